@@ -1,0 +1,16 @@
+// The command line of zub: read, burn, convert, list.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zub::cli {
+
+// Runs a subcommand when args[1] names one (read, burn, convert, list) and returns its exit
+// code; returns nothing when there is no subcommand (the caller opens the window).
+// args[0] is the program name.
+std::optional<int> run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace zub::cli

@@ -1,0 +1,31 @@
+// The settings file ZUB.ini: nine lines, each value at a fixed place in its line.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "programmer/modul.h"
+
+namespace zub {
+
+// Reads ZUB.ini from dir into modul. Returns false when the file could not be read to its ninth
+// line: the defaults are then set (the window position keeps what was read before the failure)
+// and the caller shows the options window.
+bool Einstellungen_Laden(ZUB_Modul& modul, const std::filesystem::path& dir);
+
+// The same, from the file's bytes (Windows-1252; CR LF, LF or CR end a line).
+bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes);
+
+// The nine lines as the file holds them (Windows-1252, CR LF).
+std::string Einstellungen_Text(const ZUB_Modul& modul);
+
+// Writes ZUB.ini into dir atomically (a temporary file renamed over the old one).
+// Returns false, with a reason in fehler, when it cannot be written.
+bool Einstellungen_Speichern(const ZUB_Modul& modul, const std::filesystem::path& dir,
+                             std::string* fehler = nullptr);
+
+// The defaults of a missing or unreadable settings file (the window position is not touched).
+void Standardwerte_Setzen(ZUB_Modul& modul);
+
+}  // namespace zub

@@ -1,0 +1,31 @@
+// The parallel port as the program sees it: one byte read or written at an I/O address, in
+// call order, without buffering. Backends: ppdev, direct I/O, the simulated adapter.
+#pragma once
+
+#include <cstdint>
+
+namespace zub {
+
+class Port {
+ public:
+  virtual ~Port() = default;
+
+  // Register addresses below 3 belong to a base address of 0, which is never a parallel port
+  // (on a PC it is the DMA controller): such an access never reaches the backend. A read there
+  // gives kKeinPort, like a port where nothing answers, so the probe fails.
+  uint8_t DlPortReadPortUchar(int32_t adresse) {
+    return adresse < kKleinsteAdresse ? kKeinPort : lesen(adresse);
+  }
+  void DlPortWritePortUchar(int32_t adresse, uint8_t wert) {
+    if (adresse >= kKleinsteAdresse) schreiben(adresse, wert);
+  }
+
+  static constexpr int32_t kKleinsteAdresse = 3;
+  static constexpr uint8_t kKeinPort = 0xFF;
+
+ protected:
+  virtual uint8_t lesen(int32_t adresse) = 0;
+  virtual void schreiben(int32_t adresse, uint8_t wert) = 0;
+};
+
+}  // namespace zub

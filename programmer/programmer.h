@@ -1,0 +1,55 @@
+// The programmer: probe, bus primitives and the two byte transactions, bit-banged through the
+// port registers with busy waits.
+#pragma once
+
+#include <cstdint>
+
+#include "programmer/clock.h"
+#include "programmer/error_windows.h"
+#include "programmer/modul.h"
+#include "programmer/port.h"
+
+namespace zub {
+
+class Programmer {
+ public:
+  Programmer(ZUB_Modul& modul, Port& port, Clock& clock, ErrorWindows& fehler)
+      : modul_(modul), port_(port), clock_(clock), fehler_(fehler) {}
+
+  // Sets the register addresses from Port_Adresse and probes the adapter; on failure
+  // Fehler_Fenster is shown.
+  void Programmer_Pruefen();
+  // One byte write with acknowledge polling; on failure IC_Fehler is shown.
+  void Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8, uint8_t Wert);
+  // One random read; on failure IC_Fehler is shown and 0 returned.
+  uint8_t Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8);
+  // Busy wait of n microseconds on the clock.
+  void Warte_Mikrosekunden(int32_t n);
+  // What the error windows do when they become active: clock low, then data line released.
+  void Leitungen_In_Ruhe();
+
+  // Sum of the waits asked for since construction (the nominal bus time), for the benchmark.
+  Clock::duration nominal_wait() const { return nominal_; }
+
+ private:
+  void D(uint8_t v);   // write Daten_Port (clock line)
+  void S(uint8_t v);   // write Steuer_Port (data line)
+  uint8_t R();         // read Status_Port
+  void Start_Bedingung();
+  void Bit_Senden(uint8_t bit);
+  void Byte_Senden(uint32_t zahl);  // bits 7 to 0
+  void Device_Adresse_Senden(uint8_t A10, uint8_t A9, uint8_t A8, uint8_t rw);
+  void Quittung_Freigeben();
+  bool Quittung_Pruefen();
+  void Quittungstakt_Low();
+  uint8_t Bit_Empfangen();
+  void Ruhezustand();
+
+  ZUB_Modul& modul_;
+  Port& port_;
+  Clock& clock_;
+  ErrorWindows& fehler_;
+  Clock::duration nominal_{0};
+};
+
+}  // namespace zub

@@ -1,0 +1,21 @@
+// The program's directory: where ZUB.ini, ZUB.tmp, zubf.tmp and the simulated chip live.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zub {
+
+// The directory of the executable when it is writable, else the per-user data directory
+// ($XDG_DATA_HOME/zub or ~/.local/share/zub), created when missing.
+std::filesystem::path programm_verzeichnis();
+
+// Writes bytes to path through a temporary file in the same directory renamed over the old
+// one, so a crash or a full disk never leaves half a file. Returns false with a reason.
+bool datei_atomar_schreiben(const std::filesystem::path& path, const std::string& bytes,
+                            std::string* fehler = nullptr);
+
+// Reads a whole file; false when it cannot be read.
+bool datei_lesen(const std::filesystem::path& path, std::string& bytes);
+
+}  // namespace zub

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what ZUB needs, builds it twice (plain and with AddressSanitizer and
+# UndefinedBehaviorSanitizer), checks the formatting, gives the source text reader a short fuzz
+# run and runs the whole test suite in both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+echo "== formatting"
+files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h')
+clang-format --dry-run --Werror $files
+
+echo "== build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_WERROR=ON >/dev/null
+cmake --build build -j "$jobs"
+
+echo "== build with sanitizers"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUB_WERROR=ON -DZUB_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+
+echo "== fuzz (short run)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$jobs"
+if [ -x build-fuzz/tests/fuzz/fuzz_quelltext ]; then
+  mkdir -p build-fuzz/corpus
+  build-fuzz/tests/fuzz/fuzz_quelltext -max_total_time="${ZUB_FUZZ_SECONDS:-60}" \
+    -print_final_stats=1 build-fuzz/corpus tests/fuzz/seeds 2>&1 | tail -n 12
+fi
+
+echo "== tests with sanitizers"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== tests"
+ctest --test-dir build --output-on-failure -j "$jobs"

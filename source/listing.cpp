@@ -1,0 +1,1 @@
+// filled in by the source text work

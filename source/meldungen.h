@@ -1,0 +1,53 @@
+// Every German text the program shows, in one place (UTF-8). The code and the tests use these
+// constants, so a text changes in one spot only.
+#pragma once
+
+#include <string_view>
+
+namespace zub::meldung {
+
+// Source text: header and lines.
+inline constexpr std::string_view kFormatFehlt = ".Format Kennzeichnung fehlt !";
+inline constexpr std::string_view kFormatUnbekannt = ".Format Kennzeichner unbekannt !";
+inline constexpr std::string_view kFehlerInZeile = "Fehler in Zeile";  // + " " + line number
+inline constexpr std::string_view kAdresseFehlt = "Ihr EEProm besitzt diese Adresse nicht !";
+inline constexpr std::string_view kAdresseVerwendet = "Adresse schon einmal verwendet !";
+inline constexpr std::string_view kKeinHex = "Dies ist kein gültiger Hexadezimalwert !";
+inline constexpr std::string_view kKeinHexOrigin = "Dies ist kein Hexadezimalwert !";
+inline constexpr std::string_view kUngueltigerWert = "Ungültiger Wert !";
+inline constexpr std::string_view kNegativerWert = "Negativer Wert !";
+inline constexpr std::string_view kUngueltigeAdresse = "Ungültige Adresse !";
+inline constexpr std::string_view kGroesserAlsByte = "Dieser Wert ist größer als ein Byte !";
+inline constexpr std::string_view kKeinBinaer = "Dies ist kein Binärwert !";
+inline constexpr std::string_view kWertGroesserAlsByte = "Wert größer als ein Byte !";
+inline constexpr std::string_view kAdresseZuGross = "Adresse zu Groß !";
+inline constexpr std::string_view kAnfuehrungFehlt = "\" fehlt !";
+inline constexpr std::string_view kZuVieleZeichen = "Zu viele Zeichen !";
+inline constexpr std::string_view kSyntaxError = "Syntax Error !";
+inline constexpr std::string_view kAdressfehler = "Adressfehler !";
+
+// Message boxes (title "ZUB").
+inline constexpr std::string_view kTitel = "ZUB";
+inline constexpr std::string_view kKeineDatenBrennen = "Keine Daten zum brennen vorhanden !";
+inline constexpr std::string_view kKeineDatenSpeichern = "Keine Daten zum speichern vorhanden !";
+inline constexpr std::string_view kNichtGespeichert =
+    "Die momentanen Daten wurden noch nicht gespeichert !";
+inline constexpr std::string_view kJetztSpeichern = "Jetzt speichern ?";
+inline constexpr std::string_view kInstructionsFehlt = "Insructions.gif fehlt im ZUB Verzeichniss";
+
+// Progress caption.
+inline constexpr std::string_view kZugriff = "E²Prom Zugriff";
+inline constexpr std::string_view kQuellcodeWandeln = "Quellcode wird gewandelt";
+inline constexpr std::string_view kLesen = "E²Prom lesen";
+inline constexpr std::string_view kSchreiben = "E²Prom schreiben";
+
+// The two error windows of the programmer.
+inline constexpr std::string_view kBrennerNichtGefunden = "Brenner nicht gefunden !";
+inline constexpr std::string_view kHardwarePruefen =
+    "Bitte überprüfen Sie die Hardware und die Porteistellungen !";
+inline constexpr std::string_view kIcAntwortetNicht = "IC antwortet nicht !";
+inline constexpr std::string_view kIcFehlerText =
+    "Entweder ist das E²PROM defekt oder die Einstellungen für den Typ sind falsch oder aber Sie "
+    "verwenden ein unbekanntes IC.";
+
+}  // namespace zub::meldung

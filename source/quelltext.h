@@ -1,0 +1,45 @@
+// The source text reader: a text in one of the five notations becomes the byte image of a chip.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "source/ic_typen.h"
+
+namespace zub {
+
+using Brenn_Daten = std::array<uint8_t, kMaxBytes>;
+
+// How a source error is reported (Fehler_Melden): the message, the number of the failing line
+// (1 for a header error) and the line as handed to the editor's find operation: exactly as read
+// (Windows-1252 bytes), upper-cased for a SELF origin directive; empty for a header error.
+struct QuelltextFehler {
+  std::string meldung;  // UTF-8
+  int zeile = 0;
+  std::string zeilen_text;  // Windows-1252
+  bool kopfzeile = false;   // a header error: no line to mark, focus and selection stay
+  bool operator==(const QuelltextFehler&) const = default;
+};
+
+struct QuelltextErgebnis {
+  Brenn_Daten daten{};                    // the image, valid when !fehler && !abgebrochen
+  std::optional<QuelltextFehler> fehler;  // the first error
+  bool abgebrochen = false;               // the per-line callback asked to stop
+};
+
+// Reads a whole source text (Windows-1252 bytes; CR LF, LF and lone CR all end a line) for the
+// chip type ic_typ. vor_zeile is called once before each line after the header is read (the
+// window yields there); returning false stops the reading (abgebrochen).
+// The caller checks for an empty text ("Keine Daten zum brennen vorhanden !") before.
+QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ,
+                                  const std::function<bool()>& vor_zeile = {});
+
+// The two routines of bit strings.
+std::string Ziffern_Normieren(std::string_view text);
+int Wandl_Binär(std::string_view text);
+
+}  // namespace zub

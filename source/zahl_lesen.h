@@ -1,0 +1,23 @@
+// Reading the number at the start of a text, and writing a number as the program's files do.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zub {
+
+// The number at the start of a text: blanks, tabs and line feeds are dropped wherever they
+// stand; "&H"/"&O" prefixes with the 16-bit and 32-bit two's-complement rule; otherwise sign,
+// digits with one ".", exponent with "E" or "D"; the longest leading number; no number gives 0.
+double Zahl_Lesen(std::string_view text);
+
+// Rounds to the nearest whole number, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double runden_gerade(double x);
+
+// The number text of a value: a sign place in front (one blank, or "-"), whole numbers without
+// a point, single-precision values with at most seven significant digits.
+std::string Zahlentext(double wert);
+std::string Zahlentext(int64_t wert);
+
+}  // namespace zub
