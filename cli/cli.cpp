@@ -4,9 +4,9 @@
 
 namespace zub::cli {
 
-std::optional<int> run(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env) {
   if (args.size() < 2) return std::nullopt;
-  err << "zub: unknown command\n";
+  env.err << "zub: unknown command\n";
   return 64;
 }
 

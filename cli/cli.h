@@ -1,6 +1,7 @@
 // The command line of zub: read, burn, convert, list.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -8,9 +9,15 @@
 
 namespace zub::cli {
 
+struct Umgebung {
+  std::filesystem::path programm_verzeichnis;  // where ZUB.ini (defaults) and ZUB-Chip.bin live
+  std::ostream& out;
+  std::ostream& err;
+};
+
 // Runs a subcommand when args[1] names one (read, burn, convert, list) and returns its exit
 // code; returns nothing when there is no subcommand (the caller opens the window).
 // args[0] is the program name.
-std::optional<int> run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env);
 
 }  // namespace zub::cli
