@@ -1,0 +1,24 @@
+// Choosing the port backend from the --port text.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "programmer/clock.h"
+#include "programmer/modul.h"
+#include "programmer/port.h"
+
+namespace zub {
+
+// spec: nothing (the parallel port at Port_Adresse through ppdev, the device found from
+// /proc/sys/dev/parport/*/base-addr), "parport:/dev/parportN", "io" (ioperm/inb/outb), "sim"
+// (simulated adapter and chip, image ZUB-Chip.bin in programm_dir) or "sim:IMAGE".
+// A backend that cannot reach the port still returns a Port whose reads give a constant, so the
+// probe finds no adapter. Returns nullptr with a message in fehler only for a malformed spec.
+std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& spec, const ZUB_Modul& modul,
+                                   Clock& clock, const std::filesystem::path& programm_dir,
+                                   std::string& fehler);
+
+}  // namespace zub
