@@ -17,4 +17,9 @@ uint8_t from_unicode(char32_t c);
 std::string to_utf8(std::string_view bytes);
 std::string from_utf8(std::string_view utf8);
 
+// Upper case as the Western code page knows it (a-z, the accented letters, š œ ž ÿ); every
+// other byte stays.
+uint8_t gross(uint8_t byte);
+std::string gross(std::string_view bytes);
+
 }  // namespace zub::cp1252

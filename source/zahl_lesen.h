@@ -19,5 +19,8 @@ double runden_gerade(double x);
 // a point, single-precision values with at most seven significant digits.
 std::string Zahlentext(double wert);
 std::string Zahlentext(int64_t wert);
+inline std::string Zahlentext(int wert) {
+  return Zahlentext(static_cast<int64_t>(wert));
+}
 
 }  // namespace zub
