@@ -50,4 +50,11 @@ inline constexpr std::string_view kIcFehlerText =
     "Entweder ist das E²PROM defekt oder die Einstellungen für den Typ sind falsch oder aber Sie "
     "verwenden ein unbekanntes IC.";
 
+// The simulated chip's image file (backend "sim:IMAGE"); the file name goes in front.
+inline constexpr std::string_view kAbbildNichtLesbar = "Das Chip-Abbild kann nicht gelesen werden !";
+inline constexpr std::string_view kAbbildGroesse =
+    "Das Chip-Abbild hat keine Größe eines Chips (128, 256, 512, 1024 oder 2048 Bytes) !";
+inline constexpr std::string_view kAbbildNichtSchreibbar =
+    "Das Chip-Abbild kann nicht geschrieben werden !";
+
 }  // namespace zub::meldung
