@@ -57,4 +57,23 @@ inline constexpr std::string_view kAbbildGroesse =
 inline constexpr std::string_view kAbbildNichtSchreibbar =
     "Das Chip-Abbild kann nicht geschrieben werden !";
 
+// The files of Open and Save, and the settings file (message boxes titled "ZUB").
+inline constexpr std::string_view kDateiNichtGelesen = "Datei kann nicht gelesen werden !";
+inline constexpr std::string_view kDateiNichtGeschrieben = "Datei kann nicht geschrieben werden !";
+inline constexpr std::string_view kEinstellungenNichtGeschrieben =
+    "Die Einstellungen (ZUB.ini) können nicht gespeichert werden !";
+inline constexpr std::string_view kTitelOeffnen = "Datei öffnen";
+inline constexpr std::string_view kTitelSpeichern = "EEProm Daten speichern unter";
+// File dialog filters: pairs of a shown name and a pattern, divided by "|".
+inline constexpr std::string_view kFilterOeffnen =
+    "Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Hexadezimaldatei (*.hex)|*.hex|"
+    "Dezimaldatei (*.dez)|*.dez|Binärdatei (*.bin)|*.bin|Alle Dateien (*.*)|*.*";
+inline constexpr std::string_view kFilterHex =
+    "Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Hexadezimaldatei (*.hex)|*.hex";
+inline constexpr std::string_view kFilterDez =
+    "Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Dezimaldatei (*.dez)|*.dez";
+inline constexpr std::string_view kFilterBin =
+    "Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Binärdatei (*.bin)|*.bin";
+inline constexpr std::string_view kFilterAscii = "Textdatei (*.txt)|*.txt";
+
 }  // namespace zub::meldung
