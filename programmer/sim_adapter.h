@@ -99,14 +99,14 @@ class SimulatedChip {
  private:
   friend class SimulatedAdapter;
 
-  // Wire transitions as the chip sees them (sda is the wire, the AND of master and chip).
-  // Returns nothing; the chip's own output is sda_out().
+  // Wire transitions as the chip sees them (sda is the wire, the AND of master and chip). The
+  // chip changes its own output, sda_out(), only at a falling clock edge.
   void scl_rising(bool sda, Clock::duration now);
   void scl_falling(Clock::duration now);
   void start_condition(Clock::duration now);
   void stop_condition(Clock::duration now);
   bool sda_out() const { return sda_out_; }
-  // Ends a write cycle that is over at now: saves the file.
+  // Ends a write cycle that is over at now: the image goes to its file.
   void cycle_check(Clock::duration now);
   void byte_received(uint8_t b, Clock::duration now);
   void load_transmit();
@@ -126,13 +126,16 @@ class SimulatedChip {
 
   Phase phase_ = Phase::Idle;
   Target target_ = Target::Device;
-  int bits_ = 0;
+  int bits_ = 0;  // clock pulses of the current byte
   uint8_t shift_ = 0;
+  uint8_t out_ = 0;  // byte being sent out
   bool read_mode_ = false;
-  bool ack_pending_ = false;   // byte accepted, acknowledge starts at the falling edge
   bool master_acked_ = false;  // sampled at the ninth clock of a byte sent out
-  bool sda_out_ = true;        // true: released
-  uint16_t counter_ = 0;       // address counter
+  int ignored_clocks_ = 0;     // clock pulses since the chip stopped listening
+  bool clocking_noted_ = false;
+  uint16_t block_ = 0;    // block bits of the last device address, as address bits 10..8
+  bool sda_out_ = true;   // true: released
+  uint16_t counter_ = 0;  // address counter
   std::vector<std::pair<uint16_t, uint8_t>> page_;  // data of a page write, awaiting the stop
   bool cycle_pending_ = false;
   Clock::duration busy_until_{0};
@@ -145,6 +148,8 @@ class SimulatedAdapter final : public Port {
  public:
   SimulatedAdapter(int32_t base, SimulatedChip chip, Clock& clock, SimOptions options = {});
   ~SimulatedAdapter() override;
+  SimulatedAdapter(const SimulatedAdapter&) = delete;
+  SimulatedAdapter& operator=(const SimulatedAdapter&) = delete;
 
   // The "sim" backend: the chip from the image file (see SimulatedChip::laden). nullptr with a
   // message in fehler when the image cannot be used.
