@@ -1,1 +1,173 @@
-// filled in by the programmer work
+// ZUB.ini. The reader takes every value from a fixed place in its line and ignores the labels,
+// so a file edited by hand still loads as long as the values stand where the writer puts them.
+#include "programmer/einstellungen.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "programmer/verzeichnis.h"
+#include "source/cp1252.h"
+#include "source/zahl_lesen.h"
+
+namespace zub {
+
+namespace {
+
+constexpr const char* kDateiname = "ZUB.ini";
+constexpr const char* kZeilenende = "\r\n";
+
+// One line of the file without its line end, or nothing when the text has no line left. CR LF,
+// a lone LF and a lone CR each end a line; a last line without a line end still counts.
+class Zeilenleser {
+ public:
+  explicit Zeilenleser(std::string_view text) : text_(text) {}
+
+  std::optional<std::string_view> naechste() {
+    if (pos_ >= text_.size()) return std::nullopt;
+    const size_t anfang = pos_;
+    size_t ende = text_.find_first_of("\r\n", anfang);
+    if (ende == std::string_view::npos) {
+      pos_ = text_.size();
+      return text_.substr(anfang);
+    }
+    pos_ = ende + 1;
+    if (text_[ende] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    return text_.substr(anfang, ende - anfang);
+  }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+// The last n characters; the whole line when it is shorter.
+std::string_view rechts(std::string_view zeile, size_t n) {
+  return zeile.size() <= n ? zeile : zeile.substr(zeile.size() - n);
+}
+
+// Characters start to start + n - 1, counted from 1; fewer when the line is shorter.
+std::string_view mitte(std::string_view zeile, size_t start, size_t n) {
+  if (start > zeile.size()) return {};
+  return zeile.substr(start - 1, n);
+}
+
+// The window position: characters start to start + 5. The writer puts a minus sign one place
+// before the digits (Window Top =-120), so a "-" there belongs to the number and the seven
+// characters from it are read instead; a blank there keeps the plain six-character field.
+std::optional<float> fensterposition(std::string_view zeile, size_t start) {
+  const bool negativ = start >= 2 && zeile.size() >= start - 1 && zeile[start - 2] == '-';
+  const double wert =
+      negativ ? Zahl_Lesen(mitte(zeile, start - 1, 7)) : Zahl_Lesen(mitte(zeile, start, 6));
+  const float f = static_cast<float>(wert);
+  // A value beyond single precision cannot be a window position: the step fails.
+  if (!std::isfinite(f)) return std::nullopt;
+  return f;
+}
+
+std::string als_utf8(std::string_view bytes) {
+  return cp1252::to_utf8(bytes);
+}
+
+std::string zahl(int64_t wert) {
+  return Zahlentext(wert);
+}
+
+}  // namespace
+
+void Standardwerte_Setzen(ZUB_Modul& modul) {
+  modul.Port_Adresse = 888;
+  modul.IC_Typ = "24C02";
+  modul.Device_Code_Bit7 = 1;
+  modul.Device_Code_Bit6 = 0;
+  modul.Device_Code_Bit5 = 1;
+  modul.Device_Code_Bit4 = 0;
+  modul.Datenformat = "Dez";
+}
+
+bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes) {
+  Zeilenleser leser(bytes);
+  auto abbrechen = [&modul] {
+    Standardwerte_Setzen(modul);
+    return false;
+  };
+
+  auto zeile = leser.naechste();
+  if (!zeile) return abbrechen();
+  const double port = runden_gerade(Zahl_Lesen(rechts(*zeile, 3)));
+  // Three characters such as 9E9 give more than a 32-bit address holds.
+  if (!(port >= std::numeric_limits<int32_t>::min() &&
+        port <= std::numeric_limits<int32_t>::max())) {
+    return abbrechen();
+  }
+  modul.Port_Adresse = static_cast<int32_t>(port);
+
+  for (uint8_t* bit : {&modul.Device_Code_Bit7, &modul.Device_Code_Bit6, &modul.Device_Code_Bit5,
+                       &modul.Device_Code_Bit4}) {
+    zeile = leser.naechste();
+    if (!zeile) return abbrechen();
+    // One character reads as 0 to 9 (a digit) or 0 (anything else).
+    *bit = static_cast<uint8_t>(Zahl_Lesen(rechts(*zeile, 1)));
+  }
+
+  zeile = leser.naechste();
+  if (!zeile) return abbrechen();
+  modul.IC_Typ = als_utf8(rechts(*zeile, 5));
+
+  zeile = leser.naechste();
+  if (!zeile) return abbrechen();
+  const auto oben = fensterposition(*zeile, 14);
+  if (!oben) return abbrechen();
+  modul.Fenster_Oben = *oben;
+
+  zeile = leser.naechste();
+  if (!zeile) return abbrechen();
+  const auto links = fensterposition(*zeile, 15);
+  if (!links) return abbrechen();
+  modul.Fenster_Links = *links;
+
+  zeile = leser.naechste();
+  if (!zeile) return abbrechen();
+  modul.Datenformat = als_utf8(mitte(*zeile, 15, 5));
+  return true;
+}
+
+bool Einstellungen_Laden(ZUB_Modul& modul, const std::filesystem::path& dir) {
+  std::string bytes;
+  if (!datei_lesen(dir / kDateiname, bytes)) {
+    Standardwerte_Setzen(modul);
+    return false;
+  }
+  return Einstellungen_Lesen(modul, bytes);
+}
+
+std::string Einstellungen_Text(const ZUB_Modul& modul) {
+  // The window always has a position when the program saves; a module that never had one (the
+  // command line never writes the file) gets 0.
+  const double oben = modul.Fenster_Oben.value_or(0.0f);
+  const double links = modul.Fenster_Links.value_or(0.0f);
+  std::string text;
+  auto zeile = [&text](std::string_view s) {
+    text += s;
+    text += kZeilenende;
+  };
+  zeile("Port =" + zahl(modul.Port_Adresse));
+  zeile("Device Code Bit7 =" + zahl(modul.Device_Code_Bit7));
+  zeile("Device Code Bit6 =" + zahl(modul.Device_Code_Bit6));
+  zeile("Device Code Bit5 =" + zahl(modul.Device_Code_Bit5));
+  zeile("Device Code Bit4 =" + zahl(modul.Device_Code_Bit4));
+  zeile("IC Typ = " + cp1252::from_utf8(modul.IC_Typ));
+  zeile("Window Top =" + Zahlentext(oben));
+  zeile("Window Left =" + Zahlentext(links));
+  zeile("Datenformat = " + cp1252::from_utf8(modul.Datenformat));
+  return text;
+}
+
+bool Einstellungen_Speichern(const ZUB_Modul& modul, const std::filesystem::path& dir,
+                             std::string* fehler) {
+  return datei_atomar_schreiben(dir / kDateiname, Einstellungen_Text(modul), fehler);
+}
+
+}  // namespace zub

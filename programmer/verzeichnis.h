@@ -10,6 +10,12 @@ namespace zub {
 // ($XDG_DATA_HOME/zub or ~/.local/share/zub), created when missing.
 std::filesystem::path programm_verzeichnis();
 
+// The choice behind programm_verzeichnis, with the executable's directory and the two
+// environment values given (null when unset), so it can be exercised without moving the
+// executable.
+std::filesystem::path programm_verzeichnis_waehlen(const std::filesystem::path& exe_dir,
+                                                   const char* xdg_data_home, const char* home);
+
 // Writes bytes to path through a temporary file in the same directory renamed over the old
 // one, so a crash or a full disk never leaves half a file. Returns false with a reason.
 bool datei_atomar_schreiben(const std::filesystem::path& path, const std::string& bytes,
