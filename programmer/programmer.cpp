@@ -1,1 +1,249 @@
-// filled in by the programmer work
+// The two-wire bus, bit-banged through the parallel port: the data register's bit 0 is the clock,
+// the control register's bit 0 the data line (1 = released), and the data line comes back in the
+// status byte, which is only ever compared whole with the two probe readings.
+#include "programmer/programmer.h"
+
+#include <chrono>
+
+namespace zub {
+
+namespace {
+
+// Polls of the acknowledge waits.
+constexpr int kPollsAdresseSchreiben = 4;  // per device-address attempt of a write
+constexpr uint8_t kLetzterVersuch = 39;    // attempts of a write's device address
+constexpr int kPollsDatenbyte = 9;         // the data byte of a write
+constexpr uint8_t kPollsLesen = 10;        // shared by both device addresses of a read
+
+}  // namespace
+
+// A base address below 3 would put the registers on the DMA controller of a PC: with such a base
+// no register of the three is touched (not even Steuer_Port at 3 or 4), reads give the constant of
+// a port where nothing answers, so the probe sees equal readings and fails.
+void Programmer::D(uint8_t v) {
+  clock_.port_access();
+  if (modul_.Daten_Port >= Port::kKleinsteAdresse) port_.DlPortWritePortUchar(modul_.Daten_Port, v);
+}
+
+void Programmer::S(uint8_t v) {
+  clock_.port_access();
+  if (modul_.Daten_Port >= Port::kKleinsteAdresse)
+    port_.DlPortWritePortUchar(modul_.Steuer_Port, v);
+}
+
+uint8_t Programmer::R() {
+  clock_.port_access();
+  if (modul_.Daten_Port < Port::kKleinsteAdresse) return Port::kKeinPort;
+  return port_.DlPortReadPortUchar(modul_.Status_Port);
+}
+
+void Programmer::Warte_Mikrosekunden(int32_t n) {
+  const Clock::duration dauer = std::chrono::microseconds(n);
+  clock_.wait_until(clock_.now() + dauer);
+  nominal_ += dauer;
+}
+
+void Programmer::Leitungen_In_Ruhe() {
+  D(0);
+  S(1);
+}
+
+void Programmer::Programmer_Pruefen() {
+  modul_.Daten_Port = modul_.Port_Adresse;
+  modul_.Status_Port = modul_.Port_Adresse + 1;
+  modul_.Steuer_Port = modul_.Port_Adresse + 2;
+  D(0);
+  S(1);
+  modul_.SDA_Status_High = R();
+  S(0);
+  modul_.SDA_Status_Low = R();
+  // The status byte does not follow the data line: nothing is connected there.
+  if (modul_.SDA_Status_Low == modul_.SDA_Status_High) fehler_.show_fehler_fenster();
+}
+
+// assert: any line levels; a high clock with a released data line (after an unacknowledged poll)
+// still gives a start, since the data line is released before the clock rises.
+// leaves: clock low, data line low.
+void Programmer::Start_Bedingung() {
+  S(1);
+  D(1);
+  Warte_Mikrosekunden(5);
+  S(0);
+  Warte_Mikrosekunden(5);
+  D(0);
+  Warte_Mikrosekunden(5);
+}
+
+// assert: clock low. leaves: clock low, the data line holding the bit.
+void Programmer::Bit_Senden(uint8_t bit) {
+  S(bit);
+  D(1);
+  Warte_Mikrosekunden(5);
+  D(0);
+  Warte_Mikrosekunden(5);
+}
+
+// Only the low 8 bits go out, most significant first.
+void Programmer::Byte_Senden(uint32_t zahl) {
+  for (uint32_t maske = 128; maske >= 2; maske >>= 1)
+    Bit_Senden((zahl & maske) == maske ? 1 : 0);
+  Bit_Senden(static_cast<uint8_t>(zahl & 1));
+}
+
+// The device code and block bits go to the control register unchanged.
+void Programmer::Device_Adresse_Senden(uint8_t A10, uint8_t A9, uint8_t A8, uint8_t rw) {
+  Bit_Senden(modul_.Device_Code_Bit7);
+  Bit_Senden(modul_.Device_Code_Bit6);
+  Bit_Senden(modul_.Device_Code_Bit5);
+  Bit_Senden(modul_.Device_Code_Bit4);
+  Bit_Senden(A10);
+  Bit_Senden(A9);
+  Bit_Senden(A8);
+  Bit_Senden(rw);
+}
+
+// leaves: clock high, data line released, for all the polls that follow.
+void Programmer::Quittung_Freigeben() {
+  S(1);
+  D(1);
+}
+
+bool Programmer::Quittung_Pruefen() {
+  return R() == modul_.SDA_Status_Low;
+}
+
+// The programmer pulls the data line low itself during the acknowledge clock of the word
+// address, so the chip's answer there is never looked at.
+// leaves: clock low, data line released.
+void Programmer::Quittungstakt_Low() {
+  S(0);
+  D(1);
+  Warte_Mikrosekunden(5);
+  D(0);
+  S(1);
+  Warte_Mikrosekunden(5);
+}
+
+// assert: data line released. leaves: clock high.
+uint8_t Programmer::Bit_Empfangen() {
+  D(0);
+  Warte_Mikrosekunden(5);
+  D(1);
+  Warte_Mikrosekunden(5);
+  return R() == modul_.SDA_Status_High ? 1 : 0;
+}
+
+void Programmer::Ruhezustand() {
+  D(0);
+  S(1);
+}
+
+void Programmer::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8,
+                                uint8_t Wert) {
+  // A chip still in the write cycle of the previous byte does not acknowledge its address; the
+  // attempts wait it out.
+  bool quittiert = false;
+  for (uint8_t Versuch = 1; !quittiert; ++Versuch) {
+    if (Versuch > kLetzterVersuch) {
+      // Clock high and data line released: the error window puts them at rest.
+      fehler_.show_ic_fehler();
+      return;
+    }
+    Warte_Mikrosekunden(500);
+    Start_Bedingung();
+    Device_Adresse_Senden(A10, A9, A8, 0);
+    Quittung_Freigeben();
+    for (int poll = 0; poll < kPollsAdresseSchreiben; ++poll) {
+      if (Quittung_Pruefen()) {
+        quittiert = true;
+        break;
+      }
+      Warte_Mikrosekunden(5);
+    }
+  }
+
+  D(0);
+  Warte_Mikrosekunden(5);
+  Byte_Senden(static_cast<uint32_t>(Adresse));
+  Quittungstakt_Low();
+  Byte_Senden(Wert);
+  Quittung_Freigeben();
+  for (int poll = 0;; ++poll) {
+    if (poll == kPollsDatenbyte) {
+      // Never retried, and no stop: the byte counts as failed.
+      fehler_.show_ic_fehler();
+      return;
+    }
+    if (Quittung_Pruefen()) break;
+    Warte_Mikrosekunden(5);
+  }
+
+  // Stop: the data line rises while the clock is high; the chip's write cycle starts here.
+  D(0);
+  Warte_Mikrosekunden(5);
+  S(0);
+  D(1);
+  Warte_Mikrosekunden(3);
+  S(1);
+  Warte_Mikrosekunden(3);
+  Ruhezustand();
+  Warte_Mikrosekunden(500);
+}
+
+uint8_t Programmer::Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8) {
+  // Counts the polls of both acknowledge waits together, so a chip slow to answer the first
+  // leaves fewer for the second. Giving up at "reached or passed" rather than "equal" bounds the
+  // second wait also after a first acknowledge on the 10th poll: one failed poll, then IC_Fehler.
+  uint8_t Quittungs_Zaehler = 0;
+  auto quittung_abwarten = [&]() {
+    Quittung_Freigeben();
+    for (;;) {
+      ++Quittungs_Zaehler;
+      if (Quittung_Pruefen()) return true;
+      Warte_Mikrosekunden(5);
+      if (Quittungs_Zaehler >= kPollsLesen) return false;
+    }
+  };
+
+  Start_Bedingung();
+  Device_Adresse_Senden(A10, A9, A8, 0);
+  if (!quittung_abwarten()) {
+    fehler_.show_ic_fehler();
+    return 0;
+  }
+  D(0);
+  Warte_Mikrosekunden(5);
+  Byte_Senden(static_cast<uint32_t>(Adresse));
+  Quittungstakt_Low();
+
+  Start_Bedingung();  // the repeated start
+  Device_Adresse_Senden(A10, A9, A8, 1);
+  if (!quittung_abwarten()) {
+    fehler_.show_ic_fehler();
+    return 0;
+  }
+
+  uint8_t wert = 0;
+  for (int bit = 7; bit >= 0; --bit)
+    wert |= static_cast<uint8_t>(Bit_Empfangen() << bit);
+
+  // A ninth clock with the data line released: no acknowledge from the programmer ends the
+  // chip's output. Its reading means nothing.
+  D(0);
+  Warte_Mikrosekunden(5);
+  D(1);
+  Warte_Mikrosekunden(5);
+  R();
+
+  // Stop: the data line rises while the clock is high, then the lines go to rest.
+  D(0);
+  S(0);
+  D(1);
+  S(1);
+  Warte_Mikrosekunden(5);
+  Ruhezustand();
+  Warte_Mikrosekunden(10);
+  return wert;
+}
+
+}  // namespace zub

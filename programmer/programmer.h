@@ -32,6 +32,8 @@ class Programmer {
   Clock::duration nominal_wait() const { return nominal_; }
 
  private:
+  friend struct ProgrammerZugang;  // the tests' view of the primitives
+
   void D(uint8_t v);   // write Daten_Port (clock line)
   void S(uint8_t v);   // write Steuer_Port (data line)
   uint8_t R();         // read Status_Port
