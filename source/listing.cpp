@@ -1,1 +1,98 @@
-// filled in by the source text work
+#include "source/listing.h"
+
+#include "source/ic_typen.h"
+
+namespace zub {
+
+namespace {
+
+enum class Form { Hex, Dez, Bin, Ascii };
+
+Form form_von(std::string_view datenformat) {
+  if (datenformat == "Hex") return Form::Hex;
+  if (datenformat == "Bin") return Form::Bin;
+  if (datenformat == "ASCII") return Form::Ascii;
+  return Form::Dez;
+}
+
+std::string_view kopf(Form f) {
+  switch (f) {
+    case Form::Hex:
+      return ".Format=Hex";
+    case Form::Bin:
+      return ".Format=Bin";
+    case Form::Ascii:
+      return ".Format=ASCII";
+    case Form::Dez:
+      break;
+  }
+  return ".Format=Dez";
+}
+
+void dezimal(std::string& out, unsigned wert, int stellen) {
+  char buf[8];
+  int n = 0;
+  do {
+    buf[n++] = static_cast<char>('0' + wert % 10);
+    wert /= 10;
+  } while (wert != 0 && n < 8);
+  for (int i = n; i < stellen; ++i)
+    out.push_back('0');
+  while (n > 0)
+    out.push_back(buf[--n]);
+}
+
+void hexadezimal(std::string& out, unsigned wert, int stellen) {
+  static constexpr char kZiffern[] = "0123456789ABCDEF";
+  for (int i = stellen - 1; i >= 0; --i)
+    out.push_back(kZiffern[(wert >> (4 * i)) & 0xF]);
+}
+
+void binaer(std::string& out, unsigned wert, int stellen) {
+  for (int i = stellen - 1; i >= 0; --i)
+    out.push_back(((wert >> i) & 1) ? '1' : '0');
+}
+
+}  // namespace
+
+std::string Listing_Schreiben(std::span<const uint8_t> image, std::string_view ic_typ,
+                              std::string_view datenformat) {
+  const Form form = form_von(datenformat);
+  const int anzahl = ic_typ_plan(ic_typ).bytes;
+  std::string out;
+  out.reserve(32 + static_cast<size_t>(anzahl) * 24);
+  out += kopf(form);
+  out += "\r\n\r\n";
+  for (int a = 0; a < anzahl; ++a) {
+    // The buffer of a Read starts zero-filled: an address the image does not reach lists 0.
+    const unsigned wert = static_cast<size_t>(a) < image.size() ? image[a] : 0;
+    const auto adresse = static_cast<unsigned>(a);
+    switch (form) {
+      case Form::Hex:
+        hexadezimal(out, adresse, 4);
+        out.push_back(':');
+        hexadezimal(out, wert, 2);
+        break;
+      case Form::Dez:
+        dezimal(out, adresse, 4);
+        out.push_back(':');
+        dezimal(out, wert, 3);
+        break;
+      case Form::Bin:
+        binaer(out, adresse, 12);
+        out.push_back(':');
+        binaer(out, wert, 8);
+        break;
+      case Form::Ascii:
+        dezimal(out, adresse, 4);
+        out += ":\"";
+        out.push_back(static_cast<char>(wert));
+        out.push_back('"');
+        break;
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace zub

@@ -1,1 +1,377 @@
-// filled in by the source text work
+#include "source/quelltext.h"
+
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include "source/cp1252.h"
+#include "source/meldungen.h"
+#include "source/zahl_lesen.h"
+
+namespace zub {
+
+namespace {
+
+enum class Notation { Hex, Dez, Bin, Ascii, Self };
+
+// What a line handler found wrong: the message, and for a SELF origin directive the line as it
+// goes to the editor's find operation (upper-cased).
+struct Befund {
+  std::string meldung;
+  std::optional<std::string> zeilen_text;
+};
+using Ergebnis = std::optional<Befund>;
+
+Ergebnis fehler(std::string_view meldung) {
+  return Befund{std::string(meldung), std::nullopt};
+}
+
+Ergebnis zeilen_fehler(int zeile) {
+  return fehler(std::string(meldung::kFehlerInZeile) + Zahlentext(zeile));
+}
+
+Ergebnis anfuehrung_fehlt() {
+  return fehler(meldung::kAnfuehrungFehlt);
+}
+
+bool ist_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+bool nur_hex(std::string_view s) {
+  for (char c : s)
+    if (!ist_hex(c)) return false;
+  return true;
+}
+bool nur_binaer(std::string_view s) {
+  for (char c : s)
+    if (c != '0' && c != '1') return false;
+  return true;
+}
+bool ganzzahlig(double x) {
+  return x == std::floor(x);
+}
+
+// The value of an upper-cased string of hexadecimal digits, as Zahl_Lesen reads "&h" followed
+// by it: 8000 to FFFF and 80000000 to FFFFFFFF read as negative. More than eight significant
+// digits exceed 32 bits; Zahl_Lesen then keeps the plain value, so every range check reports
+// such a text as too large instead of letting it wrap into the chip's range.
+double hex_wert(std::string_view ziffern) {
+  return Zahl_Lesen("&h" + std::string(ziffern));
+}
+
+// At most n characters of s from position pos on (fewer where s ends sooner).
+std::string_view fenster(std::string_view s, size_t pos, size_t n) {
+  if (pos >= s.size()) return {};
+  return s.substr(pos, n);
+}
+
+std::string_view vor_erstem_blank(std::string_view s) {
+  return s.substr(0, s.find(' '));
+}
+
+struct Bild {
+  Brenn_Daten& daten;
+  int letzte_adresse;
+};
+
+// HEX: hexadecimal digits only, either text may be empty.
+Ergebnis hex_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
+  const std::string a = cp1252::gross(adress_text);
+  const std::string w = cp1252::gross(wert_text);
+  if (!nur_hex(a)) return fehler(meldung::kKeinHex);
+  if (!nur_hex(w)) return fehler(meldung::kKeinHex);
+  const double adresse = hex_wert(a);
+  const double wert = hex_wert(w);
+  if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
+  if (adresse < 0) return fehler(meldung::kUngueltigerWert);
+  if (wert > 255) return fehler(meldung::kGroesserAlsByte);
+  if (wert < 0) return fehler(meldung::kUngueltigerWert);
+  uint8_t& ziel = bild.daten[static_cast<size_t>(adresse)];
+  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
+  ziel = static_cast<uint8_t>(wert);
+  return std::nullopt;
+}
+
+// DEZ: the leading number of each text; every comparison is made on the double, so a fraction
+// out of range is reported as out of range.
+Ergebnis dez_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
+  const double adresse = Zahl_Lesen(adress_text);
+  if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
+  if (adresse < 0) return fehler(meldung::kNegativerWert);
+  if (!ganzzahlig(adresse)) return fehler(meldung::kUngueltigeAdresse);
+  const double wert = Zahl_Lesen(wert_text);
+  if (wert > 255) return fehler(meldung::kGroesserAlsByte);
+  if (wert < 0) return fehler(meldung::kNegativerWert);
+  if (!ganzzahlig(wert)) return fehler(meldung::kUngueltigerWert);
+  uint8_t& ziel = bild.daten[static_cast<size_t>(adresse)];
+  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
+  ziel = static_cast<uint8_t>(wert);
+  return std::nullopt;
+}
+
+// BIN: bit strings; the value is cut before its first blank, the rest is a remark. The value's
+// length is tested before the address's.
+Ergebnis bin_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
+  const std::string_view bits = vor_erstem_blank(wert_text);
+  if (!nur_binaer(adress_text)) return fehler(meldung::kKeinBinaer);
+  if (!nur_binaer(bits)) return fehler(meldung::kKeinBinaer);
+  const std::string adress_ziffern = Ziffern_Normieren(adress_text);
+  const std::string wert_ziffern = Ziffern_Normieren(bits);
+  if (wert_ziffern.size() > 8) return fehler(meldung::kWertGroesserAlsByte);
+  if (adress_ziffern.size() > 13) return fehler(meldung::kAdresseZuGross);
+  const int adresse = Wandl_Binär(adress_ziffern);
+  const int wert = Wandl_Binär(wert_ziffern);
+  if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
+  uint8_t& ziel = bild.daten[static_cast<size_t>(adresse)];
+  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
+  ziel = static_cast<uint8_t>(wert);
+  return std::nullopt;
+}
+
+// ASCII: one character between double quotes, stored as its Windows-1252 code, the byte as
+// the file holds it, so a listing burns back exactly (the euro sign stays 0x80). The value is
+// tested before the address.
+Ergebnis ascii_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text,
+                     int zeilen_nummer) {
+  const size_t auf = wert_text.find('"');
+  if (auf == std::string_view::npos) return zeilen_fehler(zeilen_nummer);
+  const std::string_view danach = fenster(wert_text, auf + 1, 10);
+  const size_t zu = danach.find('"');
+  if (zu == std::string_view::npos) return anfuehrung_fehlt();
+  if (zu >= 2) return fehler(meldung::kZuVieleZeichen);
+  // With nothing between the quotes the closing quote itself is the character.
+  const auto zeichen = static_cast<uint8_t>(danach[0]);
+  const double adresse = Zahl_Lesen(adress_text);
+  if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
+  if (adresse < 0) return fehler(meldung::kNegativerWert);
+  if (!ganzzahlig(adresse)) return fehler(meldung::kUngueltigeAdresse);
+  uint8_t& ziel = bild.daten[static_cast<size_t>(adresse)];
+  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
+  ziel = zeichen;
+  return std::nullopt;
+}
+
+// SELF: values and strings at Aktuelle_Adresse, origin directives move it.
+class SelfLeser {
+ public:
+  explicit SelfLeser(Bild& bild) : bild_(bild) {}
+
+  Ergebnis zeile(std::string_view z) {
+    switch (z[0]) {
+      case '#':
+        return binaer_wert(z);
+      case '$':
+        return hex_wert_zeile(z);
+      case '%':
+        return dez_wert(z);
+      case '"':
+        return zeichenkette(z);
+      default:
+        break;
+    }
+    const std::string_view kopf = z.substr(0, 4);
+    if (kopf == ".org" || kopf == ".ORG" || kopf == ".Org") return origin(z);
+    return fehler(meldung::kSyntaxError);
+  }
+
+ private:
+  Ergebnis speichern(uint8_t b) {
+    if (aktuelle_adresse_ > bild_.letzte_adresse) return fehler(meldung::kAdresseFehlt);
+    uint8_t& ziel = bild_.daten[static_cast<size_t>(aktuelle_adresse_)];
+    if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
+    ziel = b;
+    ++aktuelle_adresse_;
+    return std::nullopt;
+  }
+
+  Ergebnis binaer_wert(std::string_view z) {
+    const std::string_view t = vor_erstem_blank(fenster(z, 1, 18));
+    if (!nur_binaer(t)) return fehler(meldung::kKeinBinaer);
+    const std::string ziffern = Ziffern_Normieren(t);
+    if (ziffern.size() > 8) return fehler(meldung::kWertGroesserAlsByte);
+    return speichern(static_cast<uint8_t>(Wandl_Binär(ziffern)));
+  }
+
+  Ergebnis hex_wert_zeile(std::string_view z) {
+    const std::string t = cp1252::gross(fenster(z, 1, 18));
+    if (!nur_hex(t)) return fehler(meldung::kKeinHex);
+    const double v = hex_wert(t);
+    if (v > 255) return fehler(meldung::kGroesserAlsByte);
+    if (v < 0) return fehler(meldung::kUngueltigerWert);
+    return speichern(static_cast<uint8_t>(v));
+  }
+
+  Ergebnis dez_wert(std::string_view z) {
+    const double v = Zahl_Lesen(fenster(z, 1, 16));
+    if (v > 255) return fehler(meldung::kGroesserAlsByte);
+    if (v < 0) return fehler(meldung::kNegativerWert);
+    if (!ganzzahlig(v)) return fehler(meldung::kUngueltigerWert);
+    return speichern(static_cast<uint8_t>(v));
+  }
+
+  Ergebnis zeichenkette(std::string_view z) {
+    const size_t zu = z.find('"', 1);
+    if (zu == std::string_view::npos) return anfuehrung_fehlt();
+    // Each character's Windows-1252 code, the byte as the file holds it.
+    for (char c : z.substr(1, zu - 1))
+      if (auto f = speichern(static_cast<uint8_t>(c))) return f;
+    return std::nullopt;
+  }
+
+  Ergebnis origin(std::string_view z) {
+    const std::string gross = cp1252::gross(z);
+    auto origin_fehler = [&](std::string_view text) -> Ergebnis {
+      return Befund{std::string(text), gross};
+    };
+    if (gross.size() < 5) return origin_fehler(meldung::kAdressfehler);
+    const char basis = gross[4];
+    const std::string_view t = fenster(gross, 5, 18);
+    double ursprung = 0;
+    if (basis == '#') {
+      if (!nur_binaer(t)) return origin_fehler(meldung::kKeinBinaer);
+      ursprung = Wandl_Binär(t);  // of a longer text only the rightmost 13 digits count
+    } else if (basis == '$') {
+      if (!nur_hex(t)) return origin_fehler(meldung::kKeinHexOrigin);
+      ursprung = hex_wert(t);
+      if (ursprung < 0) return origin_fehler(meldung::kAdressfehler);
+    } else if (basis == '%') {
+      ursprung = runden_gerade(Zahl_Lesen(t));
+      if (ursprung < 0) return origin_fehler(meldung::kAdressfehler);
+    } else {
+      return origin_fehler(meldung::kAdressfehler);
+    }
+    if (ursprung > bild_.letzte_adresse) return origin_fehler(meldung::kAdresseFehlt);
+    aktuelle_adresse_ = static_cast<int32_t>(ursprung);
+    return std::nullopt;
+  }
+
+  Bild& bild_;
+  int32_t aktuelle_adresse_ = 0;  // Aktuelle_Adresse
+};
+
+// Hands out one line at a time without its line break; CR LF, a lone LF and a lone CR each end
+// a line, as the editor shows them.
+class Zeilen {
+ public:
+  explicit Zeilen(std::string_view text) : text_(text) {}
+
+  bool naechste(std::string_view& zeile) {
+    if (pos_ >= text_.size()) return false;
+    size_t ende = text_.find_first_of("\r\n", pos_);
+    if (ende == std::string_view::npos) ende = text_.size();
+    zeile = text_.substr(pos_, ende - pos_);
+    pos_ = ende;
+    if (pos_ < text_.size()) {
+      if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
+      ++pos_;
+    }
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+struct Kopf {
+  std::string_view kennung;
+  Notation notation;
+};
+constexpr Kopf kKoepfe[] = {
+    {".FORMAT=HEX", Notation::Hex},   {".FORMAT=DEZ", Notation::Dez},
+    {".FORMAT=BIN", Notation::Bin},   {".FORMAT=ASCII", Notation::Ascii},
+    {".FORMAT=SELF", Notation::Self},
+};
+
+std::optional<Notation> notation_waehlen(std::string_view erste_zeile,
+                                         std::string_view& kopf_meldung) {
+  const std::string kopf = cp1252::gross(erste_zeile);
+  for (const Kopf& k : kKoepfe)
+    if (kopf.starts_with(k.kennung)) return k.notation;
+  kopf_meldung = kopf.starts_with(".FORMAT=") ? meldung::kFormatUnbekannt : meldung::kFormatFehlt;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string Ziffern_Normieren(std::string_view text) {
+  const size_t erste = text.find_first_not_of('0');
+  if (erste == std::string_view::npos) return "0";
+  return std::string(text.substr(erste));
+}
+
+int Wandl_Binär(std::string_view text) {
+  int summe = 0;
+  const size_t n = text.size();
+  for (size_t k = 1; k <= n && k <= 13; ++k)
+    if (text[n - k] == '1') summe += 1 << (k - 1);
+  return summe;
+}
+
+QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ,
+                                  const std::function<bool()>& vor_zeile) {
+  QuelltextErgebnis ergebnis;
+  Bild bild{ergebnis.daten, letzte_adresse_quelltext(ic_typ)};
+
+  Zeilen zeilen(text);
+  std::string_view zeile;
+  if (!zeilen.naechste(zeile)) zeile = {};
+  std::string_view kopf_meldung;
+  const std::optional<Notation> notation = notation_waehlen(zeile, kopf_meldung);
+  if (!notation) {
+    ergebnis.fehler = QuelltextFehler{std::string(kopf_meldung), 1, "", true};
+    ergebnis.daten.fill(0);
+    return ergebnis;
+  }
+
+  SelfLeser self(bild);
+  int zeilen_nummer = 1;
+  for (;;) {
+    if (vor_zeile && !vor_zeile()) {
+      ergebnis.abgebrochen = true;
+      ergebnis.daten.fill(0);
+      return ergebnis;
+    }
+    if (zeilen_nummer < INT_MAX) ++zeilen_nummer;
+    if (!zeilen.naechste(zeile)) break;
+    if (zeile.empty() || zeile[0] == ' ' || zeile[0] == ';') continue;
+
+    Ergebnis befund;
+    if (*notation == Notation::Self) {
+      befund = self.zeile(zeile);
+    } else {
+      const size_t doppelpunkt = zeile.find(':');
+      if (doppelpunkt == std::string_view::npos) {
+        befund = zeilen_fehler(zeilen_nummer);
+      } else {
+        const std::string_view adress_text = zeile.substr(0, doppelpunkt);
+        const std::string_view wert_text = fenster(zeile, doppelpunkt + 1, 16);
+        switch (*notation) {
+          case Notation::Hex:
+            befund = hex_zeile(bild, adress_text, wert_text);
+            break;
+          case Notation::Dez:
+            befund = dez_zeile(bild, adress_text, wert_text);
+            break;
+          case Notation::Bin:
+            befund = bin_zeile(bild, adress_text, wert_text);
+            break;
+          case Notation::Ascii:
+            befund = ascii_zeile(bild, adress_text, wert_text, zeilen_nummer);
+            break;
+          case Notation::Self:
+            break;
+        }
+      }
+    }
+    if (befund) {
+      ergebnis.fehler = QuelltextFehler{std::move(befund->meldung), zeilen_nummer,
+                                        befund->zeilen_text.value_or(std::string(zeile)), false};
+      ergebnis.daten.fill(0);
+      return ergebnis;
+    }
+  }
+  return ergebnis;
+}
+
+}  // namespace zub
