@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zub {
 
@@ -19,6 +20,10 @@ class Port {
   void DlPortWritePortUchar(int32_t adresse, uint8_t wert) {
     if (adresse >= kKleinsteAdresse) schreiben(adresse, wert);
   }
+
+  // Why the port cannot be reached (no device, no permission, ...), for a note beside
+  // "Brenner nicht gefunden !"; empty while nothing went wrong.
+  virtual std::string hinweis() const { return {}; }
 
   static constexpr int32_t kKleinsteAdresse = 3;
   static constexpr uint8_t kKeinPort = 0xFF;

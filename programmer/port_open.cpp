@@ -1,0 +1,46 @@
+#include "programmer/port_open.h"
+
+#include <string_view>
+
+#include "programmer/direct_io_port.h"
+#include "programmer/ppdev_port.h"
+#include "programmer/sim_adapter.h"
+
+namespace zub {
+
+namespace {
+
+constexpr std::string_view kParport = "parport:";
+constexpr std::string_view kSim = "sim:";
+constexpr const char* kSimAbbild = "ZUB-Chip.bin";
+
+}  // namespace
+
+std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, const ZUB_Modul& modul,
+                                   Clock& clock, const std::filesystem::path& programm_dir,
+                                   std::string& fehler) {
+  if (!angabe) return PpdevPort::automatisch();
+  const std::string_view s = *angabe;
+  if (s == "io") return std::make_unique<DirectIoPort>();
+  if (s.starts_with(kParport)) {
+    const std::string_view geraet = s.substr(kParport.size());
+    if (geraet.empty() || geraet.front() != '/') {
+      fehler = "--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0";
+      return nullptr;
+    }
+    return PpdevPort::geraet(std::filesystem::path(geraet), modul.Port_Adresse);
+  }
+  std::filesystem::path abbild;
+  if (s == "sim") {
+    abbild = programm_dir / kSimAbbild;
+  } else if (s.starts_with(kSim) && s.size() > kSim.size()) {
+    abbild = std::filesystem::path(s.substr(kSim.size()));
+  } else {
+    fehler = "--port: unbekannte Angabe \"" + std::string(s) +
+             "\" (möglich: parport:/dev/parportN, io, sim, sim:DATEI)";
+    return nullptr;
+  }
+  return SimulatedAdapter::oeffnen(modul.Port_Adresse, abbild, clock, SimOptions{}, fehler);
+}
+
+}  // namespace zub

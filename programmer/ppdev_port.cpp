@@ -1,0 +1,236 @@
+#include "programmer/ppdev_port.h"
+
+#include <fcntl.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "programmer/verzeichnis.h"
+
+namespace zub {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LinuxPpdev final : public PpdevSystem {
+ public:
+  int oeffnen(const fs::path& geraet) override {
+    const int fd = ::open(geraet.c_str(), O_RDWR | O_CLOEXEC);
+    return fd >= 0 ? fd : -errno;
+  }
+  int belegen(int fd) override {
+    // PPCLAIM waits while another driver (lp during a print job) holds the port.
+    for (;;) {
+      if (::ioctl(fd, PPCLAIM) == 0) return 0;
+      if (errno != EINTR) return -errno;
+    }
+  }
+  void freigeben(int fd) override { ::ioctl(fd, PPRELEASE); }
+  void schliessen(int fd) override { ::close(fd); }
+  int lesen(int fd, PortRegister r, uint8_t& wert) override {
+    unsigned char v = 0;
+    const unsigned long befehl = r == PortRegister::Daten    ? PPRDATA
+                                 : r == PortRegister::Status ? PPRSTATUS
+                                                             : PPRCONTROL;
+    if (::ioctl(fd, befehl, &v) != 0) return -errno;
+    wert = v;
+    return 0;
+  }
+  int schreiben(int fd, PortRegister r, uint8_t wert) override {
+    unsigned char v = wert;
+    if (::ioctl(fd, r == PortRegister::Daten ? PPWDATA : PPWCONTROL, &v) != 0) return -errno;
+    return 0;
+  }
+};
+
+std::string oeffnen_fehler(const fs::path& pfad, int fehlernummer) {
+  switch (fehlernummer) {
+    case EACCES:
+    case EPERM:
+      return "keine Berechtigung für " + pfad.string() + " (Gruppe lp)";
+    case ENOENT:
+      return pfad.string() + " fehlt (Modul ppdev nicht geladen?)";
+    case ENODEV:
+    case ENXIO:
+      return pfad.string() + ": kein Parallelport vorhanden";
+    case EBUSY:
+      return pfad.string() + " ist belegt";
+    default:
+      return pfad.string() + " kann nicht geöffnet werden: " + std::strerror(fehlernummer);
+  }
+}
+
+std::string belegen_fehler(const fs::path& pfad, int fehlernummer) {
+  if (fehlernummer == ENOTTY || fehlernummer == EINVAL) {
+    return pfad.string() + " ist kein Parallelport-Gerät";
+  }
+  return pfad.string() + " kann nicht belegt werden: " + std::strerror(fehlernummer);
+}
+
+// The first number of a base-addr file ("888\t1912\n": the base, then the ECP registers, which
+// the program does not use).
+bool basis_lesen(const fs::path& datei, int32_t& basis) {
+  std::string text;
+  if (!datei_lesen(datei, text)) return false;
+  size_t i = text.find_first_not_of(" \t\n");
+  if (i == std::string::npos || text[i] < '0' || text[i] > '9') return false;
+  int64_t wert = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    wert = wert * 10 + (text[i] - '0');
+    if (wert > INT32_MAX) return false;
+  }
+  if (i < text.size() && text.find_first_of(" \t\n", i) != i) return false;
+  basis = static_cast<int32_t>(wert);
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<PpdevSystem> linux_ppdev() {
+  return std::make_shared<LinuxPpdev>();
+}
+
+std::unique_ptr<PpdevPort> PpdevPort::automatisch(fs::path proc_dir, fs::path dev_dir,
+                                                  std::shared_ptr<PpdevSystem> sys) {
+  std::unique_ptr<PpdevPort> port(new PpdevPort(std::move(sys)));
+  port->automatisch_ = true;
+  port->proc_dir_ = std::move(proc_dir);
+  port->dev_dir_ = std::move(dev_dir);
+  return port;
+}
+
+std::unique_ptr<PpdevPort> PpdevPort::geraet(fs::path geraet, int32_t basis,
+                                             std::shared_ptr<PpdevSystem> sys) {
+  std::unique_ptr<PpdevPort> port(new PpdevPort(std::move(sys)));
+  port->gesucht_ = true;
+  Geraet g;
+  g.name = geraet.filename().string();
+  g.pfad = std::move(geraet);
+  g.basis = basis;
+  port->geraete_.push_back(std::move(g));
+  return port;
+}
+
+PpdevPort::~PpdevPort() {
+  for (auto& g : geraete_) {
+    if (g.fd < 0) continue;
+    sys_->freigeben(g.fd);
+    sys_->schliessen(g.fd);
+  }
+}
+
+void PpdevPort::geraete_suchen() {
+  gesucht_ = true;
+  std::error_code ec;
+  fs::directory_iterator it(proc_dir_, ec);
+  if (ec) {
+    such_hinweis_ =
+        "keine Parallelports: " + proc_dir_.string() + " fehlt (Modul parport_pc nicht geladen?)";
+    return;
+  }
+  std::vector<std::string> unlesbar;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const fs::path datei = it->path() / "base-addr";
+    std::error_code ec2;
+    if (!fs::exists(datei, ec2)) continue;  // "default" holds the sharing settings, no port
+    Geraet g;
+    g.name = it->path().filename().string();
+    g.pfad = dev_dir_ / g.name;
+    if (basis_lesen(datei, g.basis)) {
+      geraete_.push_back(std::move(g));
+    } else {
+      unlesbar.push_back(g.name);
+    }
+  }
+  std::sort(geraete_.begin(), geraete_.end(),
+            [](const Geraet& a, const Geraet& b) { return a.name < b.name; });
+  std::sort(unlesbar.begin(), unlesbar.end());
+  for (const auto& name : unlesbar) {
+    such_hinweis_ +=
+        (such_hinweis_.empty() ? "" : ", ") + ("Basisadresse von " + name + " unlesbar");
+  }
+}
+
+PpdevPort::Geraet* PpdevPort::bereit(int32_t adresse, PortRegister& reg) {
+  if (!gesucht_) geraete_suchen();
+  Geraet* gefunden = nullptr;
+  for (auto& g : geraete_) {
+    const int64_t abstand = int64_t{adresse} - g.basis;
+    if (abstand >= 0 && abstand <= 2) {
+      gefunden = &g;
+      reg = static_cast<PortRegister>(abstand);
+      break;
+    }
+  }
+  if (!gefunden) {
+    if (automatisch_) {
+      std::string liste;
+      for (const auto& g : geraete_) {
+        liste += (liste.empty() ? "" : ", ") + g.name + " bei " + std::to_string(g.basis);
+      }
+      hinweis_ = "kein Parallelport an Adresse " + std::to_string(adresse);
+      if (!liste.empty()) hinweis_ += " (vorhanden: " + liste + ")";
+      if (!such_hinweis_.empty()) hinweis_ += "; " + such_hinweis_;
+    } else {
+      const Geraet& g = geraete_.front();
+      hinweis_ = "Adresse " + std::to_string(adresse) + " gehört nicht zu " + g.pfad.string() +
+                 " (Register " + std::to_string(g.basis) + " bis " +
+                 std::to_string(int64_t{g.basis} + 2) + ")";
+    }
+    return nullptr;
+  }
+  Geraet& g = *gefunden;
+  if (!g.versucht) {
+    g.versucht = true;
+    const int fd = sys_->oeffnen(g.pfad);
+    if (fd < 0) {
+      g.fehler = oeffnen_fehler(g.pfad, -fd);
+    } else if (const int r = sys_->belegen(fd); r != 0) {
+      g.fehler = belegen_fehler(g.pfad, -r);
+      sys_->schliessen(fd);
+    } else {
+      g.fd = fd;
+    }
+  }
+  if (g.fd < 0) {
+    hinweis_ = g.fehler;
+    return nullptr;
+  }
+  return &g;
+}
+
+uint8_t PpdevPort::lesen(int32_t adresse) {
+  PortRegister reg{};
+  Geraet* g = bereit(adresse, reg);
+  if (!g) return kKeinPort;
+  uint8_t wert = kKeinPort;
+  if (const int r = sys_->lesen(g->fd, reg, wert); r != 0) {
+    hinweis_ = g->pfad.string() + ": Lesen fehlgeschlagen: " + std::strerror(-r);
+    return kKeinPort;
+  }
+  hinweis_.clear();
+  return wert;
+}
+
+void PpdevPort::schreiben(int32_t adresse, uint8_t wert) {
+  PortRegister reg{};
+  Geraet* g = bereit(adresse, reg);
+  if (!g) return;
+  // The status register is input only: what the program writes there at exit goes nowhere on
+  // the hardware either.
+  if (reg == PortRegister::Status) return;
+  if (const int r = sys_->schreiben(g->fd, reg, wert); r != 0) {
+    hinweis_ = g->pfad.string() + ": Schreiben fehlgeschlagen: " + std::strerror(-r);
+    return;
+  }
+  hinweis_.clear();
+}
+
+}  // namespace zub
