@@ -1,0 +1,59 @@
+// Arbitrary bytes through the source text reader, for every notation and chip type.
+// The first byte picks the chip type and the header put in front of the rest.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "source/ic_typen.h"
+#include "source/listing.h"
+#include "source/quelltext.h"
+#include "source/zahl_lesen.h"
+
+namespace {
+
+constexpr std::string_view kTypen[] = {"24C01", "24C02", "24C04", "24C08", "24C16", "24C32"};
+// The last entry puts no header in front: the input's own first line is the header.
+constexpr std::string_view kKoepfe[] = {".FORMAT=HEX\r\n",   ".Format=Dez\r\n",  ".Format=Bin\n",
+                                        ".FORMAT=ASCII\r\n", ".FORMAT=SELF\r\n", ""};
+
+void pruefen(bool bedingung) {
+  if (!bedingung) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t wahl = data[0];
+  const std::string_view ic_typ = kTypen[(wahl & 0x0F) % std::size(kTypen)];
+  const std::string_view kopf = kKoepfe[(wahl >> 4) % std::size(kKoepfe)];
+  const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  const std::string text = std::string(kopf) + std::string(rest);
+  const zub::QuelltextErgebnis e = zub::Quelltext_Lesen(text, ic_typ);
+  const int letzte = zub::letzte_adresse_quelltext(ic_typ);
+
+  if (e.fehler) {
+    pruefen(e.fehler->zeile >= 1);
+    pruefen(e.fehler->kopfzeile == (e.fehler->zeile == 1));
+    pruefen(!e.fehler->meldung.empty());
+    for (uint8_t b : e.daten)
+      pruefen(b == 0);
+  } else {
+    // Nothing lands beyond the chip, and the image lists and reads back unchanged.
+    for (size_t a = static_cast<size_t>(letzte) + 1; a < e.daten.size(); ++a)
+      pruefen(e.daten[a] == 0);
+    if (zub::ic_typ_suchen(ic_typ)) {
+      const std::string listing = zub::Listing_Schreiben(e.daten, ic_typ, "Hex");
+      const zub::QuelltextErgebnis zurueck = zub::Quelltext_Lesen(listing, ic_typ);
+      pruefen(!zurueck.fehler && zurueck.daten == e.daten);
+    }
+  }
+
+  const double z = zub::Zahl_Lesen(rest);
+  pruefen(!std::isnan(z) && !std::isinf(z));
+  return 0;
+}
