@@ -21,18 +21,15 @@ constexpr uint8_t kPollsLesen = 10;        // shared by both device addresses of
 // no register of the three is touched (not even Steuer_Port at 3 or 4), reads give the constant of
 // a port where nothing answers, so the probe sees equal readings and fails.
 void Programmer::D(uint8_t v) {
-  clock_.port_access();
   if (modul_.Daten_Port >= Port::kKleinsteAdresse) port_.DlPortWritePortUchar(modul_.Daten_Port, v);
 }
 
 void Programmer::S(uint8_t v) {
-  clock_.port_access();
   if (modul_.Daten_Port >= Port::kKleinsteAdresse)
     port_.DlPortWritePortUchar(modul_.Steuer_Port, v);
 }
 
 uint8_t Programmer::R() {
-  clock_.port_access();
   if (modul_.Daten_Port < Port::kKleinsteAdresse) return Port::kKeinPort;
   return port_.DlPortReadPortUchar(modul_.Status_Port);
 }

@@ -110,16 +110,20 @@ class FehlerFlags final : public ErrorWindows {
   void show_fehler_fenster() override {
     fehler_fenster = true;
     if (log_) log_->ereignisse.push_back("Fehler_Fenster");
+    if (ruhe) ruhe->Leitungen_In_Ruhe();
   }
   bool fehler_fenster_visible() const override { return fehler_fenster; }
   void show_ic_fehler() override {
     ic_fehler = true;
     if (log_) log_->ereignisse.push_back("IC_Fehler");
+    if (ruhe) ruhe->Leitungen_In_Ruhe();
   }
   bool ic_fehler_visible() const override { return ic_fehler; }
 
   bool fehler_fenster = false;
   bool ic_fehler = false;
+  // When set, showing a window puts the lines at rest, as the windows' activation does.
+  Programmer* ruhe = nullptr;
 
  private:
   Aufzeichnung* log_;
