@@ -1,14 +1,76 @@
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/einzelinstanz.h"
+#include "app/main_fenster.h"
 #include "cli/cli.h"
+#include "programmer/clock.h"
+#include "programmer/port_open.h"
 #include "programmer/verzeichnis.h"
 
+namespace {
+
+constexpr int kAufruffehler = 64;
+
+void Aufruf_Erklaeren() {
+  std::cerr << "usage: zub [--port PORT]\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv, argv + argc);
-  zub::cli::Umgebung env{zub::programm_verzeichnis(), std::cout, std::cerr};
+  // The subcommands come first: they never need a display and never open a window.
+  const std::vector<std::string> args(argv, argv + argc);
+  const std::filesystem::path dir = zub::programm_verzeichnis();
+  zub::cli::Umgebung env{dir, std::cout, std::cerr};
   if (auto code = zub::cli::run(args, env)) return *code;
-  std::cerr << "zub: the window is not built yet\n";
-  return 1;
+
+  std::optional<std::string> port_spec;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--port" && i + 1 < args.size()) {
+      port_spec = args[++i];
+    } else if (args[i].rfind("--port=", 0) == 0) {
+      port_spec = args[i].substr(7);
+    } else {
+      Aufruf_Erklaeren();
+      return kAufruffehler;
+    }
+  }
+
+  // A second window of the program ends silently, before it touches a display, the settings
+  // or the port.
+  const auto sperre = zub::app::Einzelinstanz::sperren(dir);
+  if (!sperre) return 0;
+
+  QApplication app(argc, argv);
+  QTranslator qt_texte;
+  if (qt_texte.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qt_texte);
+
+  zub::ZUB_Modul modul;
+  zub::SteadyClock clock;
+  std::string port_fehler;
+  zub::app::Main_Fenster::Umgebung umgebung;
+  umgebung.programm_verzeichnis = dir;
+  umgebung.bild_verzeichnisse = {QCoreApplication::applicationDirPath().toStdString(),
+                                 ZUB_DATENVERZEICHNIS};
+  umgebung.port_oeffnen = [&](const zub::ZUB_Modul& m) {
+    return zub::port_oeffnen(port_spec, m, clock, dir, port_fehler);
+  };
+  zub::app::Main_Fenster fenster(modul, clock, std::move(umgebung));
+  if (!port_fehler.empty()) {
+    std::cerr << "zub: " << port_fehler << '\n';
+    Aufruf_Erklaeren();
+    return kAufruffehler;
+  }
+  fenster.show();
+  return QApplication::exec();
 }

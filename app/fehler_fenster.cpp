@@ -1,0 +1,149 @@
+#include "app/fehler_fenster.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/masse.h"
+#include "app/steuerelemente.h"
+#include "app/texte.h"
+#include "source/meldungen.h"
+
+namespace zub::app {
+
+namespace {
+
+QFont Meldungsschrift() {
+  QFont f(QStringLiteral("MS Sans Serif"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSizeF(9.75);
+  f.setBold(true);
+  return f;
+}
+
+QLabel* Bildfeld(QWidget* parent, const char* name, const char* bild, double links) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QLatin1String(name));
+  l->setGeometry(rechteck(links, 120, 480, 480));
+  l->setPixmap(Bild(bild));
+  return l;
+}
+
+}  // namespace
+
+Fehler_Fenster_Basis::Fehler_Fenster_Basis(QWidget* parent, std::function<void()> aktivieren)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), aktivieren_(std::move(aktivieren)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setFont(Meldungsschrift());
+  QPalette rot = Label1->palette();
+  rot.setColor(QPalette::WindowText, Qt::red);
+  Label1->setPalette(rot);
+
+  Label2 = new QLabel(this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setAlignment(Qt::AlignCenter);
+
+  Command_OK = new QPushButton(qs(text::kOK), this);
+  Command_OK->setObjectName(QStringLiteral("Command_OK"));
+  connect(Command_OK, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Fehler_Fenster_Basis::Rahmen_Legen(bool rechts_standardfarbe) {
+  // The window has no border of its own: four lines draw one, the lower and right ones
+  // twice as thick, as a raised frame.
+  const QColor rahmen = palette().color(QPalette::Shadow);
+  const QColor rechts = rechts_standardfarbe ? palette().color(QPalette::WindowText) : rahmen;
+  const int b = width();
+  const int h = height();
+  const char* namen[4] = {"Line1", "Line2", "Line3", "Line4"};
+  const QRect lagen[4] = {QRect(0, 0, 1, h), QRect(0, 0, b, 1), QRect(0, h - 2, b, 2),
+                          QRect(b - 2, 0, 2, h)};
+  for (int i = 0; i < 4; ++i) {
+    Line[i] = new Linie(i == 3 ? rechts : rahmen, this);
+    Line[i]->setObjectName(QLatin1String(namen[i]));
+    Line[i]->setGeometry(lagen[i]);
+  }
+}
+
+bool Fehler_Fenster_Basis::event(QEvent* e) {
+  if (e->type() == QEvent::WindowDeactivate) {
+    war_inaktiv_ = true;
+  } else if (e->type() == QEvent::WindowActivate && war_inaktiv_) {
+    war_inaktiv_ = false;
+    if (aktivieren_) aktivieren_();
+  }
+  return QWidget::event(e);
+}
+
+Fehler_Fenster::Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren)
+    : Fehler_Fenster_Basis(parent, std::move(aktivieren)) {
+  setObjectName(QStringLiteral("Fehler_Fenster"));
+  setWindowTitle(qs(text::kFehlerFenster));
+  setFixedSize(px(4695), px(1695));
+  Label1->setText(qs(meldung::kBrennerNichtGefunden));
+  Label1->setGeometry(rechteck(787, 240, 3135, 375));
+  Label2->setText(qs(meldung::kHardwarePruefen));
+  Label2->setGeometry(rechteck(180, 720, 4335, 375));
+  Command_OK->setGeometry(rechteck(1860, 1200, 975, 375));
+  Image1 = Bildfeld(this, "Image1", "stop.png", 127);
+  Image2 = Bildfeld(this, "Image2", "stop.png", 4087);
+  Rahmen_Legen(true);
+  zentrieren(this);
+}
+
+IC_Fehler::IC_Fehler(QWidget* parent, std::function<void()> aktivieren)
+    : Fehler_Fenster_Basis(parent, std::move(aktivieren)) {
+  setObjectName(QStringLiteral("IC_Fehler"));
+  setWindowTitle(qs(text::kIcFehler));
+  setFixedSize(px(4695), px(1830));
+  Label1->setText(qs(meldung::kIcAntwortetNicht));
+  Label1->setGeometry(rechteck(780, 240, 3135, 375));
+  Label2->setText(qs(meldung::kIcFehlerText));
+  Label2->setWordWrap(true);
+  Label2->setGeometry(rechteck(240, 600, 4215, 855));
+  Command_OK->setGeometry(rechteck(1860, 1320, 975, 375));
+  Image1[0] = Bildfeld(this, "Image1_0", "fehler.png", 120);
+  Image1[1] = Bildfeld(this, "Image1_1", "fehler.png", 4080);
+  Rahmen_Legen(false);
+  zentrieren(this);
+}
+
+Fehleranzeige::~Fehleranzeige() {
+  schliessen();
+}
+
+void Fehleranzeige::show_fehler_fenster() {
+  if (!fehler_fenster_visible()) fehler_fenster_ = new Fehler_Fenster(hauptfenster_, aktivieren_);
+  fehler_fenster_->show();
+  fehler_fenster_->raise();
+  fehler_fenster_->activateWindow();
+  if (aktivieren_) aktivieren_();
+}
+
+// A closed window is gone at once for the commands, even before Qt has deleted it.
+bool Fehleranzeige::fehler_fenster_visible() const {
+  return !fehler_fenster_.isNull() && !fehler_fenster_->isHidden();
+}
+
+void Fehleranzeige::show_ic_fehler() {
+  if (!ic_fehler_visible()) ic_fehler_ = new IC_Fehler(hauptfenster_, aktivieren_);
+  ic_fehler_->show();
+  ic_fehler_->raise();
+  ic_fehler_->activateWindow();
+  if (aktivieren_) aktivieren_();
+}
+
+bool Fehleranzeige::ic_fehler_visible() const {
+  return !ic_fehler_.isNull() && !ic_fehler_->isHidden();
+}
+
+void Fehleranzeige::schliessen() {
+  delete fehler_fenster_.data();
+  delete ic_fehler_.data();
+}
+
+}  // namespace zub::app

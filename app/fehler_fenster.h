@@ -1,0 +1,82 @@
+// The two modeless error windows of the programmer, Fehler_Fenster ("Brenner nicht gefunden !")
+// and IC_Fehler ("IC antwortet nicht !"), and Fehleranzeige, through which the bus code shows
+// them and the commands ask whether one is open.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include "programmer/error_windows.h"
+
+class QLabel;
+class QPushButton;
+
+namespace zub::app {
+
+class Linie;
+
+// Frameless, centred, kept out of the taskbar; "O.K." unloads it. Activate runs the handler
+// given by the owner each time the window becomes active again after losing the focus; the
+// first activation is the showing itself, which the owner handles synchronously.
+class Fehler_Fenster_Basis : public QWidget {
+ public:
+  Fehler_Fenster_Basis(QWidget* parent, std::function<void()> aktivieren);
+
+ protected:
+  bool event(QEvent* e) override;
+  void Rahmen_Legen(bool rechts_standardfarbe);
+
+ public:
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QPushButton* Command_OK = nullptr;
+  std::array<Linie*, 4> Line{};  // Line1 .. Line4: left, top, bottom, right
+
+ private:
+  std::function<void()> aktivieren_;
+  bool war_inaktiv_ = false;
+};
+
+class Fehler_Fenster : public Fehler_Fenster_Basis {
+ public:
+  Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren);
+  QLabel* Image1 = nullptr;
+  QLabel* Image2 = nullptr;
+};
+
+class IC_Fehler : public Fehler_Fenster_Basis {
+ public:
+  IC_Fehler(QWidget* parent, std::function<void()> aktivieren);
+  std::array<QLabel*, 2> Image1{};
+};
+
+// Owned by the main window. A window counts as visible from its showing until "O.K." unloads
+// it. Showing runs the activation (progress bar hidden, bus lines at rest, beep) at once, so
+// the bus code finds the lines at rest when it returns.
+class Fehleranzeige final : public ErrorWindows {
+ public:
+  Fehleranzeige(QWidget* hauptfenster, std::function<void()> aktivieren)
+      : hauptfenster_(hauptfenster), aktivieren_(std::move(aktivieren)) {}
+  ~Fehleranzeige() override;
+
+  void show_fehler_fenster() override;
+  bool fehler_fenster_visible() const override;
+  void show_ic_fehler() override;
+  bool ic_fehler_visible() const override;
+
+  Fehler_Fenster* fehler_fenster() const { return fehler_fenster_; }
+  IC_Fehler* ic_fehler() const { return ic_fehler_; }
+  // At exit: the windows go without running any handler.
+  void schliessen();
+
+ private:
+  QWidget* hauptfenster_;
+  std::function<void()> aktivieren_;
+  QPointer<Fehler_Fenster> fehler_fenster_;
+  QPointer<IC_Fehler> ic_fehler_;
+};
+
+}  // namespace zub::app

@@ -1,0 +1,146 @@
+// Main_Fenster: the toolbar, the editor Rohdaten_Box, the progress caption and bar; startup
+// (load handler) in the constructor, shutdown in closeEvent.
+#pragma once
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "programmer/clock.h"
+#include "programmer/modul.h"
+#include "programmer/port.h"
+#include "programmer/programmer.h"
+
+class QFileDialog;
+class QLabel;
+class QMessageBox;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace zub::app {
+
+class Fehleranzeige;
+class Info_Fenster;
+class Instruction_Set;
+class Option_Fenster;
+class Rechteck;
+
+// A filter list as the program writes it ("Textdatei (*.txt)|*.txt|...") in Qt's form
+// ("Textdatei (*.txt)", ...): Qt takes the patterns from the parentheses of the shown name.
+QStringList Qt_Filterliste(std::string_view liste);
+
+class Main_Fenster : public QWidget {
+ public:
+  struct Umgebung {
+    // Where ZUB.ini, ZUB.tmp and zubf.tmp live, and where the dialogs open.
+    std::filesystem::path programm_verzeichnis;
+    // Searched in this order for Insructions.gif.
+    std::vector<std::filesystem::path> bild_verzeichnisse;
+    // Opens the port once the settings are loaded (the address comes from them). A null result
+    // leaves a port where nothing answers.
+    std::function<std::unique_ptr<Port>(const ZUB_Modul&)> port_oeffnen;
+    // The system beep; tests count it.
+    std::function<void()> piepen;
+  };
+
+  Main_Fenster(ZUB_Modul& modul, Clock& clock, Umgebung umgebung, QWidget* parent = nullptr);
+  ~Main_Fenster() override;
+
+  // Daten_Geaendert: the editor text changed since it was last loaded or saved.
+  bool Daten_Geaendert() const { return daten_geaendert_; }
+  void Daten_Geaendert_Setzen(bool wert) { daten_geaendert_ = wert; }
+
+  // The unsaved-changes prompt: asks only when Daten_Geaendert is true; Yes runs Save.
+  void Ungespeichert_Nachfrage();
+
+  // The editor text as the program's files hold it (Windows-1252, CR LF), and a listing or file
+  // loaded into the editor (raises the change notification, as typing does).
+  std::string Editor_Bytes() const;
+  void Editor_Laden(const std::string& bytes);
+
+  // For the commands: the hardware, the error windows and the module state.
+  ZUB_Modul& modul() { return modul_; }
+  Port& port() { return *port_; }
+  Clock& clock() { return clock_; }
+  Programmer& programmer() { return *programmer_; }
+  Fehleranzeige& fehleranzeige() { return *fehleranzeige_; }
+  const std::filesystem::path& programm_verzeichnis() const {
+    return umgebung_.programm_verzeichnis;
+  }
+
+  // The windows opened from the toolbar, while they are open.
+  Option_Fenster* option_fenster() const;
+  Info_Fenster* info_fenster() const;
+  Instruction_Set* instruction_set() const;
+
+  // Where Insructions.gif is taken from (the first directory that holds it).
+  QString Bildpfad() const;
+
+  static constexpr const char* kLeseDatei = "ZUB.tmp";
+  static constexpr const char* kBrennDatei = "zubf.tmp";
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Aufbauen();
+  void Laden();  // the load handler
+
+  // Click handlers of the toolbar.
+  void onLesen();      // Read: the command comes with the device operations
+  void onBrennen();    // Burn: likewise
+  void onOeffnen();    // Command_Öffnen
+  void onSpeichern();  // Command_Speichern
+  void onOptionen();   // Command_Optionen
+  void onHilfe();      // Command_Hilfe
+  void onInfo();       // Command_Info
+
+  void Optionen_Zeigen();
+  // Writes ZUB.ini with the window's position at this moment; a failure gets a message box.
+  void Einstellungen_Schreiben();
+  void Position_Merken();
+  // The error windows' activation: progress bar hidden, clock low, data line released, beep.
+  void Fehler_Aktivieren();
+  int Meldung(const QString& text, int knoepfe, int standard);
+  QFileDialog& Datei_Dialog();
+
+  ZUB_Modul& modul_;
+  Clock& clock_;
+  Umgebung umgebung_;
+  std::unique_ptr<Port> port_;
+  std::unique_ptr<Fehleranzeige> fehleranzeige_;
+  std::unique_ptr<Programmer> programmer_;
+  bool daten_geaendert_ = false;
+  bool beendet_ = false;
+  QString letzter_dateiname_;
+  std::optional<QPoint> platziert_;  // where the settings file put the window  // the name field of
+                                     // the file dialog keeps the last choice
+
+  QToolButton* Command_Lesen = nullptr;
+  QToolButton* Command_Brennen = nullptr;
+  QToolButton* Command_Öffnen = nullptr;
+  QToolButton* Command_Speichern = nullptr;
+  QToolButton* Command_Optionen = nullptr;
+  QToolButton* Command_Hilfe = nullptr;
+  QToolButton* Command_Info = nullptr;
+  QPlainTextEdit* Rohdaten_Box = nullptr;
+  Rechteck* Shape_Fortschritt = nullptr;
+  QLabel* Label_Fortschritt = nullptr;
+  QFileDialog* CommonDialog = nullptr;
+
+  QPointer<Option_Fenster> option_fenster_;
+  QPointer<Info_Fenster> info_fenster_;
+  QPointer<Instruction_Set> instruction_set_;
+};
+
+}  // namespace zub::app

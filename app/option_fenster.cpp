@@ -1,0 +1,277 @@
+#include "app/option_fenster.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <map>
+#include <string>
+
+#include "app/masse.h"
+#include "app/steuerelemente.h"
+#include "app/texte.h"
+#include "source/zahl_lesen.h"
+
+namespace zub::app {
+
+namespace {
+
+// Option buttons are as high as a line of their caption; their width is the room up to the
+// next control in the row.
+constexpr double kKnopfHoehe = 255;
+
+QGroupBox* Rahmen(QWidget* parent, const char* name, std::string_view titel, double l, double t,
+                  double b, double h) {
+  auto* f = new QGroupBox(qs(titel), parent);
+  f->setObjectName(QLatin1String(name));
+  f->setGeometry(rechteck(l, t, b, h));
+  return f;
+}
+
+QRadioButton* Knopf(QGroupBox* rahmen, const char* name, std::string_view titel, double l, double t,
+                    double b) {
+  auto* k = new QRadioButton(qs(titel), rahmen);
+  k->setObjectName(QString::fromUtf8(name));
+  k->setGeometry(rechteck(l, t, b, kKnopfHoehe));
+  return k;
+}
+
+void Grau(QWidget* w) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, Qt::gray);
+  w->setPalette(p);
+}
+
+QFont Kastenschrift() {
+  QFont f;
+  f.setPointSize(12);
+  f.setBold(true);
+  return f;
+}
+
+}  // namespace
+
+Option_Fenster::Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern,
+                               std::function<void()> piepen, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      modul_(modul),
+      speichern_(std::move(speichern)),
+      piepen_(std::move(piepen)) {
+  setObjectName(QStringLiteral("Option_Fenster"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(qs(text::kOptionen));
+  setFixedSize(px(6855), px(4065));
+  Aufbauen();
+  Laden();
+  zentrieren(this);
+}
+
+void Option_Fenster::Aufbauen() {
+  Frame3 = Rahmen(this, "Frame3", text::kRahmenIcTyp, 120, 120, 6615, 1215);
+  Option_24C01 = Knopf(Frame3, "Option_24C01", text::k24C01, 240, 360, 1935);
+  Option_24C02 = Knopf(Frame3, "Option_24C02", text::k24C02, 240, 600, 1935);
+  Option_24C04 = Knopf(Frame3, "Option_24C04", text::k24C04, 240, 840, 1935);
+  Option_24C08 = Knopf(Frame3, "Option_24C08", text::k24C08, 2280, 360, 2175);
+  Option_24C16 = Knopf(Frame3, "Option_24C16", text::k24C16, 2280, 600, 2175);
+  Option_24C32 = Knopf(Frame3, "Option_24C32", text::k24C32, 2280, 840, 2175);
+  Options_24C64 = Knopf(Frame3, "Options_24C64", text::k24C64, 4560, 360, 1935);
+  Option_24C512 = Knopf(Frame3, "Option_24C512", text::k24C512, 4560, 600, 1935);
+  // Types the program does not handle yet: shown, never selectable.
+  for (QRadioButton* k : {Option_24C01, Option_24C32, Options_24C64, Option_24C512})
+    k->setEnabled(false);
+
+  Frame2 = Rahmen(this, "Frame2", text::kRahmenDeviceCode, 120, 1440, 4335, 1695);
+  auto kasten = [this](QLabel* l, const char* name, const char* titel, double links) {
+    l->setObjectName(QLatin1String(name));
+    l->setText(QLatin1String(titel));
+    l->setGeometry(rechteck(links, 360, 495, 375));
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    l->setFont(Kastenschrift());
+  };
+  Label_DevCode7 = new Klick_Label(Frame2);
+  Label_DevCode6 = new Klick_Label(Frame2);
+  Label_DevCode5 = new Klick_Label(Frame2);
+  Label_DevCode4 = new Klick_Label(Frame2);
+  kasten(Label_DevCode7, "Label_DevCode7", "1", 240);
+  kasten(Label_DevCode6, "Label_DevCode6", "0", 720);
+  kasten(Label_DevCode5, "Label_DevCode5", "1", 1200);
+  kasten(Label_DevCode4, "Label_DevCode4", "0", 1680);
+  // The three block address bits and the read/write bit: fixed by the adapter and the bus code.
+  const struct {
+    int index;
+    double links;
+    const char* titel;
+  } feste[] = {{5, 2160, "0"}, {6, 2640, "0"}, {7, 3120, "0"}, {4, 3600, "x"}};
+  for (const auto& f : feste) {
+    Label1[f.index] = new QLabel(Frame2);
+    kasten(Label1[f.index], ("Label1_" + std::to_string(f.index)).c_str(), f.titel, f.links);
+    Grau(Label1[f.index]);
+  }
+  Label4 = new QLabel(qs(text::kDatenblatt), Frame2);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  Label4->setGeometry(rechteck(240, 720, 1935, 735));
+  Label4->setWordWrap(true);
+  Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label2 = new QLabel(qs(text::kAdressbits), Frame2);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setGeometry(rechteck(2160, 720, 1455, 735));
+  Label2->setWordWrap(true);
+  Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Grau(Label2);
+  Label3 = new QLabel(qs(text::kRW), Frame2);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3->setGeometry(rechteck(3600, 720, 495, 735));
+  Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Grau(Label3);
+  // The bar over the W: the write bit is active low.
+  Line1 = new Linie(Qt::gray, Frame2);
+  Line1->setObjectName(QStringLiteral("Line1"));
+  Line1->setGeometry(px(3830), px(930) - 14, px(4020 - 3830), 1);
+
+  Frame1[0] = Rahmen(this, "Frame1_0", text::kRahmenPort, 4560, 1440, 2175, 1695);
+  Option_LPT1 = Knopf(Frame1[0], "Option_LPT1", text::kLPT1, 120, 600, 1975);
+  Option_LPT2 = Knopf(Frame1[0], "Option_LPT2", text::kLPT2, 120, 960, 1975);
+  Option_Andere = Knopf(Frame1[0], "Option_Andere", text::kAndere, 120, 1320, 1150);
+  Text_Andere_Adresse = new QLineEdit(Frame1[0]);
+  Text_Andere_Adresse->setObjectName(QStringLiteral("Text_Andere_Adresse"));
+  Text_Andere_Adresse->setGeometry(rechteck(1320, 1320, 640, 285));
+  Text_Andere_Adresse->setMaxLength(3);
+  Text_Andere_Adresse->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QPalette knopffarbe = Text_Andere_Adresse->palette();
+  knopffarbe.setColor(QPalette::Base, knopffarbe.color(QPalette::Button));
+  Text_Andere_Adresse->setPalette(knopffarbe);
+  Text_Andere_Adresse->hide();
+
+  Frame1[1] = Rahmen(this, "Frame1_1", text::kRahmenFormat, 120, 3240, 6615, 735);
+  Option_Dezimal = Knopf(Frame1[1], "Option_Dezimal", text::kDezimal, 120, 360, 1700);
+  Option_Hexadezimal = Knopf(Frame1[1], "Option_Hexadezimal", text::kHexadezimal, 1920, 360, 1800);
+  Option_Binär = Knopf(Frame1[1], "Option_Binär", text::kBinaer, 3840, 360, 1450);
+  Option_ASCII = Knopf(Frame1[1], "Option_ASCII", text::kASCII, 5400, 360, 1100);
+
+  // Click handlers.
+  auto typ = [this](const char* t) { return [this, t] { modul_.IC_Typ = t; }; };
+  Bei_Auswahl(Option_24C02, typ("24C02"));
+  Bei_Auswahl(Option_24C04, typ("24C04"));
+  Bei_Auswahl(Option_24C08, typ("24C08"));
+  Bei_Auswahl(Option_24C16, typ("24C16"));
+  auto format = [this](const char* f) { return [this, f] { modul_.Datenformat = f; }; };
+  Bei_Auswahl(Option_Dezimal, format("Dez"));
+  Bei_Auswahl(Option_Hexadezimal, format("Hex"));
+  Bei_Auswahl(Option_Binär, format("Bin"));
+  Bei_Auswahl(Option_ASCII, format("ASCII"));
+  Bei_Auswahl(Option_LPT1, [this] {
+    Text_Andere_Adresse->hide();
+    modul_.Port_Adresse = 888;
+  });
+  Bei_Auswahl(Option_LPT2, [this] {
+    Text_Andere_Adresse->hide();
+    modul_.Port_Adresse = 632;
+  });
+  Bei_Auswahl(Option_Andere, [this] { Text_Andere_Adresse->show(); });
+  connect(Label_DevCode7, &Klick_Label::geklickt, this,
+          [this] { DevCode_Click(Label_DevCode7, modul_.Device_Code_Bit7); });
+  connect(Label_DevCode6, &Klick_Label::geklickt, this,
+          [this] { DevCode_Click(Label_DevCode6, modul_.Device_Code_Bit6); });
+  connect(Label_DevCode5, &Klick_Label::geklickt, this,
+          [this] { DevCode_Click(Label_DevCode5, modul_.Device_Code_Bit5); });
+  connect(Label_DevCode4, &Klick_Label::geklickt, this,
+          [this] { DevCode_Click(Label_DevCode4, modul_.Device_Code_Bit4); });
+  // textChanged comes only when the text really changes, from the user or from the program.
+  connect(Text_Andere_Adresse, &QLineEdit::textChanged, this,
+          &Option_Fenster::Text_Andere_Adresse_Change);
+}
+
+void Option_Fenster::Bei_Auswahl(QRadioButton* knopf, std::function<void()> handler) {
+  handler_[knopf] = handler;
+  connect(knopf, &QRadioButton::toggled, this, [handler](bool an) {
+    if (an) handler();
+  });
+}
+
+void Option_Fenster::Auswaehlen(QRadioButton* knopf) {
+  if (knopf->isChecked()) {
+    // Already selected: Qt sends no toggled signal, but the click handler runs all the same.
+    if (auto it = handler_.find(knopf); it != handler_.end()) it->second();
+    return;
+  }
+  knopf->setChecked(true);
+}
+
+void Option_Fenster::Laden() {
+  Auswaehlen(Option_Andere);
+  Text_Andere_Adresse->show();
+  // The first three characters of the address in decimal.
+  Text_Andere_Adresse->setText(
+      QString::fromStdString(std::to_string(modul_.Port_Adresse).substr(0, 3)));
+  if (modul_.Port_Adresse == 888) {
+    Auswaehlen(Option_LPT1);
+    Text_Andere_Adresse->hide();
+  }
+  if (modul_.Port_Adresse == 632) {
+    Auswaehlen(Option_LPT2);
+    Text_Andere_Adresse->hide();
+  }
+  Label_DevCode7->setText(modul_.Device_Code_Bit7 == 0 ? "0" : "1");
+  Label_DevCode6->setText(modul_.Device_Code_Bit6 == 0 ? "0" : "1");
+  Label_DevCode5->setText(modul_.Device_Code_Bit5 == 0 ? "0" : "1");
+  Label_DevCode4->setText(modul_.Device_Code_Bit4 == 0 ? "0" : "1");
+  // Exact comparisons: a hand-written "24C01" or "24c16" selects no button.
+  const std::map<std::string, QRadioButton*> typen = {{"24C02", Option_24C02},
+                                                      {"24C04", Option_24C04},
+                                                      {"24C08", Option_24C08},
+                                                      {"24C16", Option_24C16}};
+  if (auto it = typen.find(modul_.IC_Typ); it != typen.end()) Auswaehlen(it->second);
+  const std::map<std::string, QRadioButton*> formate = {{"Hex", Option_Hexadezimal},
+                                                        {"Dez", Option_Dezimal},
+                                                        {"Bin", Option_Binär},
+                                                        {"ASCII", Option_ASCII}};
+  if (auto it = formate.find(modul_.Datenformat); it != formate.end()) Auswaehlen(it->second);
+}
+
+void Option_Fenster::DevCode_Click(Klick_Label* box, uint8_t& bit) {
+  if (box->text() == QLatin1String("1")) {
+    box->setText(QStringLiteral("0"));
+    bit = 0;
+  } else {
+    box->setText(QStringLiteral("1"));
+    bit = 1;
+  }
+}
+
+void Option_Fenster::Text_Andere_Adresse_Change() {
+  // Each step reads the text the step before left; setting the text runs this handler again
+  // (nested) whenever the text really changes.
+  auto zahl = [this] { return Zahl_Lesen(Text_Andere_Adresse->text().toStdString()); };
+  if (double n = zahl(); n < 1 || n > 999) Text_Andere_Adresse->setText(QString());
+  if (zahl() == 888) {
+    Text_Andere_Adresse->setText(QString());
+    Auswaehlen(Option_LPT1);
+    modul_.Port_Adresse = 888;
+  }
+  if (zahl() == 632) {
+    Text_Andere_Adresse->setText(QString());
+    Auswaehlen(Option_LPT2);
+    modul_.Port_Adresse = 632;
+  }
+}
+
+void Option_Fenster::closeEvent(QCloseEvent* event) {
+  if (Option_Andere->isChecked()) {
+    const double adresse = runden_gerade(Zahl_Lesen(Text_Andere_Adresse->text().toStdString()));
+    if (adresse == 0) {
+      // No base address: the window stays open until the user gives one or picks LPT1/LPT2.
+      if (piepen_) piepen_();
+      event->ignore();
+      return;
+    }
+    modul_.Port_Adresse = static_cast<int32_t>(adresse);
+  }
+  if (speichern_) speichern_();
+  event->accept();
+}
+
+}  // namespace zub::app

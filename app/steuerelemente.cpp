@@ -1,0 +1,59 @@
+#include "app/steuerelemente.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+#include "app/masse.h"
+
+namespace zub::app {
+
+Rechteck::Rechteck(QWidget* parent) : QWidget(parent) {}
+
+void Rechteck::Farbe_Setzen(const QColor& fuellung, const QColor& rand) {
+  fuellung_ = fuellung;
+  rand_ = rand;
+  update();
+}
+
+void Rechteck::Breite_Setzen(double einheiten) {
+  resize(std::max(0, px(einheiten)), height());
+}
+
+void Rechteck::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), fuellung_);
+  p.setPen(rand_);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void Klick_Label::mousePressEvent(QMouseEvent* event) {
+  QLabel::mousePressEvent(event);
+  emit geklickt();
+}
+
+Linie::Linie(const QColor& farbe, QWidget* parent) : QWidget(parent) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, farbe);
+  setPalette(pal);
+  setAutoFillBackground(true);
+}
+
+}  // namespace zub::app
+
+namespace zub::app {
+
+void zentrieren(QWidget* fenster) {
+  QScreen* schirm = fenster->screen() ? fenster->screen() : QGuiApplication::primaryScreen();
+  if (!schirm) return;
+  const QRect frei = schirm->availableGeometry();
+  fenster->move(frei.center() - QPoint(fenster->width() / 2, fenster->height() / 2));
+}
+
+QPixmap Bild(const char* name) {
+  return QPixmap(QStringLiteral(":/zub/") + QLatin1String(name));
+}
+
+}  // namespace zub::app

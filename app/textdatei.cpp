@@ -1,0 +1,42 @@
+#include "app/textdatei.h"
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include "source/cp1252.h"
+
+namespace zub::app {
+
+QString Text_Aus_Datei(std::string_view bytes) {
+  std::string zeilen;
+  zeilen.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      zeilen.push_back('\n');
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      zeilen.push_back(bytes[i]);
+    }
+  }
+  return QString::fromStdString(cp1252::to_utf8(zeilen));
+}
+
+std::string Text_Fuer_Datei(const QString& text) {
+  std::string bytes = cp1252::from_utf8(text.toStdString());
+  std::string mit_crlf;
+  mit_crlf.reserve(bytes.size() + bytes.size() / 8);
+  for (char c : bytes) {
+    if (c == '\n') mit_crlf.push_back('\r');
+    mit_crlf.push_back(c);
+  }
+  return mit_crlf;
+}
+
+QString Editor_Text(const QPlainTextEdit& editor) {
+  QString text = editor.document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+}  // namespace zub::app
