@@ -1,13 +1,175 @@
 #include "cli/cli.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <ostream>
+#include <string_view>
+
+#include "cli/commands.h"
+#include "programmer/einstellungen.h"
+#include "source/ic_typen.h"
 
 namespace zub::cli {
 
+namespace {
+
+constexpr std::string_view kAufruf =
+    "usage: zub [--port PORT]                                     the window\n"
+    "       zub read    [--port PORT] [--type T] [--format F] [-o FILE] [--trace FILE]\n"
+    "       zub burn    [--port PORT] [--type T] [--trace FILE] FILE\n"
+    "       zub convert [--type T] FILE -o IMAGE\n"
+    "       zub list    [--type T] [--format F] [-o FILE] IMAGE\n"
+    "  T: 24C01 24C02 24C04 24C08 24C16 (default: ZUB.ini)\n"
+    "  F: Hex Dez Bin ASCII (default: ZUB.ini)\n"
+    "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE\n";
+
+enum Option : unsigned {
+  kPort = 1,
+  kType = 2,
+  kFormat = 4,
+  kOutput = 8,
+  kTrace = 16,
+};
+
+struct Befehl {
+  std::string_view name;
+  unsigned optionen;  // the options the command takes
+  size_t dateien;     // exactly this many positional arguments
+  bool output_noetig;
+  int (*ausfuehren)(const Optionen&, const Umgebung&);
+};
+
+constexpr std::array<Befehl, 4> kBefehle{{
+    {"read", kPort | kType | kFormat | kOutput | kTrace, 0, false, &read},
+    {"burn", kPort | kType | kTrace, 1, false, &burn},
+    {"convert", kType | kOutput, 1, true, &convert},
+    {"list", kType | kFormat | kOutput, 1, false, &list},
+}};
+
+struct OptionName {
+  std::string_view name;
+  Option option;
+};
+constexpr std::array<OptionName, 6> kOptionNamen{{
+    {"--port", kPort},
+    {"--type", kType},
+    {"--format", kFormat},
+    {"-o", kOutput},
+    {"--output", kOutput},
+    {"--trace", kTrace},
+}};
+
+bool gleich_ohne_fall(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The chip type as IC_Typ spells it; the command line takes it in any case.
+std::optional<std::string> typ_normieren(std::string_view text) {
+  for (const IcTyp& t : kIcTypen)
+    if (gleich_ohne_fall(text, t.name)) return std::string(t.name);
+  return std::nullopt;
+}
+
+std::optional<std::string> format_normieren(std::string_view text) {
+  for (std::string_view f : {"Hex", "Dez", "Bin", "ASCII"})
+    if (gleich_ohne_fall(text, f)) return std::string(f);
+  return std::nullopt;
+}
+
+int aufruf_fehler(const Umgebung& env, std::string_view befehl, const std::string& grund) {
+  env.err << "zub";
+  if (!befehl.empty()) env.err << ' ' << befehl;
+  env.err << ": " << grund << '\n' << kAufruf;
+  return kUsage;
+}
+
+}  // namespace
+
 std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env) {
+  // No subcommand: the window, which takes its own options.
   if (args.size() < 2) return std::nullopt;
-  env.err << "zub: unknown command\n";
-  return 64;
+  const std::string& erstes = args[1];
+  if (erstes == "--help" || erstes == "-h" || erstes == "help") {
+    env.out << kAufruf;
+    return kOk;
+  }
+  if (erstes.starts_with("-")) return std::nullopt;
+
+  const auto befehl = std::find_if(kBefehle.begin(), kBefehle.end(),
+                                   [&](const Befehl& b) { return b.name == erstes; });
+  if (befehl == kBefehle.end()) return aufruf_fehler(env, "", "unknown command '" + erstes + "'");
+
+  Optionen o;
+  o.befehl = erstes;
+  std::optional<std::string> typ, format;
+  unsigned gesehen = 0;
+  bool nur_dateien = false;
+  for (size_t i = 2; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (nur_dateien || a == "-" || !a.starts_with("-")) {
+      o.dateien.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      nur_dateien = true;
+      continue;
+    }
+    // "--name VALUE" or "--name=VALUE".
+    std::string_view name = a;
+    std::optional<std::string> wert;
+    if (const size_t gleich = a.find('='); gleich != std::string::npos && a.starts_with("--")) {
+      name = std::string_view(a).substr(0, gleich);
+      wert = a.substr(gleich + 1);
+    }
+    const auto option = std::find_if(kOptionNamen.begin(), kOptionNamen.end(),
+                                     [&](const OptionName& n) { return n.name == name; });
+    if (option == kOptionNamen.end() || !(befehl->optionen & option->option))
+      return aufruf_fehler(env, befehl->name, "unknown option '" + std::string(name) + "'");
+    if (gesehen & option->option)
+      return aufruf_fehler(env, befehl->name, "option '" + std::string(name) + "' given twice");
+    gesehen |= option->option;
+    if (!wert) {
+      if (i + 1 >= args.size())
+        return aufruf_fehler(env, befehl->name, "option '" + std::string(name) + "' needs a value");
+      wert = args[++i];
+    }
+    switch (option->option) {
+      case kPort:
+        o.port = *wert;
+        break;
+      case kType:
+        typ = typ_normieren(*wert);
+        if (!typ) return aufruf_fehler(env, befehl->name, "unknown chip type '" + *wert + "'");
+        break;
+      case kFormat:
+        format = format_normieren(*wert);
+        if (!format) return aufruf_fehler(env, befehl->name, "unknown format '" + *wert + "'");
+        break;
+      case kOutput:
+        if (wert->empty()) return aufruf_fehler(env, befehl->name, "empty output file name");
+        o.output = *wert;
+        break;
+      case kTrace:
+        o.trace = *wert;
+        break;
+    }
+  }
+  if (o.dateien.size() != befehl->dateien)
+    return aufruf_fehler(
+        env, befehl->name,
+        befehl->dateien == 0 ? "takes no file argument" : "needs exactly one file argument");
+  if (befehl->output_noetig && !o.output) return aufruf_fehler(env, befehl->name, "needs -o IMAGE");
+
+  // ZUB.ini gives the defaults; a missing or unreadable file gives the program's defaults. The
+  // command line never writes it.
+  Einstellungen_Laden(o.modul, env.programm_verzeichnis);
+  if (typ) o.modul.IC_Typ = *typ;
+  if (format) o.modul.Datenformat = *format;
+  return befehl->ausfuehren(o, env);
 }
 
 }  // namespace zub::cli
