@@ -1,0 +1,161 @@
+// Reads and burns a whole 24C16 on the simulated adapter with the real clock and compares the
+// wall time with the nominal bus time (the sum of the waits asked for). The busy waits must not
+// lose time between them: the goal is a wall time within 1.10 times the nominal time.
+//
+//   bench_bus [IMAGE]   with IMAGE, the chip lives in that file (written after every write
+//                       cycle, as the sim backend does); without, in memory.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "operations/operations.h"
+#include "programmer/clock.h"
+#include "programmer/error_windows.h"
+#include "programmer/programmer.h"
+#include "programmer/sim_adapter.h"
+
+namespace {
+
+using namespace zub;
+
+class Flags final : public ErrorWindows {
+ public:
+  void show_fehler_fenster() override { ff = true; }
+  bool fehler_fenster_visible() const override { return ff; }
+  void show_ic_fehler() override { ic = true; }
+  bool ic_fehler_visible() const override { return ic; }
+  bool ff = false, ic = false;
+};
+
+class StillerHost final : public OperationHost {
+ public:
+  void progress(double) override {}
+  bool yield() override { return true; }
+};
+
+class ZaehlenderPort final : public Port {
+ public:
+  explicit ZaehlenderPort(Port& innen) : innen_(innen) {}
+  long zugriffe = 0;
+
+ protected:
+  uint8_t lesen(int32_t a) override {
+    ++zugriffe;
+    return innen_.DlPortReadPortUchar(a);
+  }
+  void schreiben(int32_t a, uint8_t w) override {
+    ++zugriffe;
+    innen_.DlPortWritePortUchar(a, w);
+  }
+
+ private:
+  Port& innen_;
+};
+
+std::vector<uint8_t> muster() {
+  std::vector<uint8_t> v(2048);
+  unsigned x = 1;
+  for (auto& b : v) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  return v;
+}
+
+double cpu_s() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+struct Messung {
+  double wand_s = 0, nominal_s = 0, cpu_s = 0;
+  long zugriffe = 0;
+  bool ok = false;
+};
+
+SimulatedChip chip(const std::filesystem::path& datei) {
+  return SimulatedChip(std::vector<uint8_t>(2048, 0xFF), datei);
+}
+
+// One Burn then one Read of the whole chip on the given clock.
+template <typename ClockT>
+void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messung& brennen,
+            Messung& lesen) {
+  SimOptions opt;
+  opt.trace_limit = 0;
+  SimulatedAdapter adapter(888, chip(datei), uhr, opt);
+  ZaehlenderPort zaehler(adapter);
+  Port& port = zaehlen ? static_cast<Port&>(zaehler) : adapter;
+  ZUB_Modul modul;
+  modul.IC_Typ = "24C16";
+  Flags fehler;
+  Programmer p(modul, port, uhr, fehler);
+  StillerHost host;
+
+  Brenn_Daten bild{};
+  const std::vector<uint8_t> m = muster();
+  std::copy(m.begin(), m.end(), bild.begin());
+
+  double c0 = cpu_s();
+  auto t0 = std::chrono::steady_clock::now();
+  auto n0 = p.nominal_wait();
+  const Ergebnis eb = Chip_Brennen(p, modul, fehler, host, bild);
+  auto t1 = std::chrono::steady_clock::now();
+  brennen = {std::chrono::duration<double>(t1 - t0).count(),
+             std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0,
+             zaehler.zugriffe, eb == Ergebnis::Fertig && !fehler.ic && adapter.chip().image() == m};
+
+  // The last write cycle ends before the read begins.
+  p.Warte_Mikrosekunden(6000);
+  zaehler.zugriffe = 0;
+  Lese_Daten daten{};
+  c0 = cpu_s();
+  t0 = std::chrono::steady_clock::now();
+  n0 = p.nominal_wait();
+  const Ergebnis el = Chip_Lesen(p, modul, fehler, host, daten);
+  t1 = std::chrono::steady_clock::now();
+  lesen = {std::chrono::duration<double>(t1 - t0).count(),
+           std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0,
+           zaehler.zugriffe,
+           el == Ergebnis::Fertig && !fehler.ic && std::equal(m.begin(), m.end(), daten.begin())};
+}
+
+// z: the same walk on the virtual clock, whose wall time is the work between the waits alone.
+void zeigen(const char* name, const Messung& m, const Messung& z) {
+  std::printf(
+      "%-5s wall %7.3f s  nominal %7.3f s  ratio %.4f | port accesses/byte %.1f, work between "
+      "waits %.2f us/byte (%.2f%% of nominal), cpu/wall %.2f  %s\n",
+      name, m.wand_s, m.nominal_s, m.wand_s / m.nominal_s, static_cast<double>(z.zugriffe) / 2048.0,
+      z.wand_s / 2048.0 * 1e6, 100.0 * z.wand_s / m.nominal_s, m.cpu_s / m.wand_s,
+      m.ok ? "ok" : "WRONG CONTENT");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path datei = argc > 1 ? std::filesystem::path(argv[1]) : "";
+  if (!datei.empty()) std::filesystem::remove(datei);
+
+  // Port accesses counted once on the virtual clock (the counting adds a call per access).
+  VirtualClock v;
+  Messung zb, zl;
+  laufen(v, {}, true, zb, zl);
+
+  SteadyClock uhr;
+  Messung b, l;
+  laufen(uhr, datei, false, b, l);
+
+  std::printf("24C16 on the simulated adapter, real clock%s\n",
+              datei.empty() ? ", image in memory" : ", image in a file");
+  zeigen("burn", b, zb);
+  zeigen("read", l, zl);
+  const bool gut = b.ok && l.ok && b.wand_s <= 1.10 * b.nominal_s && l.wand_s <= 1.10 * l.nominal_s;
+  std::printf("goal (wall <= 1.10 x nominal): %s\n", gut ? "met" : "NOT met");
+  return b.ok && l.ok ? 0 : 1;
+}
