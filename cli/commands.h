@@ -17,12 +17,12 @@ inline constexpr int kHardwareFehler = 2;   // "Brenner nicht gefunden !", "IC a
 inline constexpr int kUsage = 64;
 
 struct Optionen {
-  std::string befehl;                  // read, burn, convert, list
-  std::optional<std::string> port;     // --port
-  std::optional<std::string> output;   // -o
-  std::optional<std::string> trace;    // --trace (read, burn)
-  std::vector<std::string> dateien;    // positional arguments
-  ZUB_Modul modul;                     // ZUB.ini's values, --type and --format applied
+  std::string befehl;                 // read, burn, convert, list
+  std::optional<std::string> port;    // --port
+  std::optional<std::string> output;  // -o
+  std::optional<std::string> trace;   // --trace (read, burn)
+  std::vector<std::string> dateien;   // positional arguments
+  ZUB_Modul modul;                    // ZUB.ini's values, --type and --format applied
 };
 
 int convert(const Optionen& o, const Umgebung& env);

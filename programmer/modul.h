@@ -12,9 +12,9 @@ struct ZUB_Modul {
   int32_t Port_Adresse = 888;  // base I/O address of the parallel port
 
   // Set by Programmer_Pruefen.
-  int32_t Daten_Port = 0;    // Port_Adresse: bit 0 drives the clock line
-  int32_t Status_Port = 0;   // Port_Adresse + 1: the data line comes back here
-  int32_t Steuer_Port = 0;   // Port_Adresse + 2: bit 0 drives the data line (1 released)
+  int32_t Daten_Port = 0;   // Port_Adresse: bit 0 drives the clock line
+  int32_t Status_Port = 0;  // Port_Adresse + 1: the data line comes back here
+  int32_t Steuer_Port = 0;  // Port_Adresse + 2: bit 0 drives the data line (1 released)
   uint8_t SDA_Status_High = 0;
   uint8_t SDA_Status_Low = 0;
 

@@ -34,9 +34,9 @@ class Programmer {
  private:
   friend struct ProgrammerZugang;  // the tests' view of the primitives
 
-  void D(uint8_t v);   // write Daten_Port (clock line)
-  void S(uint8_t v);   // write Steuer_Port (data line)
-  uint8_t R();         // read Status_Port
+  void D(uint8_t v);  // write Daten_Port (clock line)
+  void S(uint8_t v);  // write Steuer_Port (data line)
+  uint8_t R();        // read Status_Port
   void Start_Bedingung();
   void Bit_Senden(uint8_t bit);
   void Byte_Senden(uint32_t zahl);  // bits 7 to 0
