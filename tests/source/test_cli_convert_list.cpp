@@ -1,0 +1,312 @@
+// zub convert and zub list, through the command line's entry and through the built program.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cli/cli.h"
+#include "programmer/einstellungen.h"
+#include "source/listing.h"
+#include "source/meldungen.h"
+
+namespace zub {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lesen(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void schreiben(const fs::path& p, const std::string& bytes) {
+  std::ofstream f(p, std::ios::binary);
+  f << bytes;
+}
+
+struct Lauf {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("zub-cli-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "prog");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Lauf zub(std::vector<std::string> args) {
+    args.insert(args.begin(), "zub");
+    std::ostringstream out, err;
+    cli::Umgebung env{dir_ / "prog", out, err};
+    const std::optional<int> code = cli::run(args, env);
+    EXPECT_TRUE(code.has_value());
+    return {code.value_or(-1), out.str(), err.str()};
+  }
+
+  std::string pfad(const std::string& name) const { return (dir_ / name).string(); }
+
+  // ZUB.ini in the program's directory with the given chip type and notation.
+  void ini(const std::string& ic_typ, const std::string& format) {
+    ZUB_Modul m;
+    m.IC_Typ = ic_typ;
+    m.Datenformat = format;
+    schreiben(dir_ / "prog" / "ZUB.ini", Einstellungen_Text(m));
+  }
+
+  fs::path dir_;
+};
+
+std::string bild_von(std::initializer_list<std::pair<int, uint8_t>> bytes, int groesse) {
+  std::string b(static_cast<size_t>(groesse), '\0');
+  for (auto [a, v] : bytes)
+    b[static_cast<size_t>(a)] = static_cast<char>(v);
+  return b;
+}
+
+TEST_F(CliTest, ConvertSchreibtDieBytesDesBrennens) {
+  schreiben(dir_ / "t.dez", ".Format=Dez\r\n\r\n5:7\r\n255:255\r\n");
+  const Lauf l = zub({"convert", "--type", "24C02", pfad("t.dez"), "-o", pfad("t.bin")});
+  EXPECT_EQ(l.code, 0);
+  EXPECT_EQ(l.err, "");
+  EXPECT_EQ(l.out, "");
+  EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{5, 7}, {255, 255}}, 256));
+}
+
+TEST_F(CliTest, ConvertNimmtDenTypAusZubIniUndSchreibtSieNicht) {
+  ini("24C04", "Hex");
+  const std::string vorher = lesen(dir_ / "prog" / "ZUB.ini");
+  schreiben(dir_ / "t.txt", ".FORMAT=SELF\n.ORG$1FF\n$AA\n");
+  const Lauf l = zub({"convert", pfad("t.txt"), "-o", pfad("t.bin")});
+  EXPECT_EQ(l.code, 0) << l.err;
+  EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{511, 0xAA}}, 512));
+  EXPECT_EQ(lesen(dir_ / "prog" / "ZUB.ini"), vorher);
+}
+
+TEST_F(CliTest, ConvertMitUnbekanntemTypAusZubIniWieBrennen) {
+  ini("24C32", "Dez");  // edited by hand: only address 0 passes, 128 bytes are written
+  schreiben(dir_ / "t.txt", ".Format=Dez\r\n0:9\r\n");
+  EXPECT_EQ(zub({"convert", pfad("t.txt"), "-o", pfad("t.bin")}).code, 0);
+  EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{0, 9}}, 128));
+  schreiben(dir_ / "u.txt", ".Format=Dez\r\n1:9\r\n");
+  const Lauf l = zub({"convert", pfad("u.txt"), "-o", pfad("u.bin")});
+  EXPECT_EQ(l.code, 1);
+  EXPECT_EQ(l.err, "Zeile 2: Ihr EEProm besitzt diese Adresse nicht !\n");
+}
+
+struct QuellFehler {
+  std::string text;
+  std::string err;
+};
+
+class ConvertFehlerTest : public CliTest, public testing::WithParamInterface<QuellFehler> {};
+
+TEST_P(ConvertFehlerTest, MeldetZeileUndTextUndSchreibtNichts) {
+  schreiben(dir_ / "t.txt", GetParam().text);
+  schreiben(dir_ / "alt.bin", "alt");
+  const Lauf l = zub({"convert", "--type=24C01", pfad("t.txt"), "-o", pfad("alt.bin")});
+  EXPECT_EQ(l.code, 1);
+  EXPECT_EQ(l.err, GetParam().err);
+  EXPECT_EQ(l.out, "");
+  EXPECT_EQ(lesen(dir_ / "alt.bin"), "alt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, ConvertFehlerTest,
+    testing::Values(QuellFehler{"", "Keine Daten zum brennen vorhanden !\n"},
+                    QuellFehler{"\r\n", "Zeile 1: .Format Kennzeichnung fehlt !\n"},
+                    QuellFehler{".Format=Oct\r\n", "Zeile 1: .Format Kennzeichner unbekannt !\n"},
+                    QuellFehler{".Format=Hex\r\n\r\n10:1\r\n10:2\r\n",
+                                "Zeile 4: Adresse schon einmal verwendet !\n"},
+                    QuellFehler{".Format=Hex\r\n\r\nXYZ\r\n", "Zeile 3: Fehler in Zeile 3\n"},
+                    QuellFehler{".Format=Bin\r\n1:12\r\n", "Zeile 2: Dies ist kein Binärwert !\n"},
+                    QuellFehler{".FORMAT=SELF\r\n.org$1g\r\n",
+                                "Zeile 2: Dies ist kein Hexadezimalwert !\n"}));
+
+TEST_F(CliTest, ConvertOhneLesbareDatei) {
+  const Lauf l = zub({"convert", pfad("fehlt.txt"), "-o", pfad("t.bin")});
+  EXPECT_EQ(l.code, 1);
+  EXPECT_NE(l.err.find("fehlt.txt"), std::string::npos) << l.err;
+  EXPECT_FALSE(fs::exists(dir_ / "t.bin"));
+}
+
+TEST_F(CliTest, ConvertInNichtVorhandenesVerzeichnis) {
+  schreiben(dir_ / "t.txt", ".Format=Hex\r\n");
+  const Lauf l = zub({"convert", pfad("t.txt"), "-o", pfad("gibtsnicht/t.bin")});
+  EXPECT_EQ(l.code, 1);
+  EXPECT_NE(l.err.find("t.bin"), std::string::npos) << l.err;
+}
+
+TEST_F(CliTest, ListGibtDasListingWieDieDatei) {
+  const std::string bild = bild_von({{0x10, 0x41}, {0xFF, 0x80}}, 256);
+  schreiben(dir_ / "c.bin", bild);
+  const Lauf l = zub({"list", "--type", "24C02", "--format", "Hex", pfad("c.bin")});
+  EXPECT_EQ(l.code, 0);
+  EXPECT_EQ(l.err, "");
+  EXPECT_TRUE(l.out.starts_with(".Format=Hex\r\n\r\n0000:00\r\n")) << l.out.substr(0, 40);
+  EXPECT_TRUE(l.out.ends_with("\r\n00FF:80\r\n"));
+  EXPECT_EQ(l.out.size(), 15u + 256u * 9u);
+}
+
+TEST_F(CliTest, ListAsciiInWindows1252) {
+  schreiben(dir_ / "c.bin", bild_von({{1, 0x80}, {2, 0xE4}}, 128));
+  const Lauf l = zub({"list", "--type", "24c01", "--format", "ascii", pfad("c.bin")});
+  EXPECT_EQ(l.code, 0);
+  EXPECT_NE(l.out.find("\r\n0001:\"\x80\"\r\n0002:\"\xE4\"\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ListNachDenEinstellungen) {
+  ini("24C01", "Bin");
+  schreiben(dir_ / "c.bin", bild_von({{127, 3}}, 128));
+  const Lauf l = zub({"list", pfad("c.bin")});
+  EXPECT_EQ(l.code, 0);
+  EXPECT_TRUE(l.out.starts_with(".Format=Bin\r\n\r\n"));
+  EXPECT_TRUE(l.out.ends_with("\r\n000001111111:00000011\r\n"));
+}
+
+TEST_F(CliTest, ListInEineDatei) {
+  const std::string bild = bild_von({{7, 9}}, 512);
+  schreiben(dir_ / "c.bin", bild);
+  const Lauf l = zub({"list", "--type", "24C04", "-o", pfad("l.txt"), pfad("c.bin")});
+  EXPECT_EQ(l.code, 0);
+  EXPECT_EQ(l.out, "");
+  EXPECT_EQ(lesen(dir_ / "l.txt"),
+            Listing_Schreiben(std::span(reinterpret_cast<const uint8_t*>(bild.data()), 512),
+                              "24C04", "Dez"));
+}
+
+TEST_F(CliTest, ListZuKurzesBildWirdAbgelehnt) {
+  schreiben(dir_ / "c.bin", std::string(200, '\x01'));
+  const Lauf l = zub({"list", "--type", "24C02", pfad("c.bin")});
+  EXPECT_EQ(l.code, 1);
+  EXPECT_EQ(l.out, "");
+  EXPECT_EQ(l.err, "zub list: " + pfad("c.bin") + " holds 200 bytes, a 24C02 has 256\n");
+}
+
+TEST_F(CliTest, ListGroesseresBildBisZumEndeDesChips) {
+  schreiben(dir_ / "c.bin", bild_von({{127, 1}, {128, 2}}, 2048));
+  const Lauf l = zub({"list", "--type", "24C01", "--format", "Dez", pfad("c.bin")});
+  EXPECT_EQ(l.code, 0);
+  EXPECT_TRUE(l.out.ends_with("\r\n0127:001\r\n"));
+}
+
+TEST_F(CliTest, AsciiListingUndZurueckBehaeltJedesByte) {
+  std::string bild(2048, '\0');
+  int a = 0;
+  for (int runde = 0; runde < 9; ++runde)
+    for (int b = 0; b < 256 && a < 2048; ++b)
+      if (b != 10 && b != 13) bild[static_cast<size_t>(a++)] = static_cast<char>(b);
+  schreiben(dir_ / "c.bin", bild);
+  ASSERT_EQ(
+      zub({"list", "--type", "24C16", "--format", "ASCII", "-o", pfad("l.txt"), pfad("c.bin")})
+          .code,
+      0);
+  const Lauf l = zub({"convert", "--type", "24C16", pfad("l.txt"), "-o", pfad("d.bin")});
+  EXPECT_EQ(l.code, 0) << l.err;
+  EXPECT_EQ(lesen(dir_ / "d.bin"), bild);
+}
+
+class AufrufFehlerTest : public CliTest,
+                         public testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(AufrufFehlerTest, Exit64MitKurzerAnleitung) {
+  schreiben(dir_ / "t.txt", ".Format=Hex\r\n");
+  std::vector<std::string> args = GetParam();
+  for (std::string& a : args)
+    if (a == "FILE") a = pfad("t.txt");
+  const Lauf l = zub(args);
+  EXPECT_EQ(l.code, 64);
+  EXPECT_EQ(l.out, "");
+  EXPECT_NE(l.err.find("usage: zub"), std::string::npos) << l.err;
+  EXPECT_FALSE(fs::exists(dir_ / "o.bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, AufrufFehlerTest,
+    testing::Values(std::vector<std::string>{"frob"},
+                    std::vector<std::string>{"convert", "FILE"},  // no -o
+                    std::vector<std::string>{"convert", "-o", "o.bin"},
+                    std::vector<std::string>{"convert", "FILE", "FILE", "-o", "o.bin"},
+                    std::vector<std::string>{"convert", "--type", "24C32", "FILE", "-o", "o.bin"},
+                    std::vector<std::string>{"convert", "--type", "24C512", "FILE", "-o", "o.bin"},
+                    std::vector<std::string>{"convert", "--format", "Hex", "FILE", "-o", "o.bin"},
+                    std::vector<std::string>{"convert", "--port", "sim", "FILE", "-o", "o.bin"},
+                    std::vector<std::string>{"convert", "FILE", "-o"},
+                    std::vector<std::string>{"convert", "FILE", "-o", "o.bin", "-o", "p.bin"},
+                    std::vector<std::string>{"convert", "FILE", "-x", "-o", "o.bin"},
+                    std::vector<std::string>{"list", "--format", "Oct", "FILE"},
+                    std::vector<std::string>{"list", "--type"}, std::vector<std::string>{"list"},
+                    std::vector<std::string>{"read", "--format", "Self"},
+                    std::vector<std::string>{"read", "FILE"}, std::vector<std::string>{"burn"},
+                    std::vector<std::string>{"burn", "--format", "Hex", "FILE"}));
+
+TEST_F(CliTest, OhneBefehlDasFenster) {
+  std::ostringstream out, err;
+  cli::Umgebung env{dir_, out, err};
+  EXPECT_FALSE(cli::run({"zub"}, env).has_value());
+  EXPECT_FALSE(cli::run({"zub", "--port", "sim"}, env).has_value());
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CliTest, Hilfe) {
+  const Lauf l = zub({"--help"});
+  EXPECT_EQ(l.code, 0);
+  EXPECT_NE(l.out.find("zub convert [--type T] FILE -o IMAGE"), std::string::npos);
+}
+
+#ifdef ZUB_PROGRAMM
+// The built program: exit codes, standard error and the bytes on standard output.
+int ausfuehren(const std::string& befehl, std::string& out) {
+  FILE* p = ::popen(befehl.c_str(), "r");
+  if (!p) return -1;
+  char puffer[4096];
+  size_t n;
+  while ((n = std::fread(puffer, 1, sizeof puffer, p)) > 0)
+    out.append(puffer, n);
+  const int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(CliTest, ProgrammKonvertiertUndListet) {
+  schreiben(dir_ / "t.txt", ".Format=Hex\r\n0001:41\r\n007F:FF\r\n");
+  const std::string zub = ZUB_PROGRAMM;
+  std::string out;
+  EXPECT_EQ(ausfuehren(zub + " convert --type 24C01 " + pfad("t.txt") + " -o " + pfad("t.bin") +
+                           " 2>" + pfad("err.txt"),
+                       out),
+            0);
+  EXPECT_EQ(lesen(dir_ / "err.txt"), "");
+  EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{1, 0x41}, {127, 0xFF}}, 128));
+
+  out.clear();
+  EXPECT_EQ(ausfuehren(zub + " list --type 24C01 --format Hex " + pfad("t.bin"), out), 0);
+  const std::string bild = lesen(dir_ / "t.bin");
+  EXPECT_EQ(out,
+            Listing_Schreiben(std::span(reinterpret_cast<const uint8_t*>(bild.data()), bild.size()),
+                              "24C01", "Hex"));
+
+  schreiben(dir_ / "f.txt", ".Format=Hex\r\n0080:01\r\n");
+  out.clear();
+  EXPECT_EQ(ausfuehren(zub + " convert --type 24C01 " + pfad("f.txt") + " -o " + pfad("f.bin") +
+                           " 2>" + pfad("err.txt"),
+                       out),
+            1);
+  EXPECT_EQ(lesen(dir_ / "err.txt"), "Zeile 2: Ihr EEProm besitzt diese Adresse nicht !\n");
+  EXPECT_FALSE(fs::exists(dir_ / "f.bin"));
+
+  EXPECT_EQ(ausfuehren(zub + " list --format Octal " + pfad("t.bin") + " 2>/dev/null", out), 64);
+}
+#endif
+
+}  // namespace
+}  // namespace zub
