@@ -56,6 +56,9 @@ inline constexpr std::string_view kAbbildGroesse =
     "Das Chip-Abbild hat keine Größe eines Chips (128, 256, 512, 1024 oder 2048 Bytes) !";
 inline constexpr std::string_view kAbbildNichtSchreibbar =
     "Das Chip-Abbild kann nicht geschrieben werden !";
+// The bus trace file of --trace; the file name goes in front.
+inline constexpr std::string_view kSpurNichtSchreibbar =
+    "Die Busaufzeichnung kann nicht geschrieben werden !";
 
 // The files of Open and Save, and the settings file (message boxes titled "ZUB").
 inline constexpr std::string_view kDateiNichtGelesen = "Datei kann nicht gelesen werden !";

@@ -1,0 +1,222 @@
+#include "programmer/trace_vcd.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "programmer/sim_adapter.h"
+#include "source/meldungen.h"
+
+namespace zub {
+
+namespace {
+
+// Identifiers of the four signals in the file.
+constexpr char kScl = '!';
+constexpr char kSda = '"';
+constexpr char kSdaOut = '#';
+constexpr char kStatus = '$';
+
+// Beyond this many accesses with the data line open its level is assumed.
+constexpr std::size_t kHoechstensZurueck = 64;
+
+}  // namespace
+
+TracingPort::TracingPort(std::unique_ptr<Port> inner, std::unique_ptr<std::ostream> out,
+                         Clock& clock, const ZUB_Modul& modul, WireProbe wire)
+    : inner_(std::move(inner)),
+      out_(std::move(out)),
+      clock_(clock),
+      modul_(modul),
+      wire_(std::move(wire)),
+      t0_(clock.now()) {
+  zurueck_.reserve(kHoechstensZurueck + 1);
+  *out_ << "$version ZUB bus trace $end\n"
+           "$timescale 1 us $end\n"
+           "$scope module zub $end\n"
+           "$var wire 1 "
+        << kScl
+        << " SCL $end\n"
+           "$var wire 1 "
+        << kSda
+        << " SDA $end\n"
+           "$var wire 1 "
+        << kSdaOut
+        << " SDA_OUT $end\n"
+           "$var wire 8 "
+        << kStatus
+        << " STATUS $end\n"
+           "$upscope $end\n"
+           "$enddefinitions $end\n"
+           "#0\n"
+           "$dumpvars\nx"
+        << kScl << "\nx" << kSda << "\nx" << kSdaOut << "\nbxxxxxxxx " << kStatus << "\n$end\n";
+  letzte_zeit_ = 0;
+}
+
+TracingPort::~TracingPort() {
+  if (offen_) aufloesen(std::nullopt);
+  // The last state lasts until the trace ends.
+  const int64_t ende = std::max(jetzt(), letzte_zeit_ + 1);
+  *out_ << '#' << ende << '\n';
+  out_->flush();
+}
+
+int64_t TracingPort::jetzt() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - t0_).count();
+}
+
+void TracingPort::ausgeben(const Gruppe& g) {
+  std::string zeilen;
+  auto bit = [&](const std::optional<bool>& neu, std::optional<bool>& datei, char id) {
+    if (!neu || datei == neu) return;
+    datei = neu;
+    zeilen += *neu ? '1' : '0';
+    zeilen += id;
+    zeilen += '\n';
+  };
+  bit(g.scl, f_scl_, kScl);
+  bit(g.sda_out, f_sda_out_, kSdaOut);
+  bit(g.sda, f_sda_, kSda);
+  if (g.status && f_status_ != g.status) {
+    f_status_ = g.status;
+    zeilen += 'b';
+    for (int i = 7; i >= 0; --i)
+      zeilen += ((*g.status >> i) & 1) ? '1' : '0';
+    zeilen += ' ';
+    zeilen += kStatus;
+    zeilen += '\n';
+  }
+  if (zeilen.empty()) return;
+  // A port is often accessed faster than once per microsecond: each access that changes
+  // something gets a microsecond of its own, so the order of the edges survives in the file.
+  const int64_t t = std::max(g.t, letzte_zeit_ + 1);
+  letzte_zeit_ = t;
+  *out_ << '#' << t << '\n' << zeilen;
+}
+
+void TracingPort::einreihen(Gruppe g) {
+  if (!offen_) {
+    ausgeben(g);
+    return;
+  }
+  zurueck_.push_back(std::move(g));
+  if (zurueck_.size() > kHoechstensZurueck) aufloesen(std::nullopt);
+}
+
+void TracingPort::aufloesen(std::optional<bool> pegel) {
+  // The level was open from the first held-back access on: it takes the reading's level there.
+  // Without a reading the pull-up is assumed: the chip pulls the line only to acknowledge or
+  // to send, and the programmer reads the line in both.
+  const bool p = pegel.value_or(true);
+  sda_ = p;
+  sda_bekannt_ = true;
+  if (!zurueck_.empty()) zurueck_.front().sda = p;
+  offen_ = false;
+  for (const Gruppe& g : zurueck_)
+    ausgeben(g);
+  zurueck_.clear();
+}
+
+uint8_t TracingPort::lesen(int32_t adresse) {
+  const uint8_t wert = inner_->DlPortReadPortUchar(adresse);
+  if (adresse != modul_.Port_Adresse + 1) return wert;
+  Gruppe g;
+  g.t = jetzt();
+  g.status = wert;
+  if (wire_) {
+    g.sda = wire_();
+    ausgeben(g);
+    return wert;
+  }
+  // A reading tells the level only while the programmer lets the line go, and only after a
+  // probe that found the line in the status byte.
+  const bool aussagekraeftig =
+      sda_out_bekannt_ && sda_out_ && modul_.SDA_Status_High != modul_.SDA_Status_Low;
+  if (!aussagekraeftig) {
+    einreihen(g);
+    return wert;
+  }
+  const bool pegel = wert == modul_.SDA_Status_High;
+  if (offen_) {
+    aufloesen(pegel);
+  } else if (!sda_bekannt_ || sda_ != pegel) {
+    sda_ = pegel;
+    sda_bekannt_ = true;
+    g.sda = pegel;
+  }
+  ausgeben(g);
+  return wert;
+}
+
+void TracingPort::schreiben(int32_t adresse, uint8_t wert) {
+  inner_->DlPortWritePortUchar(adresse, wert);
+  const bool daten = adresse == modul_.Port_Adresse;
+  const bool steuer = adresse == modul_.Port_Adresse + 2;
+  if (!daten && !steuer) return;
+  const bool bit = (wert & 1) != 0;
+  Gruppe g;
+  g.t = jetzt();
+
+  if (wire_) {
+    if (daten) {
+      scl_ = bit;
+      g.scl = bit;
+    } else {
+      sda_out_ = bit;
+      g.sda_out = bit;
+    }
+    g.sda = wire_();
+    ausgeben(g);
+    return;
+  }
+
+  if (daten) {
+    const bool faellt = scl_bekannt_ && scl_ && !bit;
+    scl_ = bit;
+    scl_bekannt_ = true;
+    g.scl = bit;
+    if (faellt && sda_out_bekannt_ && sda_out_) {
+      // With the clock low the chip may change the line it drives (acknowledge, data bit).
+      if (offen_) aufloesen(std::nullopt);
+      offen_ = true;
+    }
+    einreihen(std::move(g));
+    return;
+  }
+
+  const bool war_los = sda_out_bekannt_ && sda_out_;
+  sda_out_ = bit;
+  sda_out_bekannt_ = true;
+  g.sda_out = bit;
+  if (!bit) {
+    // The programmer pulls the line low: whatever was open is settled by assumption, and the
+    // line is low from here.
+    if (offen_) aufloesen(std::nullopt);
+    sda_ = false;
+    sda_bekannt_ = true;
+    g.sda = false;
+    ausgeben(g);
+    return;
+  }
+  if (!war_los) {
+    // Let go of: the pull-up raises the line unless the chip holds it, which a reading tells.
+    if (offen_) aufloesen(std::nullopt);
+    offen_ = true;
+  }
+  einreihen(std::move(g));
+}
+
+std::unique_ptr<Port> mit_vcd_trace(std::unique_ptr<Port> inner, const std::filesystem::path& vcd,
+                                    Clock& clock, const ZUB_Modul& modul, std::string& fehler) {
+  auto out = std::make_unique<std::ofstream>(vcd, std::ios::binary | std::ios::trunc);
+  if (!*out) {
+    fehler = vcd.string() + ": " + std::string(meldung::kSpurNichtSchreibbar);
+    return nullptr;
+  }
+  TracingPort::WireProbe wire;
+  if (auto* sim = dynamic_cast<SimulatedAdapter*>(inner.get())) wire = [sim] { return sim->sda(); };
+  return std::make_unique<TracingPort>(std::move(inner), std::move(out), clock, modul,
+                                       std::move(wire));
+}
+
+}  // namespace zub

@@ -1,0 +1,88 @@
+// A bus trace as a value change dump (VCD): a layer over any port backend that records every
+// write of the clock and data registers and every read of the status register, with the time
+// of the clock in use, and streams the changes to a file that GTKWave, PulseView or sigrok-cli
+// open (signals SCL, SDA, SDA_OUT, STATUS; $timescale 1 us).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "programmer/clock.h"
+#include "programmer/modul.h"
+#include "programmer/port.h"
+
+namespace zub {
+
+class TracingPort final : public Port {
+ public:
+  // The true level of the data line, where the backend knows it (the simulated adapter).
+  using WireProbe = std::function<bool()>;
+
+  // The registers follow modul.Port_Adresse at every access; a status reading counts as a high
+  // data line when it equals modul.SDA_Status_High (set by the probe). Without a wire probe the
+  // data line is concluded from the status readings and the programmer's own writes.
+  TracingPort(std::unique_ptr<Port> inner, std::unique_ptr<std::ostream> out, Clock& clock,
+              const ZUB_Modul& modul, WireProbe wire = {});
+  // Writes what is still held back and the closing timestamp.
+  ~TracingPort() override;
+  TracingPort(const TracingPort&) = delete;
+  TracingPort& operator=(const TracingPort&) = delete;
+
+  // False once a write to the trace file has failed (the bus goes on regardless).
+  bool ok() const { return out_ && out_->good(); }
+  Port& inner() { return *inner_; }
+
+ protected:
+  uint8_t lesen(int32_t adresse) override;
+  void schreiben(int32_t adresse, uint8_t wert) override;
+
+ private:
+  // The changes of one port access (or of a point in time), each signal optional.
+  struct Gruppe {
+    int64_t t = 0;  // microseconds since the trace began
+    std::optional<bool> scl, sda_out, sda;
+    std::optional<uint8_t> status;
+  };
+
+  int64_t jetzt();
+  void ausgeben(const Gruppe& g);  // to the file, in order, each access at its own microsecond
+  void aufloesen(std::optional<bool> pegel);  // ends an open question about the data line
+  void einreihen(Gruppe g);                   // held back while the data line is open
+
+  std::unique_ptr<Port> inner_;
+  std::unique_ptr<std::ostream> out_;
+  Clock& clock_;
+  const ZUB_Modul& modul_;
+  WireProbe wire_;
+  Clock::duration t0_;
+
+  // The state as the programmer drives it.
+  bool scl_ = true, sda_out_ = true, sda_ = true;
+  bool scl_bekannt_ = false, sda_out_bekannt_ = false, sda_bekannt_ = false;
+
+  // Values as written to the file (unset: still x).
+  std::optional<bool> f_scl_, f_sda_out_, f_sda_;
+  std::optional<uint8_t> f_status_;
+  int64_t letzte_zeit_ = -1;
+
+  // Without a wire probe: after the programmer lets go of the data line, or the clock falls
+  // with the line let go, the chip may drive it; the level is open until the next status
+  // reading tells it. The accesses meanwhile are held back (a few at most), so the concluded
+  // level is put where it can have changed, while the clock was low.
+  bool offen_ = false;
+  std::vector<Gruppe> zurueck_;
+};
+
+// The --trace option of "zub read" and "zub burn": wraps the port so that its bus traffic goes
+// to the VCD file vcd. On the simulated adapter SDA is the true wire. nullptr with a message in
+// fehler when the file cannot be created; inner is then lost, so the caller stops.
+std::unique_ptr<Port> mit_vcd_trace(std::unique_ptr<Port> inner, const std::filesystem::path& vcd,
+                                    Clock& clock, const ZUB_Modul& modul, std::string& fehler);
+
+}  // namespace zub
