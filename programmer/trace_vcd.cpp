@@ -10,11 +10,14 @@ namespace zub {
 
 namespace {
 
-// Identifiers of the four signals in the file.
+// Identifiers of the signals in the file.
 constexpr char kScl = '!';
 constexpr char kSda = '"';
 constexpr char kSdaOut = '#';
-constexpr char kStatus = '$';
+// The status byte as eight one-bit signals: sigrok's VCD reader takes no vectors.
+constexpr char status_id(int bit) {
+  return static_cast<char>('$' + bit);
+}
 
 // Beyond this many accesses with the data line open its level is assumed.
 constexpr std::size_t kHoechstensZurueck = 64;
@@ -30,26 +33,28 @@ TracingPort::TracingPort(std::unique_ptr<Port> inner, std::unique_ptr<std::ostre
       wire_(std::move(wire)),
       t0_(clock.now()) {
   zurueck_.reserve(kHoechstensZurueck + 1);
+  auto var = [&](char id, const char* name) {
+    *out_ << "$var wire 1 " << id << ' ' << name << " $end\n";
+  };
   *out_ << "$version ZUB bus trace $end\n"
            "$timescale 1 us $end\n"
-           "$scope module zub $end\n"
-           "$var wire 1 "
-        << kScl
-        << " SCL $end\n"
-           "$var wire 1 "
-        << kSda
-        << " SDA $end\n"
-           "$var wire 1 "
-        << kSdaOut
-        << " SDA_OUT $end\n"
-           "$var wire 8 "
-        << kStatus
-        << " STATUS $end\n"
-           "$upscope $end\n"
+           "$scope module zub $end\n";
+  var(kScl, "SCL");
+  var(kSda, "SDA");
+  var(kSdaOut, "SDA_OUT");
+  const char* status_namen[8] = {"STATUS0", "STATUS1", "STATUS2", "STATUS3",
+                                 "STATUS4", "STATUS5", "STATUS6", "STATUS7"};
+  for (int i = 7; i >= 0; --i)
+    var(status_id(i), status_namen[i]);
+  *out_ << "$upscope $end\n"
            "$enddefinitions $end\n"
            "#0\n"
-           "$dumpvars\nx"
-        << kScl << "\nx" << kSda << "\nx" << kSdaOut << "\nbxxxxxxxx " << kStatus << "\n$end\n";
+           "$dumpvars\n";
+  for (char id : {kScl, kSda, kSdaOut})
+    *out_ << 'x' << id << '\n';
+  for (int i = 7; i >= 0; --i)
+    *out_ << 'x' << status_id(i) << '\n';
+  *out_ << "$end\n";
   letzte_zeit_ = 0;
 }
 
@@ -78,13 +83,14 @@ void TracingPort::ausgeben(const Gruppe& g) {
   bit(g.sda_out, f_sda_out_, kSdaOut);
   bit(g.sda, f_sda_, kSda);
   if (g.status && f_status_ != g.status) {
+    for (int i = 7; i >= 0; --i) {
+      const bool neu = (*g.status >> i) & 1;
+      if (f_status_ && ((*f_status_ >> i) & 1) == neu) continue;
+      zeilen += neu ? '1' : '0';
+      zeilen += status_id(i);
+      zeilen += '\n';
+    }
     f_status_ = g.status;
-    zeilen += 'b';
-    for (int i = 7; i >= 0; --i)
-      zeilen += ((*g.status >> i) & 1) ? '1' : '0';
-    zeilen += ' ';
-    zeilen += kStatus;
-    zeilen += '\n';
   }
   if (zeilen.empty()) return;
   // A port is often accessed faster than once per microsecond: each access that changes

@@ -1,7 +1,9 @@
 // A bus trace as a value change dump (VCD): a layer over any port backend that records every
 // write of the clock and data registers and every read of the status register, with the time
 // of the clock in use, and streams the changes to a file that GTKWave, PulseView or sigrok-cli
-// open (signals SCL, SDA, SDA_OUT, STATUS; $timescale 1 us).
+// open: $timescale 1 us; signals SCL (data register bit 0), SDA_OUT (control register bit 0, 1 =
+// released), SDA (the line's level) and STATUS7 ... STATUS0, the status byte at each reading as
+// eight one-bit signals, since sigrok's VCD reader refuses vectors.
 #pragma once
 
 #include <cstdint>

@@ -159,15 +159,16 @@ TEST(VcdDatei, HeaderSignalsAndRisingTimes) {
   const std::string text = a.vcd();
   const VcdDatei d = vcd_parsen(text);
   EXPECT_EQ(d.timescale, "1 us");
-  EXPECT_EQ(d.breiten,
-            (std::map<std::string, int>{{"SCL", 1}, {"SDA", 1}, {"SDA_OUT", 1}, {"STATUS", 8}}));
+  std::map<std::string, int> signale{{"SCL", 1}, {"SDA", 1}, {"SDA_OUT", 1}};
+  for (int i = 0; i < 8; ++i)
+    signale["STATUS" + std::to_string(i)] = 1;
+  EXPECT_EQ(d.breiten, signale);
   EXPECT_TRUE(d.zeiten_steigen);
   EXPECT_EQ(d.fehler, "");
-  // The probe's two readings: data line released, then pulled low.
-  EXPECT_NE(text.find("b01111111 $\n"), std::string::npos);
-  EXPECT_NE(text.find("b00111111 $\n"), std::string::npos);
-  // Initially unknown, then the probe's first writes.
-  EXPECT_NE(text.find("$dumpvars\nx!\nx\"\nx#\nbxxxxxxxx $\n$end\n"), std::string::npos);
+  EXPECT_NE(text.find("$timescale 1 us $end\n"), std::string::npos);
+  // Unknown until the first access; then the probe's two readings, data line released and
+  // pulled low. The write's polls all find the acknowledge, the same byte: no further change.
+  EXPECT_EQ(status_werte(d), (std::vector<std::string>{"xxxxxxxx", "01111111", "00111111"}));
 }
 
 TEST(VcdDatei, SdaOutFollowsTheControlRegister) {

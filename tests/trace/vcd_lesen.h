@@ -138,6 +138,23 @@ inline std::vector<VcdEreignis> vcd_dekodieren(const VcdDatei& d) {
   return ev;
 }
 
+// The status byte assembled from STATUS7 ... STATUS0 at each timestamp where a bit of it changed.
+inline std::vector<std::string> status_werte(const VcdDatei& d) {
+  std::string byte = "xxxxxxxx";
+  std::vector<std::string> werte;
+  for (const auto& s : d.schritte) {
+    bool geaendert = false;
+    for (int i = 0; i < 8; ++i) {
+      const auto it = s.werte.find("STATUS" + std::to_string(i));
+      if (it == s.werte.end()) continue;
+      byte[7 - i] = it->second[0];
+      geaendert = true;
+    }
+    if (geaendert) werte.push_back(byte);
+  }
+  return werte;
+}
+
 inline std::string kompakt(const std::vector<VcdEreignis>& ev) {
   std::string s;
   for (const auto& e : ev)
