@@ -51,7 +51,8 @@ inline constexpr std::string_view kIcFehlerText =
     "verwenden ein unbekanntes IC.";
 
 // The simulated chip's image file (backend "sim:IMAGE"); the file name goes in front.
-inline constexpr std::string_view kAbbildNichtLesbar = "Das Chip-Abbild kann nicht gelesen werden !";
+inline constexpr std::string_view kAbbildNichtLesbar =
+    "Das Chip-Abbild kann nicht gelesen werden !";
 inline constexpr std::string_view kAbbildGroesse =
     "Das Chip-Abbild hat keine Größe eines Chips (128, 256, 512, 1024 oder 2048 Bytes) !";
 inline constexpr std::string_view kAbbildNichtSchreibbar =

@@ -20,17 +20,17 @@ struct Befund {
   std::string meldung;
   std::optional<std::string> zeilen_text;
 };
-using Ergebnis = std::optional<Befund>;
+using Pruefung = std::optional<Befund>;
 
-Ergebnis fehler(std::string_view meldung) {
+Pruefung fehler(std::string_view meldung) {
   return Befund{std::string(meldung), std::nullopt};
 }
 
-Ergebnis zeilen_fehler(int zeile) {
+Pruefung zeilen_fehler(int zeile) {
   return fehler(std::string(meldung::kFehlerInZeile) + Zahlentext(zeile));
 }
 
-Ergebnis anfuehrung_fehlt() {
+Pruefung anfuehrung_fehlt() {
   return fehler(meldung::kAnfuehrungFehlt);
 }
 
@@ -75,7 +75,7 @@ struct Bild {
 };
 
 // HEX: hexadecimal digits only, either text may be empty.
-Ergebnis hex_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
+Pruefung hex_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
   const std::string a = cp1252::gross(adress_text);
   const std::string w = cp1252::gross(wert_text);
   if (!nur_hex(a)) return fehler(meldung::kKeinHex);
@@ -94,7 +94,7 @@ Ergebnis hex_zeile(Bild& bild, std::string_view adress_text, std::string_view we
 
 // DEZ: the leading number of each text; every comparison is made on the double, so a fraction
 // out of range is reported as out of range.
-Ergebnis dez_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
+Pruefung dez_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
   const double adresse = Zahl_Lesen(adress_text);
   if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
   if (adresse < 0) return fehler(meldung::kNegativerWert);
@@ -111,7 +111,7 @@ Ergebnis dez_zeile(Bild& bild, std::string_view adress_text, std::string_view we
 
 // BIN: bit strings; the value is cut before its first blank, the rest is a remark. The value's
 // length is tested before the address's.
-Ergebnis bin_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
+Pruefung bin_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
   const std::string_view bits = vor_erstem_blank(wert_text);
   if (!nur_binaer(adress_text)) return fehler(meldung::kKeinBinaer);
   if (!nur_binaer(bits)) return fehler(meldung::kKeinBinaer);
@@ -131,7 +131,7 @@ Ergebnis bin_zeile(Bild& bild, std::string_view adress_text, std::string_view we
 // ASCII: one character between double quotes, stored as its Windows-1252 code, the byte as
 // the file holds it, so a listing burns back exactly (the euro sign stays 0x80). The value is
 // tested before the address.
-Ergebnis ascii_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text,
+Pruefung ascii_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text,
                      int zeilen_nummer) {
   const size_t auf = wert_text.find('"');
   if (auf == std::string_view::npos) return zeilen_fehler(zeilen_nummer);
@@ -156,7 +156,7 @@ class SelfLeser {
  public:
   explicit SelfLeser(Bild& bild) : bild_(bild) {}
 
-  Ergebnis zeile(std::string_view z) {
+  Pruefung zeile(std::string_view z) {
     switch (z[0]) {
       case '#':
         return binaer_wert(z);
@@ -175,7 +175,7 @@ class SelfLeser {
   }
 
  private:
-  Ergebnis speichern(uint8_t b) {
+  Pruefung speichern(uint8_t b) {
     if (aktuelle_adresse_ > bild_.letzte_adresse) return fehler(meldung::kAdresseFehlt);
     uint8_t& ziel = bild_.daten[static_cast<size_t>(aktuelle_adresse_)];
     if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
@@ -184,7 +184,7 @@ class SelfLeser {
     return std::nullopt;
   }
 
-  Ergebnis binaer_wert(std::string_view z) {
+  Pruefung binaer_wert(std::string_view z) {
     const std::string_view t = vor_erstem_blank(fenster(z, 1, 18));
     if (!nur_binaer(t)) return fehler(meldung::kKeinBinaer);
     const std::string ziffern = Ziffern_Normieren(t);
@@ -192,7 +192,7 @@ class SelfLeser {
     return speichern(static_cast<uint8_t>(Wandl_Binär(ziffern)));
   }
 
-  Ergebnis hex_wert_zeile(std::string_view z) {
+  Pruefung hex_wert_zeile(std::string_view z) {
     const std::string t = cp1252::gross(fenster(z, 1, 18));
     if (!nur_hex(t)) return fehler(meldung::kKeinHex);
     const double v = hex_wert(t);
@@ -201,7 +201,7 @@ class SelfLeser {
     return speichern(static_cast<uint8_t>(v));
   }
 
-  Ergebnis dez_wert(std::string_view z) {
+  Pruefung dez_wert(std::string_view z) {
     const double v = Zahl_Lesen(fenster(z, 1, 16));
     if (v > 255) return fehler(meldung::kGroesserAlsByte);
     if (v < 0) return fehler(meldung::kNegativerWert);
@@ -209,7 +209,7 @@ class SelfLeser {
     return speichern(static_cast<uint8_t>(v));
   }
 
-  Ergebnis zeichenkette(std::string_view z) {
+  Pruefung zeichenkette(std::string_view z) {
     const size_t zu = z.find('"', 1);
     if (zu == std::string_view::npos) return anfuehrung_fehlt();
     // Each character's Windows-1252 code, the byte as the file holds it.
@@ -218,9 +218,9 @@ class SelfLeser {
     return std::nullopt;
   }
 
-  Ergebnis origin(std::string_view z) {
+  Pruefung origin(std::string_view z) {
     const std::string gross = cp1252::gross(z);
-    auto origin_fehler = [&](std::string_view text) -> Ergebnis {
+    auto origin_fehler = [&](std::string_view text) -> Pruefung {
       return Befund{std::string(text), gross};
     };
     if (gross.size() < 5) return origin_fehler(meldung::kAdressfehler);
@@ -336,7 +336,7 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
     if (!zeilen.naechste(zeile)) break;
     if (zeile.empty() || zeile[0] == ' ' || zeile[0] == ';') continue;
 
-    Ergebnis befund;
+    Pruefung befund;
     if (*notation == Notation::Self) {
       befund = self.zeile(zeile);
     } else {
