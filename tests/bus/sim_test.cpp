@@ -267,6 +267,20 @@ TEST(Operationen, NoChipBurnGivesUpAfter39Attempts) {
   EXPECT_EQ(a.adapter.violation_count(), 0u);
 }
 
+// A data byte not acknowledged within 9 polls fails the byte at once: no stop (so the chip
+// never starts a write cycle), no retry, and the window puts the lines at rest.
+TEST(Operationen, DataByteNotAcknowledgedEndsTheBurnWithoutStop) {
+  SimOptions opt;
+  opt.no_data_ack = true;
+  Aufbau a(std::vector<uint8_t>(256, 0x77), "24C02", opt);
+  EXPECT_EQ(a.brennen(muster(256)), Ergebnis::IcFehler);
+  EXPECT_EQ(kompakt(a.adapter.trace()), "S A0+ 00+ 00-");
+  EXPECT_EQ(a.host.breiten.size(), 1u);
+  EXPECT_EQ(a.adapter.chip().image(), std::vector<uint8_t>(256, 0x77));
+  EXPECT_FALSE(a.adapter.scl());
+  EXPECT_TRUE(a.adapter.sda());
+}
+
 TEST(Operationen, ChipDyingDuringBurnKeepsTheBytesBeforeAndNoneAfter) {
   for (int n : {0, 37, 300}) {
     SimOptions opt;
