@@ -71,7 +71,8 @@ int64_t TracingPort::jetzt() {
 }
 
 void TracingPort::ausgeben(const Gruppe& g) {
-  std::string zeilen;
+  std::string& zeilen = zeilen_;  // reused: no allocation per access
+  zeilen.clear();
   auto bit = [&](const std::optional<bool>& neu, std::optional<bool>& datei, char id) {
     if (!neu || datei == neu) return;
     datei = neu;

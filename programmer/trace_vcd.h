@@ -72,6 +72,7 @@ class TracingPort final : public Port {
   std::optional<bool> f_scl_, f_sda_out_, f_sda_;
   std::optional<uint8_t> f_status_;
   int64_t letzte_zeit_ = -1;
+  std::string zeilen_;
 
   // Without a wire probe: after the programmer lets go of the data line, or the clock falls
   // with the line let go, the chip may drive it; the level is open until the next status
