@@ -231,10 +231,10 @@ void SimulatedChip::scl_rising(bool sda, Clock::duration now) {
   }
 }
 
-void SimulatedChip::scl_falling(Clock::duration now) {
+void SimulatedChip::scl_falling() {
   switch (phase_) {
     case Phase::Receive:
-      if (bits_ == 8) byte_received(shift_, now);
+      if (bits_ == 8) byte_received(shift_);
       break;
     case Phase::AckOut:
       sda_out_ = true;
@@ -285,8 +285,7 @@ void SimulatedChip::load_transmit() {
   sda_out_ = (out_ & 0x80) != 0;
 }
 
-void SimulatedChip::byte_received(uint8_t b, Clock::duration now) {
-  (void)now;
+void SimulatedChip::byte_received(uint8_t b) {
   bool ack = false;
   switch (target_) {
     case Target::Device: {
@@ -417,7 +416,7 @@ void SimulatedAdapter::lines_changed(bool scl_before, bool sda_before) {
     } else {
       // The chip sets its output only while the clock is low, so its change here is no start
       // or stop.
-      if (opt_.chip_present) chip_.scl_falling(now);
+      if (opt_.chip_present) chip_.scl_falling();
     }
   } else if (sda_now != sda_before && scl_now) {
     const bool start = !sda_now;

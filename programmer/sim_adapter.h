@@ -102,13 +102,13 @@ class SimulatedChip {
   // Wire transitions as the chip sees them (sda is the wire, the AND of master and chip). The
   // chip changes its own output, sda_out(), only at a falling clock edge.
   void scl_rising(bool sda, Clock::duration now);
-  void scl_falling(Clock::duration now);
+  void scl_falling();
   void start_condition(Clock::duration now);
   void stop_condition(Clock::duration now);
   bool sda_out() const { return sda_out_; }
   // Ends a write cycle that is over at now: the image goes to its file.
   void cycle_check(Clock::duration now);
-  void byte_received(uint8_t b, Clock::duration now);
+  void byte_received(uint8_t b);
   void load_transmit();
   bool dead() const;
   void violation(std::string what, Clock::duration now);
