@@ -148,13 +148,6 @@ void SimulatedChip::violation(std::string what, Clock::duration now) {
   violations_->emplace_back(now, std::move(what));
 }
 
-void SimulatedChip::cycle_check(Clock::duration now) {
-  if (!cycle_pending_ || now < busy_until_) return;
-  cycle_pending_ = false;
-  std::string fehler;
-  speichern(fehler);
-}
-
 void SimulatedChip::start_condition(Clock::duration now) {
   if ((phase_ == Phase::Receive || phase_ == Phase::Transmit) && bits_ >= 2)
     violation("start inside a byte after " + std::to_string(bits_) + " bits", now);
@@ -192,12 +185,15 @@ void SimulatedChip::stop_condition(Clock::duration now) {
     violation("stop while the chip sends a byte", now);
   }
   if (!page_.empty()) {
-    // The write cycle begins at the stop; until it ends the chip answers nothing.
+    // The write cycle begins at the stop; until it ends the chip answers nothing. The image
+    // file takes the bytes at once, so nothing the chip has accepted is lost if the program
+    // ends or is killed before its next port access.
     for (const auto& [adresse, wert] : page_)
       image_[adresse] = wert;
     page_.clear();
-    cycle_pending_ = true;
     busy_until_ = now + opt_->write_cycle;
+    std::string fehler;
+    speichern(fehler);
   }
   phase_ = Phase::Idle;
   sda_out_ = true;
@@ -347,10 +343,7 @@ SimulatedAdapter::SimulatedAdapter(int32_t base, SimulatedChip chip, Clock& cloc
   chip_.violations_ = &chip_violations_;
 }
 
-SimulatedAdapter::~SimulatedAdapter() {
-  // Power stays on until the write cycle is over: a write begun is finished and kept.
-  chip_.cycle_check(Clock::duration::max());
-}
+SimulatedAdapter::~SimulatedAdapter() = default;
 
 std::unique_ptr<SimulatedAdapter> SimulatedAdapter::oeffnen(int32_t base,
                                                             const std::filesystem::path& image,
@@ -382,7 +375,6 @@ uint8_t SimulatedAdapter::status_sda_low() const {
 
 uint8_t SimulatedAdapter::lesen(int32_t adresse) {
   clock_.port_access();
-  if (opt_.chip_present) chip_.cycle_check(clock_.now());
   if (adresse == base_) return daten_;
   if (adresse == base_ + 2) return steuer_;
   if (adresse != base_ + 1) return kKeinPort;
@@ -397,7 +389,6 @@ uint8_t SimulatedAdapter::lesen(int32_t adresse) {
 
 void SimulatedAdapter::schreiben(int32_t adresse, uint8_t wert) {
   clock_.port_access();
-  if (opt_.chip_present) chip_.cycle_check(clock_.now());
   if (adresse != base_ && adresse != base_ + 2) return;  // the status register takes nothing
   const bool scl_before = scl();
   const bool sda_before = sda();

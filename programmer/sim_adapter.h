@@ -92,7 +92,7 @@ class SimulatedChip {
   const std::string& save_error() const { return save_error_; }
 
   // True while a write cycle begun by a stop runs at time now.
-  bool busy(Clock::duration now) const { return cycle_pending_ && now < busy_until_; }
+  bool busy(Clock::duration now) const { return now < busy_until_; }
   // Bytes served so far (for dead_after_bytes).
   int bytes_served() const { return served_; }
 
@@ -106,8 +106,6 @@ class SimulatedChip {
   void start_condition(Clock::duration now);
   void stop_condition(Clock::duration now);
   bool sda_out() const { return sda_out_; }
-  // Ends a write cycle that is over at now: the image goes to its file.
-  void cycle_check(Clock::duration now);
   void byte_received(uint8_t b);
   void load_transmit();
   bool dead() const;
@@ -137,7 +135,6 @@ class SimulatedChip {
   bool sda_out_ = true;   // true: released
   uint16_t counter_ = 0;  // address counter
   std::vector<std::pair<uint16_t, uint8_t>> page_;  // data of a page write, awaiting the stop
-  bool cycle_pending_ = false;
   Clock::duration busy_until_{0};
   int served_ = 0;
 };

@@ -579,33 +579,47 @@ TEST_F(SimImage, UnwritableDirectoryIsReported) {
   EXPECT_EQ(fehler, file.string() + ": " + std::string(meldung::kAbbildNichtSchreibbar));
 }
 
-TEST_F(SimImage, WriteIsSavedWhenTheCycleEndsAndReloaded) {
+TEST_F(SimImage, WriteIsSavedAtItsStopAndReloaded) {
   const auto file = dir_ / "chip.bin";
   put(file, 512, 0);
   {
     std::string fehler;
     Bus bus(file, fehler);
     ASSERT_TRUE(bus.ok()) << fehler;
-    bus.write(0xA2, 0x07, {0x42, 0x43});
-    // In the write cycle the file still holds the old content; the next access after the cycle
-    // has ended saves it.
-    EXPECT_EQ(file_bytes(file)[0x107], 0);
-    bus.W(5000);
-    bus.R();
+    bus.start();
+    bus.send(0xA2);
+    bus.send(0x07);
+    bus.send(0x42);
+    bus.send(0x43);
+    // Accepted but not yet written: the file is unchanged until the stop.
+    EXPECT_EQ(file_bytes(file), bytes_of(512, 0));
+    bus.stop();
     auto expected = bytes_of(512, 0);
     expected[0x107] = 0x42;
     expected[0x108] = 0x43;
     EXPECT_EQ(file_bytes(file), expected);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "chip.bin.tmp"));
-    // A write still in its cycle when the program ends is finished and kept.
-    bus.write(0xA0, 0x00, {0x99});
+    EXPECT_EQ(bus.sim.chip().save_error(), "");
   }
   std::string fehler;
   Bus again(file, fehler);
   ASSERT_TRUE(again.ok()) << fehler;
   EXPECT_EQ(again.sim.chip().typ(), "24C04");
   EXPECT_EQ(again.read(0xA2, 0x07, 2), (std::vector<uint8_t>{0x42, 0x43}));
-  EXPECT_EQ(again.read(0xA0, 0x00, 1), std::vector<uint8_t>{0x99});
+}
+
+TEST_F(SimImage, AFailedSaveIsKept) {
+  const auto file = dir_ / "chip.bin";
+  put(file, 256, 0);
+  std::string fehler;
+  Bus bus(file, fehler);
+  ASSERT_TRUE(bus.ok()) << fehler;
+  // The directory goes away under the running program: the chip keeps working in memory.
+  std::filesystem::remove_all(dir_);
+  bus.write(0xA0, 0x01, {0x11});
+  EXPECT_EQ(bus.sim.chip().save_error(),
+            file.string() + ": " + std::string(meldung::kAbbildNichtSchreibbar));
+  EXPECT_EQ(bus.sim.chip().image()[1], 0x11);
 }
 
 TEST_F(SimImage, UnreadableImageIsReported) {
