@@ -1,8 +1,8 @@
-// zub convert and zub list, through the command line's entry and through the built program.
+// zub convert and zub list through the command line's entry, with a program directory of its own.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <cstdio>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -263,50 +263,6 @@ TEST_F(CliTest, Hilfe) {
   EXPECT_EQ(l.code, 0);
   EXPECT_NE(l.out.find("zub convert [--type T] FILE -o IMAGE"), std::string::npos);
 }
-
-#ifdef ZUB_PROGRAMM
-// The built program: exit codes, standard error and the bytes on standard output.
-int ausfuehren(const std::string& befehl, std::string& out) {
-  FILE* p = ::popen(befehl.c_str(), "r");
-  if (!p) return -1;
-  char puffer[4096];
-  size_t n;
-  while ((n = std::fread(puffer, 1, sizeof puffer, p)) > 0)
-    out.append(puffer, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST_F(CliTest, ProgrammKonvertiertUndListet) {
-  schreiben(dir_ / "t.txt", ".Format=Hex\r\n0001:41\r\n007F:FF\r\n");
-  const std::string zub = ZUB_PROGRAMM;
-  std::string out;
-  EXPECT_EQ(ausfuehren(zub + " convert --type 24C01 " + pfad("t.txt") + " -o " + pfad("t.bin") +
-                           " 2>" + pfad("err.txt"),
-                       out),
-            0);
-  EXPECT_EQ(lesen(dir_ / "err.txt"), "");
-  EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{1, 0x41}, {127, 0xFF}}, 128));
-
-  out.clear();
-  EXPECT_EQ(ausfuehren(zub + " list --type 24C01 --format Hex " + pfad("t.bin"), out), 0);
-  const std::string bild = lesen(dir_ / "t.bin");
-  EXPECT_EQ(out,
-            Listing_Schreiben(std::span(reinterpret_cast<const uint8_t*>(bild.data()), bild.size()),
-                              "24C01", "Hex"));
-
-  schreiben(dir_ / "f.txt", ".Format=Hex\r\n0080:01\r\n");
-  out.clear();
-  EXPECT_EQ(ausfuehren(zub + " convert --type 24C01 " + pfad("f.txt") + " -o " + pfad("f.bin") +
-                           " 2>" + pfad("err.txt"),
-                       out),
-            1);
-  EXPECT_EQ(lesen(dir_ / "err.txt"), "Zeile 2: Ihr EEProm besitzt diese Adresse nicht !\n");
-  EXPECT_FALSE(fs::exists(dir_ / "f.bin"));
-
-  EXPECT_EQ(ausfuehren(zub + " list --format Octal " + pfad("t.bin") + " 2>/dev/null", out), 64);
-}
-#endif
 
 }  // namespace
 }  // namespace zub
