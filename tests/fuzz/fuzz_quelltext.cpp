@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "source/cp1252.h"
 #include "source/ic_typen.h"
 #include "source/listing.h"
 #include "source/quelltext.h"
@@ -55,5 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const double z = zub::Zahl_Lesen(rest);
   pruefen(!std::isnan(z) && !std::isinf(z));
+  pruefen(!zub::Zahlentext(z).empty());
+
+  // The code page table is reversible for any bytes, and any bytes are read as UTF-8 safely.
+  pruefen(zub::cp1252::from_utf8(zub::cp1252::to_utf8(rest)) == rest);
+  pruefen(zub::cp1252::from_utf8(rest).size() <= rest.size());
   return 0;
 }
