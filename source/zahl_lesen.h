@@ -10,6 +10,9 @@ namespace zub {
 // The number at the start of a text: blanks, tabs and line feeds are dropped wherever they
 // stand; "&H"/"&O" prefixes with the 16-bit and 32-bit two's-complement rule; otherwise sign,
 // digits with one ".", exponent with "E" or "D"; the longest leading number; no number gives 0.
+// A hexadecimal or octal number beyond 32 bits keeps its plain positive value, so range checks
+// report it as too large; a decimal number beyond the range of a double gives the largest finite
+// double (with its sign), one below it gives 0. The result is never infinite or NaN.
 double Zahl_Lesen(std::string_view text);
 
 // Rounds to the nearest whole number, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
