@@ -34,6 +34,7 @@ QLabel* Bildfeld(QWidget* parent, const char* name, const char* bild, double lin
 Fehler_Fenster_Basis::Fehler_Fenster_Basis(QWidget* parent, std::function<void()> aktivieren)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), aktivieren_(std::move(aktivieren)) {
   setAttribute(Qt::WA_DeleteOnClose);
+  setFont(Fensterschrift());
 
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));

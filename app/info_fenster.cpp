@@ -36,6 +36,7 @@ Info_Fenster::Info_Fenster(QWidget* parent) : QWidget(parent, kWerkzeugfenster) 
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qs(text::kInfo));
   setFixedSize(px(5625), px(1980));
+  setFont(Fensterschrift());
 
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
@@ -81,6 +82,7 @@ Instruction_Set::Instruction_Set(const QString& bildpfad, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qs(text::kKurzbeschreibung));
   setFixedSize(px(11835), px(7815));
+  setFont(Fensterschrift());
   QPalette grau = palette();
   grau.setColor(QPalette::Window, QColor(224, 224, 224));
   setPalette(grau);

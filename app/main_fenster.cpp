@@ -72,19 +72,20 @@ Main_Fenster::Main_Fenster(ZUB_Modul& modul, Clock& clock, Umgebung umgebung, QW
 Main_Fenster::~Main_Fenster() = default;
 
 Option_Fenster* Main_Fenster::option_fenster() const {
-  return option_fenster_;
+  return offen(option_fenster_) ? option_fenster_.data() : nullptr;
 }
 Info_Fenster* Main_Fenster::info_fenster() const {
-  return info_fenster_;
+  return offen(info_fenster_) ? info_fenster_.data() : nullptr;
 }
 Instruction_Set* Main_Fenster::instruction_set() const {
-  return instruction_set_;
+  return offen(instruction_set_) ? instruction_set_.data() : nullptr;
 }
 
 void Main_Fenster::Aufbauen() {
   setObjectName(QStringLiteral("Main_Fenster"));
   setWindowTitle(qs(text::kHauptfenster));
   setFixedSize(px(4350), px(4065));
+  setFont(Fensterschrift());
 
   struct Knopf {
     QToolButton*& ziel;

@@ -45,7 +45,7 @@ void Grau(QWidget* w) {
 }
 
 QFont Kastenschrift() {
-  QFont f;
+  QFont f = Fensterschrift();
   f.setPointSize(12);
   f.setBold(true);
   return f;
@@ -64,6 +64,7 @@ Option_Fenster::Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qs(text::kOptionen));
   setFixedSize(px(6855), px(4065));
+  setFont(Fensterschrift());
   Aufbauen();
   Laden();
   zentrieren(this);
@@ -71,14 +72,14 @@ Option_Fenster::Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern
 
 void Option_Fenster::Aufbauen() {
   Frame3 = Rahmen(this, "Frame3", text::kRahmenIcTyp, 120, 120, 6615, 1215);
-  Option_24C01 = Knopf(Frame3, "Option_24C01", text::k24C01, 240, 360, 1935);
-  Option_24C02 = Knopf(Frame3, "Option_24C02", text::k24C02, 240, 600, 1935);
-  Option_24C04 = Knopf(Frame3, "Option_24C04", text::k24C04, 240, 840, 1935);
-  Option_24C08 = Knopf(Frame3, "Option_24C08", text::k24C08, 2280, 360, 2175);
-  Option_24C16 = Knopf(Frame3, "Option_24C16", text::k24C16, 2280, 600, 2175);
-  Option_24C32 = Knopf(Frame3, "Option_24C32", text::k24C32, 2280, 840, 2175);
-  Options_24C64 = Knopf(Frame3, "Options_24C64", text::k24C64, 4560, 360, 1935);
-  Option_24C512 = Knopf(Frame3, "Option_24C512", text::k24C512, 4560, 600, 1935);
+  Option_24C01 = Knopf(Frame3, "Option_24C01", text::k24C01, 240, 360, 1980);
+  Option_24C02 = Knopf(Frame3, "Option_24C02", text::k24C02, 240, 600, 1980);
+  Option_24C04 = Knopf(Frame3, "Option_24C04", text::k24C04, 240, 840, 1980);
+  Option_24C08 = Knopf(Frame3, "Option_24C08", text::k24C08, 2280, 360, 2220);
+  Option_24C16 = Knopf(Frame3, "Option_24C16", text::k24C16, 2280, 600, 2220);
+  Option_24C32 = Knopf(Frame3, "Option_24C32", text::k24C32, 2280, 840, 2220);
+  Options_24C64 = Knopf(Frame3, "Options_24C64", text::k24C64, 4560, 360, 1995);
+  Option_24C512 = Knopf(Frame3, "Option_24C512", text::k24C512, 4560, 600, 1995);
   // Types the program does not handle yet: shown, never selectable.
   for (QRadioButton* k : {Option_24C01, Option_24C32, Options_24C64, Option_24C512})
     k->setEnabled(false);
@@ -130,11 +131,11 @@ void Option_Fenster::Aufbauen() {
   // The bar over the W: the write bit is active low.
   Line1 = new Linie(Qt::gray, Frame2);
   Line1->setObjectName(QStringLiteral("Line1"));
-  Line1->setGeometry(px(3830), px(930) - 14, px(4020 - 3830), 1);
+  Line1->setGeometry(px(3830), px(930), px(4020 - 3830), 1);
 
   Frame1[0] = Rahmen(this, "Frame1_0", text::kRahmenPort, 4560, 1440, 2175, 1695);
-  Option_LPT1 = Knopf(Frame1[0], "Option_LPT1", text::kLPT1, 120, 600, 1975);
-  Option_LPT2 = Knopf(Frame1[0], "Option_LPT2", text::kLPT2, 120, 960, 1975);
+  Option_LPT1 = Knopf(Frame1[0], "Option_LPT1", text::kLPT1, 120, 600, 1995);
+  Option_LPT2 = Knopf(Frame1[0], "Option_LPT2", text::kLPT2, 120, 960, 1995);
   Option_Andere = Knopf(Frame1[0], "Option_Andere", text::kAndere, 120, 1320, 1150);
   Text_Andere_Adresse = new QLineEdit(Frame1[0]);
   Text_Andere_Adresse->setObjectName(QStringLiteral("Text_Andere_Adresse"));

@@ -52,6 +52,16 @@ void zentrieren(QWidget* fenster) {
   fenster->move(frei.center() - QPoint(fenster->width() / 2, fenster->height() / 2));
 }
 
+QFont Fensterschrift() {
+  QFont f;
+  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                 QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                 QStringLiteral("Arial")});
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSize(8);
+  return f;
+}
+
 QPixmap Bild(const char* name) {
   return QPixmap(QStringLiteral(":/zub/") + QLatin1String(name));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -53,6 +54,10 @@ namespace zub::app {
 
 // Puts a window in the middle of the screen it will appear on.
 void zentrieren(QWidget* fenster);
+
+// The windows' font: 8 point "MS Sans Serif", or the closest narrow sans font the system has,
+// so the captions fit the boxes laid out for it.
+QFont Fensterschrift();
 
 // Loads one of the program's own pictures (toolbar, icons) from the resources.
 QPixmap Bild(const char* name);

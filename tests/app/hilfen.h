@@ -1,0 +1,189 @@
+// What every window test needs: a program directory of its own, a port that records every
+// access, a counted beep, and a way to answer the modal boxes and dialogs the window opens.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_fenster.h"
+#include "programmer/clock.h"
+#include "programmer/modul.h"
+#include "programmer/port.h"
+#include "programmer/verzeichnis.h"
+
+// Readable QStrings in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace zub::test {
+
+struct Zugriff {
+  char art;  // 'R' read, 'W' write
+  int32_t adresse;
+  uint8_t wert;
+  bool operator==(const Zugriff&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Zugriff& z) {
+  return os << z.art << ' ' << z.adresse << ' ' << int(z.wert);
+}
+
+// Outlives the window, so the test can look at the accesses after the window is gone.
+struct Portprotokoll {
+  std::vector<Zugriff> zugriffe;
+  std::map<int32_t, uint8_t> lesewerte;  // what a read at an address gives (else 0xFF)
+  std::function<void(const Zugriff&)> bei_zugriff;
+};
+
+class Aufzeichnender_Port final : public Port {
+ public:
+  explicit Aufzeichnender_Port(Portprotokoll& p) : p_(p) {}
+
+ protected:
+  uint8_t lesen(int32_t adresse) override {
+    auto it = p_.lesewerte.find(adresse);
+    const uint8_t wert = it == p_.lesewerte.end() ? kKeinPort : it->second;
+    merken({'R', adresse, wert});
+    return wert;
+  }
+  void schreiben(int32_t adresse, uint8_t wert) override { merken({'W', adresse, wert}); }
+
+ private:
+  void merken(const Zugriff& z) {
+    p_.zugriffe.push_back(z);
+    if (p_.bei_zugriff) p_.bei_zugriff(z);
+  }
+  Portprotokoll& p_;
+};
+
+inline std::string Datei(const std::filesystem::path& pfad) {
+  std::string bytes;
+  if (!datei_lesen(pfad, bytes)) return "<fehlt>";
+  return bytes;
+}
+
+inline void Schreiben(const std::filesystem::path& pfad, const std::string& bytes) {
+  ASSERT_TRUE(datei_atomar_schreiben(pfad, bytes));
+}
+
+inline std::string Ini(const std::vector<std::string>& zeilen) {
+  std::string s;
+  for (const auto& z : zeilen)
+    s += z + "\r\n";
+  return s;
+}
+
+inline const std::vector<std::string> kStandardIni = {
+    "Port = 888",           "Device Code Bit7 = 1", "Device Code Bit6 = 0",
+    "Device Code Bit5 = 1", "Device Code Bit4 = 0", "IC Typ = 24C02",
+    "Window Top = 1200",    "Window Left = 960",    "Datenformat = Dez"};
+
+// Runs f on the modal widget that the code under test opens next (polled from the event loop
+// that exec() runs). Fails the test when none comes.
+inline void Antworten(std::function<void(QWidget*)> f, int versuche = 200) {
+  QTimer::singleShot(5, [f = std::move(f), versuche]() mutable {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      f(w);
+    } else if (versuche > 0) {
+      Antworten(std::move(f), versuche - 1);
+    } else {
+      ADD_FAILURE() << "no modal widget came";
+    }
+  });
+}
+
+// The message box that comes next: its text is recorded and the button pressed.
+inline void Box_Beantworten(QString* text, QMessageBox::StandardButton knopf,
+                            QString* titel = nullptr) {
+  Antworten([=](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr) << "expected a message box, got " << w->metaObject()->className();
+    if (text) *text = box->text();
+    if (titel) *titel = box->windowTitle();
+    box->button(knopf)->click();
+  });
+}
+
+// The file dialog that comes next: choose pfad (or cancel when empty), after inspecting it.
+inline void Dialog_Beantworten(const QString& pfad,
+                               std::function<void(QFileDialog*)> pruefen = nullptr) {
+  Antworten([=](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(d, nullptr) << "expected a file dialog, got " << w->metaObject()->className();
+    if (pruefen) pruefen(d);
+    if (pfad.isEmpty()) {
+      d->reject();
+    } else {
+      // As the user types it: selectFile() leaves a focused name field alone.
+      d->findChild<QLineEdit*>("fileNameEdit")->setText(pfad);
+      static_cast<QDialog*>(d)->accept();  // QFileDialog::accept runs, with its checks
+    }
+  });
+}
+
+class Fenstertest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("zub-app-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+            std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    bilder_ = ZUB_BILDER;
+  }
+  void TearDown() override {
+    fenster_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  app::Main_Fenster::Umgebung Umgebung() {
+    app::Main_Fenster::Umgebung u;
+    u.programm_verzeichnis = dir_;
+    u.bild_verzeichnisse = {bilder_};
+    u.port_oeffnen = [this](const ZUB_Modul&) {
+      return std::make_unique<Aufzeichnender_Port>(port_);
+    };
+    u.piepen = [this] { ++piepser_; };
+    return u;
+  }
+
+  app::Main_Fenster& Starten() {
+    fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, Umgebung());
+    fenster_->show();
+    return *fenster_;
+  }
+
+  template <class T>
+  T* Kind(const char* name, QWidget* in = nullptr) {
+    QWidget* wo = in ? in : fenster_.get();
+    T* w = wo->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path bilder_;
+  ZUB_Modul modul_;
+  VirtualClock clock_;
+  Portprotokoll port_;
+  int piepser_ = 0;
+  std::unique_ptr<app::Main_Fenster> fenster_;
+};
+
+}  // namespace zub::test

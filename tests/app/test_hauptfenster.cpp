@@ -1,0 +1,263 @@
+// The main window: toolbar, editor, Daten_Geaendert, the unsaved-changes prompt, Open and Save.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/textdatei.h"
+#include "source/meldungen.h"
+#include "tests/app/hilfen.h"
+
+namespace zub::test {
+namespace {
+
+QString Q(std::string_view s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+class Hauptfenster : public Fenstertest {
+ protected:
+  void SetUp() override {
+    Fenstertest::SetUp();
+    Schreiben(dir_ / "ZUB.ini", Ini(kStandardIni));
+    Starten();
+    editor_ = Kind<QPlainTextEdit>("Rohdaten_Box");
+  }
+  void Klick(const char* knopf) { QTest::mouseClick(Kind<QToolButton>(knopf), Qt::LeftButton); }
+  QString Pfad(const char* name) { return QString::fromStdString((dir_ / name).string()); }
+  QPlainTextEdit* editor_ = nullptr;
+};
+
+TEST_F(Hauptfenster, LayoutAndToolbar) {
+  EXPECT_EQ(fenster_->windowTitle(), "ZUB");
+  EXPECT_EQ(fenster_->size(), QSize(290, 271));
+  const std::pair<const char*, const char*> knoepfe[] = {{"Command_Lesen", "E²Prom lesen"},
+                                                         {"Command_Brennen", "E²Prom brennen"},
+                                                         {"Command_Öffnen", "Datei Öffnen"},
+                                                         {"Command_Speichern", "Datei Speichern"},
+                                                         {"Command_Optionen", "Optionen"},
+                                                         {"Command_Hilfe", "Kurzbeschreibung"},
+                                                         {"Command_Info", "Info"}};
+  int links = 8;
+  for (const auto& [name, tip] : knoepfe) {
+    auto* k = Kind<QToolButton>(name);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->toolTip(), QString::fromUtf8(tip)) << name;
+    EXPECT_EQ(k->geometry(), QRect(links, 8, 33, 33)) << name;
+    EXPECT_FALSE(k->icon().isNull()) << name;
+    links += 40;
+  }
+  EXPECT_EQ(Kind<QToolButton>("Command_Info")->iconSize(), QSize(15, 15));
+  EXPECT_EQ(Kind<QToolButton>("Command_Lesen")->iconSize(), QSize(16, 16));
+  EXPECT_EQ(editor_->geometry(), QRect(8, 48, 273, 193));
+  EXPECT_TRUE(editor_->font().fixedPitch() || QFontInfo(editor_->font()).fixedPitch());
+  auto* label = Kind<QLabel>("Label_Fortschritt");
+  auto* shape = Kind<QWidget>("Shape_Fortschritt");
+  EXPECT_EQ(label->text(), Q(meldung::kZugriff));
+  EXPECT_TRUE(label->isHidden());
+  EXPECT_TRUE(shape->isHidden());
+  EXPECT_EQ(label->geometry(), QRect(8, 248, 273, 17));
+  EXPECT_EQ(shape->geometry(), QRect(8, 248, 273, 17));
+}
+
+TEST_F(Hauptfenster, DatenGeaendertFollowsTypingOpenAndSave) {
+  EXPECT_FALSE(fenster_->Daten_Geaendert());  // startup
+  QTest::keyClicks(editor_, "0000:FF");
+  EXPECT_TRUE(fenster_->Daten_Geaendert());  // typing
+
+  Dialog_Beantworten(Pfad("a.txt"));
+  Klick("Command_Speichern");
+  EXPECT_FALSE(fenster_->Daten_Geaendert());  // save
+  EXPECT_EQ(Datei(dir_ / "a.txt"), "0000:FF");
+
+  editor_->selectAll();
+  QTest::keyClick(editor_, Qt::Key_Delete);
+  EXPECT_TRUE(fenster_->Daten_Geaendert());  // deleting
+
+  Schreiben(dir_ / "b.txt", "x\r\n");
+  Box_Beantworten(nullptr, QMessageBox::No);
+  QTimer::singleShot(50, [&] { Dialog_Beantworten(Pfad("b.txt")); });
+  Klick("Command_Öffnen");
+  EXPECT_FALSE(fenster_->Daten_Geaendert());  // open, although loading raised the change
+  EXPECT_EQ(editor_->toPlainText(), "x\n");
+
+  fenster_->Editor_Laden("listing");
+  EXPECT_TRUE(fenster_->Daten_Geaendert());  // a listing loaded into the editor
+}
+
+TEST_F(Hauptfenster, OpenReadsWindows1252AndEveryKindOfLineEnd) {
+  Schreiben(dir_ / "t.eep", "A\r\nB\nC\rGr\xFC\xDF\x65 \x80\xA0!\r\n");
+  QString titel, verzeichnis;
+  QStringList filter;
+  Dialog_Beantworten(Pfad("t.eep"), [&](QFileDialog* d) {
+    titel = d->windowTitle();
+    filter = d->nameFilters();
+    verzeichnis = d->directory().absolutePath();
+  });
+  Klick("Command_Öffnen");  // Daten_Geaendert is false: no prompt
+  EXPECT_EQ(titel, "Datei öffnen");
+  EXPECT_EQ(verzeichnis, QString::fromStdString(dir_.string()));
+  EXPECT_EQ(filter,
+            (QStringList{"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Hexadezimaldatei (*.hex)",
+                         "Dezimaldatei (*.dez)", "Binärdatei (*.bin)", "Alle Dateien (*.*)"}));
+  EXPECT_EQ(app::Editor_Text(*editor_), QString::fromUtf8("A\nB\nC\nGrüße €\u00A0!\n"));
+  // Saved again, the file comes back with CR LF everywhere and the same code page bytes.
+  Dialog_Beantworten(Pfad("u.eep"));
+  Klick("Command_Speichern");
+  EXPECT_EQ(Datei(dir_ / "u.eep"), "A\r\nB\r\nC\r\nGr\xFC\xDF\x65 \x80\xA0!\r\n");
+}
+
+TEST_F(Hauptfenster, OpenKeepsTheLastChosenName) {
+  Schreiben(dir_ / "eins.txt", "1");
+  Dialog_Beantworten(Pfad("eins.txt"));
+  Klick("Command_Öffnen");
+  QString name;
+  Dialog_Beantworten(
+      QString(), [&](QFileDialog* d) { name = d->findChild<QLineEdit*>("fileNameEdit")->text(); });
+  Klick("Command_Öffnen");
+  EXPECT_EQ(name, "eins.txt");
+}
+
+TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredNoReplacesTheText) {
+  QTest::keyClicks(editor_, "alt");
+  Schreiben(dir_ / "neu.txt", "neu");
+  QString frage, frage_titel;
+  Box_Beantworten(&frage, QMessageBox::No, &frage_titel);
+  QTimer::singleShot(50, [&] { Dialog_Beantworten(Pfad("neu.txt")); });
+  Klick("Command_Öffnen");
+  EXPECT_EQ(frage_titel, "ZUB");
+  EXPECT_EQ(frage, Q(meldung::kNichtGespeichert) + "\n" + Q(meldung::kJetztSpeichern));
+  EXPECT_EQ(editor_->toPlainText(), "neu");
+  EXPECT_FALSE(fenster_->Daten_Geaendert());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);  // ini, neu.txt
+}
+
+TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredYesSavesFirst) {
+  QTest::keyClicks(editor_, "alt");
+  Schreiben(dir_ / "neu.txt", "neu");
+  std::vector<QString> titel;
+  Box_Beantworten(nullptr, QMessageBox::Yes);
+  QTimer::singleShot(50, [&] {
+    Dialog_Beantworten(Pfad("alt.txt"), [&](QFileDialog* d) { titel.push_back(d->windowTitle()); });
+    QTimer::singleShot(50, [&] {
+      Dialog_Beantworten(Pfad("neu.txt"),
+                         [&](QFileDialog* d) { titel.push_back(d->windowTitle()); });
+    });
+  });
+  Klick("Command_Öffnen");
+  EXPECT_EQ(titel, (std::vector<QString>{"EEProm Daten speichern unter", "Datei öffnen"}));
+  EXPECT_EQ(Datei(dir_ / "alt.txt"), "alt");
+  EXPECT_EQ(editor_->toPlainText(), "neu");
+  EXPECT_FALSE(fenster_->Daten_Geaendert());
+}
+
+TEST_F(Hauptfenster, CancelledDialogsDoNothing) {
+  QTest::keyClicks(editor_, "text");
+  Dialog_Beantworten(QString());
+  Klick("Command_Speichern");
+  EXPECT_TRUE(fenster_->Daten_Geaendert());
+  Box_Beantworten(nullptr, QMessageBox::No);
+  QTimer::singleShot(50, [&] { Dialog_Beantworten(QString()); });
+  Klick("Command_Öffnen");
+  EXPECT_EQ(editor_->toPlainText(), "text");
+  EXPECT_TRUE(fenster_->Daten_Geaendert());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);  // only ZUB.ini
+}
+
+TEST_F(Hauptfenster, SaveWithEmptyEditorOnlyShowsTheMessage) {
+  QString text, titel;
+  Box_Beantworten(&text, QMessageBox::Ok, &titel);
+  Klick("Command_Speichern");
+  EXPECT_EQ(titel, "ZUB");
+  EXPECT_EQ(text, Q(meldung::kKeineDatenSpeichern));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // no dialog followed
+  EXPECT_FALSE(fenster_->Daten_Geaendert());
+}
+
+TEST_F(Hauptfenster, TextOfOnlyLineBreaksIsSaved) {
+  QTest::keyClick(editor_, Qt::Key_Return);
+  Dialog_Beantworten(Pfad("leer.txt"));
+  Klick("Command_Speichern");
+  EXPECT_EQ(Datei(dir_ / "leer.txt"), "\r\n");
+}
+
+TEST_F(Hauptfenster, SaveFiltersFollowDatenformat) {
+  const std::pair<const char*, QStringList> faelle[] = {
+      {"Hex", {"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Hexadezimaldatei (*.hex)"}},
+      {"Dez", {"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Dezimaldatei (*.dez)"}},
+      {"Bin", {"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Binärdatei (*.bin)"}},
+      {"ASCII", {"Textdatei (*.txt)"}},
+      // Another value keeps the list of the dialog's last use.
+      {"dez", {"Textdatei (*.txt)"}},
+  };
+  QTest::keyClicks(editor_, ".FORMAT=HEX");
+  for (const auto& [format, erwartet] : faelle) {
+    modul_.Datenformat = format;
+    QStringList filter;
+    QString titel, name;
+    Dialog_Beantworten(QString(), [&](QFileDialog* d) {
+      filter = d->nameFilters();
+      titel = d->windowTitle();
+      name = d->findChild<QLineEdit*>("fileNameEdit")->text();
+    });
+    Klick("Command_Speichern");
+    EXPECT_EQ(filter, erwartet) << format;
+    EXPECT_EQ(titel, "EEProm Daten speichern unter");
+    EXPECT_EQ(name, "");
+  }
+}
+
+TEST_F(Hauptfenster, SaveAddsNoExtensionAndAsksBeforeOverwriting) {
+  QTest::keyClicks(editor_, "neu");
+  Schreiben(dir_ / "da", "alt");
+  QString frage;
+  Dialog_Beantworten(Pfad("da"));
+  // The dialog's own question; No leaves the file and the dialog stays open: cancel it.
+  QTimer::singleShot(50, [&] {
+    Antworten([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      frage = box->text();
+      box->button(QMessageBox::No)->click();
+      QTimer::singleShot(20, [] { QApplication::activeModalWidget()->close(); });
+    });
+  });
+  Klick("Command_Speichern");
+  EXPECT_FALSE(frage.isEmpty());
+  EXPECT_EQ(Datei(dir_ / "da"), "alt");
+  EXPECT_TRUE(fenster_->Daten_Geaendert());
+
+  Dialog_Beantworten(Pfad("ohne"));
+  Klick("Command_Speichern");
+  EXPECT_EQ(Datei(dir_ / "ohne"), "neu");
+}
+
+TEST_F(Hauptfenster, UnreadableFileLeavesTheEditorAlone) {
+  QTest::keyClicks(editor_, "bleibt");
+  QString text;
+  Box_Beantworten(nullptr, QMessageBox::No);
+  QTimer::singleShot(50, [&] {
+    // Reading /proc/self/mem from its start fails (nothing is mapped there).
+    Dialog_Beantworten("/proc/self/mem");
+    QTimer::singleShot(50, [&] { Box_Beantworten(&text, QMessageBox::Ok); });
+  });
+  Klick("Command_Öffnen");
+  EXPECT_EQ(text, Q(meldung::kDateiNichtGelesen));
+  EXPECT_EQ(editor_->toPlainText(), "bleibt");
+  EXPECT_TRUE(fenster_->Daten_Geaendert());
+}
+
+TEST_F(Hauptfenster, UnwritableFileGivesTheMessageAndKeepsTheFlag) {
+  QTest::keyClicks(editor_, "text");
+  QString text;
+  Dialog_Beantworten(Pfad("fehlt/datei.txt"));
+  QTimer::singleShot(50, [&] { Box_Beantworten(&text, QMessageBox::Ok); });
+  Klick("Command_Speichern");
+  EXPECT_EQ(text, Q(meldung::kDateiNichtGeschrieben));
+  EXPECT_TRUE(fenster_->Daten_Geaendert());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "fehlt"));
+}
+
+}  // namespace
+}  // namespace zub::test
