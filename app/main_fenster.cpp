@@ -1,5 +1,6 @@
 #include "app/main_fenster.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -212,6 +213,9 @@ int Main_Fenster::Meldung(const QString& text, int knoepfe, int standard) {
                   QMessageBox::StandardButtons(knoepfe), this);
   box.setObjectName(QStringLiteral("Meldung"));
   box.setDefaultButton(QMessageBox::StandardButton(standard));
+  // The program speaks German whether or not Qt's own translations are installed.
+  if (QAbstractButton* ja = box.button(QMessageBox::Yes)) ja->setText(QStringLiteral("&Ja"));
+  if (QAbstractButton* nein = box.button(QMessageBox::No)) nein->setText(QStringLiteral("&Nein"));
   return box.exec();
 }
 

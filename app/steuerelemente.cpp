@@ -1,5 +1,6 @@
 #include "app/steuerelemente.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,7 +59,11 @@ QFont Fensterschrift() {
                  QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
                  QStringLiteral("Arial")});
   f.setStyleHint(QFont::SansSerif);
+  // The outline fonts that stand in for the bitmap font run wider and taller at the same size:
+  // half a point less keeps the captions inside the boxes the windows were laid out for.
   f.setPointSize(8);
+  const QString gefunden = QFontInfo(f).family();
+  if (!gefunden.contains(QLatin1String("MS Sans Serif"))) f.setPointSizeF(7.5);
   return f;
 }
 

@@ -1,0 +1,59 @@
+// Opens one window of the program for a screenshot (not a test): schirmbilder DIR WINDOW, where
+// WINDOW is main, optionen, info, hilfe,
+// hilfe-unten, ohne-bild, nachfrage, fehler, ic or fortschritt. Runs until it is killed.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <iostream>
+
+#include "app/fehler_fenster.h"
+#include "app/info_fenster.h"
+#include "app/main_fenster.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: schirmbilder DIR "
+                 "main|optionen|info|hilfe|hilfe-unten|ohne-bild|nachfrage|fehler|ic|fortschritt\n";
+    return 64;
+  }
+  QApplication app(argc, argv);
+  zub::ZUB_Modul modul;
+  zub::VirtualClock clock;
+  zub::app::Main_Fenster::Umgebung u;
+  u.programm_verzeichnis = argv[1];
+  const std::string was = argv[2];
+  u.bild_verzeichnisse = {was == "ohne-bild" ? std::string(argv[1]) : std::string(ZUB_BILDER)};
+  zub::app::Main_Fenster fenster(modul, clock, u);
+  fenster.move(20, 20);
+  fenster.show();
+  fenster.Editor_Laden(".Format=Hex\r\n\r\n0000:FF\r\n0001:3A\r\n0002:00\r\n");
+  QTimer::singleShot(100, [&] {
+    auto knopf = [&](const char* name) {
+      return fenster.findChild<QWidget*>(QString::fromUtf8(name));
+    };
+    if (was == "optionen") QMetaObject::invokeMethod(knopf("Command_Optionen"), "click");
+    if (was == "info") QMetaObject::invokeMethod(knopf("Command_Info"), "click");
+    if (was == "hilfe" || was == "ohne-bild")
+      QMetaObject::invokeMethod(knopf("Command_Hilfe"), "click");
+    if (was == "hilfe-unten") {
+      QMetaObject::invokeMethod(knopf("Command_Hilfe"), "click");
+      fenster.instruction_set()->Scroll_Bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    }
+    if (was == "nachfrage") {
+      fenster.Daten_Geaendert_Setzen(true);
+      QMetaObject::invokeMethod(knopf("Command_Öffnen"), "click");
+    }
+    if (was == "fehler") fenster.fehleranzeige().show_fehler_fenster();
+    if (was == "ic") fenster.fehleranzeige().show_ic_fehler();
+    if (was == "fortschritt") {
+      auto* label = knopf("Label_Fortschritt");
+      auto* shape = knopf("Shape_Fortschritt");
+      shape->resize(shape->width() / 2, shape->height());
+      shape->show();
+      label->show();
+    }
+  });
+  return QApplication::exec();
+}
