@@ -40,7 +40,10 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
              "\" (möglich: parport:/dev/parportN, io, sim, sim:DATEI)";
     return nullptr;
   }
-  return SimulatedAdapter::oeffnen(modul.Port_Adresse, abbild, clock, SimOptions{}, fehler);
+  // Nobody reads the bus events of the program's own simulated chip: keep none.
+  SimOptions optionen;
+  optionen.trace_limit = 0;
+  return SimulatedAdapter::oeffnen(modul.Port_Adresse, abbild, clock, optionen, fehler);
 }
 
 }  // namespace zub

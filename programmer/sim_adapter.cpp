@@ -1,5 +1,8 @@
 #include "programmer/sim_adapter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -111,6 +114,25 @@ std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& f
   return SimulatedChip(std::move(image), file);
 }
 
+// Only the bytes of the page go to the file, in place: a whole-file rewrite per byte would
+// cost about a millisecond, longer than the write cycle itself, and slow a burn down.
+void SimulatedChip::seite_speichern() {
+  if (file_.empty()) return;
+  const int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
+  bool ok = fd >= 0;
+  for (const auto& entry : page_) {
+    if (!ok) break;
+    const uint8_t wert = image_[entry.first];
+    ok = ::pwrite(fd, &wert, 1, static_cast<off_t>(entry.first)) == 1;
+  }
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (ok) {
+    save_error_.clear();
+  } else {
+    save_error_ = mit_datei(file_, meldung::kAbbildNichtSchreibbar);
+  }
+}
+
 bool SimulatedChip::speichern(std::string& fehler) const {
   if (file_.empty()) return true;
   std::filesystem::path tmp = file_;
@@ -190,10 +212,9 @@ void SimulatedChip::stop_condition(Clock::duration now) {
     // ends or is killed before its next port access.
     for (const auto& [adresse, wert] : page_)
       image_[adresse] = wert;
-    page_.clear();
     busy_until_ = now + opt_->write_cycle;
-    std::string fehler;
-    speichern(fehler);
+    seite_speichern();
+    page_.clear();
   }
   phase_ = Phase::Idle;
   sda_out_ = true;

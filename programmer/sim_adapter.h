@@ -110,6 +110,7 @@ class SimulatedChip {
   void load_transmit();
   bool dead() const;
   void violation(std::string what, Clock::duration now);
+  void seite_speichern();
 
   enum class Phase { Idle, Receive, AckOut, Transmit, AckIn, Ignore };
   enum class Target { Device, Word, Data };
