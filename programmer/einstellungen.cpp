@@ -61,10 +61,9 @@ std::optional<float> fensterposition(std::string_view zeile, size_t start) {
   const bool negativ = start >= 2 && zeile.size() >= start - 1 && zeile[start - 2] == '-';
   const double wert =
       negativ ? Zahl_Lesen(mitte(zeile, start - 1, 7)) : Zahl_Lesen(mitte(zeile, start, 6));
-  const float f = static_cast<float>(wert);
   // A value beyond single precision cannot be a window position: the step fails.
-  if (!std::isfinite(f)) return std::nullopt;
-  return f;
+  if (!(std::fabs(wert) <= std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(wert);
 }
 
 std::string als_utf8(std::string_view bytes) {
