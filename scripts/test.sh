@@ -26,7 +26,7 @@ cmake --build build-fuzz -j "$jobs"
 if [ -x build-fuzz/tests/fuzz/fuzz_quelltext ]; then
   mkdir -p build-fuzz/corpus
   build-fuzz/tests/fuzz/fuzz_quelltext -max_total_time="${ZUB_FUZZ_SECONDS:-60}" \
-    -print_final_stats=1 build-fuzz/corpus tests/fuzz/seeds 2>&1 | tail -n 12
+    -print_final_stats=1 -dict=tests/fuzz/quelltext.dict build-fuzz/corpus tests/fuzz/seeds 2>&1 | tail -n 12
 fi
 
 echo "== tests with sanitizers"
