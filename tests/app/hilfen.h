@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -93,10 +95,17 @@ inline const std::vector<std::string> kStandardIni = {
     "Device Code Bit5 = 1", "Device Code Bit4 = 0", "IC Typ = 24C02",
     "Window Top = 1200",    "Window Left = 960",    "Datenformat = Dez"};
 
+// Every timer a test sets up lives in this context: deleted at the end of the test, it takes
+// along whatever did not fire, so nothing reaches into the next test.
+inline QObject*& Testkontext() {
+  static QObject* kontext = nullptr;
+  return kontext;
+}
+
 // Runs f on the modal widget that the code under test opens next (polled from the event loop
 // that exec() runs). Fails the test when none comes.
 inline void Antworten(std::function<void(QWidget*)> f, int versuche = 200) {
-  QTimer::singleShot(5, [f = std::move(f), versuche]() mutable {
+  QTimer::singleShot(5, Testkontext(), [f = std::move(f), versuche]() mutable {
     if (QWidget* w = QApplication::activeModalWidget()) {
       f(w);
     } else if (versuche > 0) {
@@ -107,12 +116,38 @@ inline void Antworten(std::function<void(QWidget*)> f, int versuche = 200) {
   });
 }
 
+// Closes a modal widget the way a user backs out: No or Escape on a box, Cancel on a dialog.
+inline void Abweisen(QWidget* w) {
+  if (auto* box = qobject_cast<QMessageBox*>(w)) {
+    QAbstractButton* k = box->button(QMessageBox::No);
+    if (!k) k = box->escapeButton();
+    if (!k) k = box->buttons().value(0);
+    if (k) k->click();
+  } else if (auto* d = qobject_cast<QDialog*>(w)) {
+    d->reject();
+  } else {
+    w->close();
+  }
+}
+
+// An unexpected modal widget fails the test; it and whatever modal follows it for a while are
+// turned away, so the test ends instead of hanging.
+inline void Wegraeumen(QWidget* w, const char* erwartet) {
+  ADD_FAILURE() << "expected " << erwartet << ", got " << w->metaObject()->className();
+  Abweisen(w);
+  for (int i = 1; i <= 40; ++i) {
+    QTimer::singleShot(10 * i, Testkontext(), [] {
+      if (QWidget* weiter = QApplication::activeModalWidget()) Abweisen(weiter);
+    });
+  }
+}
+
 // The message box that comes next: its text is recorded and the button pressed.
 inline void Box_Beantworten(QString* text, QMessageBox::StandardButton knopf,
                             QString* titel = nullptr) {
   Antworten([=](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr) << "expected a message box, got " << w->metaObject()->className();
+    if (!box) return Wegraeumen(w, "a message box");
     if (text) *text = box->text();
     if (titel) *titel = box->windowTitle();
     box->button(knopf)->click();
@@ -124,7 +159,7 @@ inline void Dialog_Beantworten(const QString& pfad,
                                std::function<void(QFileDialog*)> pruefen = nullptr) {
   Antworten([=](QWidget* w) {
     auto* d = qobject_cast<QFileDialog*>(w);
-    ASSERT_NE(d, nullptr) << "expected a file dialog, got " << w->metaObject()->className();
+    if (!d) return Wegraeumen(w, "a file dialog");
     if (pruefen) pruefen(d);
     if (pfad.isEmpty()) {
       d->reject();
@@ -146,8 +181,11 @@ class Fenstertest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     bilder_ = ZUB_BILDER;
+    Testkontext() = new QObject;
   }
   void TearDown() override {
+    delete Testkontext();
+    Testkontext() = nullptr;
     fenster_.reset();
     std::filesystem::remove_all(dir_);
   }

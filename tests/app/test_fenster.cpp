@@ -111,7 +111,7 @@ TEST_F(Fenster, InstructionsWithoutPictureWarnOncePerOpening) {
     int boxen = 0;
     Antworten([&](QWidget* w) {
       auto* box = qobject_cast<QMessageBox*>(w);
-      ASSERT_NE(box, nullptr);
+      if (!box) return Wegraeumen(w, "a message box");
       ++boxen;
       text = box->text();
       titel = box->windowTitle();

@@ -77,7 +77,7 @@ TEST_F(Hauptfenster, DatenGeaendertFollowsTypingOpenAndSave) {
 
   Schreiben(dir_ / "b.txt", "x\r\n");
   Box_Beantworten(nullptr, QMessageBox::No);
-  QTimer::singleShot(50, [&] { Dialog_Beantworten(Pfad("b.txt")); });
+  QTimer::singleShot(50, Testkontext(), [&] { Dialog_Beantworten(Pfad("b.txt")); });
   Klick("Command_Öffnen");
   EXPECT_FALSE(fenster_->Daten_Geaendert());  // open, although loading raised the change
   EXPECT_EQ(editor_->toPlainText(), "x\n");
@@ -124,7 +124,7 @@ TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredNoReplacesTheText) {
   Schreiben(dir_ / "neu.txt", "neu");
   QString frage, frage_titel;
   Box_Beantworten(&frage, QMessageBox::No, &frage_titel);
-  QTimer::singleShot(50, [&] { Dialog_Beantworten(Pfad("neu.txt")); });
+  QTimer::singleShot(50, Testkontext(), [&] { Dialog_Beantworten(Pfad("neu.txt")); });
   Klick("Command_Öffnen");
   EXPECT_EQ(frage_titel, "ZUB");
   EXPECT_EQ(frage, Q(meldung::kNichtGespeichert) + "\n" + Q(meldung::kJetztSpeichern));
@@ -138,9 +138,9 @@ TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredYesSavesFirst) {
   Schreiben(dir_ / "neu.txt", "neu");
   std::vector<QString> titel;
   Box_Beantworten(nullptr, QMessageBox::Yes);
-  QTimer::singleShot(50, [&] {
+  QTimer::singleShot(50, Testkontext(), [&] {
     Dialog_Beantworten(Pfad("alt.txt"), [&](QFileDialog* d) { titel.push_back(d->windowTitle()); });
-    QTimer::singleShot(50, [&] {
+    QTimer::singleShot(50, Testkontext(), [&] {
       Dialog_Beantworten(Pfad("neu.txt"),
                          [&](QFileDialog* d) { titel.push_back(d->windowTitle()); });
     });
@@ -158,7 +158,7 @@ TEST_F(Hauptfenster, CancelledDialogsDoNothing) {
   Klick("Command_Speichern");
   EXPECT_TRUE(fenster_->Daten_Geaendert());
   Box_Beantworten(nullptr, QMessageBox::No);
-  QTimer::singleShot(50, [&] { Dialog_Beantworten(QString()); });
+  QTimer::singleShot(50, Testkontext(), [&] { Dialog_Beantworten(QString()); });
   Klick("Command_Öffnen");
   EXPECT_EQ(editor_->toPlainText(), "text");
   EXPECT_TRUE(fenster_->Daten_Geaendert());
@@ -214,13 +214,13 @@ TEST_F(Hauptfenster, SaveAddsNoExtensionAndAsksBeforeOverwriting) {
   QString frage;
   Dialog_Beantworten(Pfad("da"));
   // The dialog's own question; No leaves the file and the dialog stays open: cancel it.
-  QTimer::singleShot(50, [&] {
+  QTimer::singleShot(50, Testkontext(), [&] {
     Antworten([&](QWidget* w) {
       auto* box = qobject_cast<QMessageBox*>(w);
-      ASSERT_NE(box, nullptr);
+      if (!box) return Wegraeumen(w, "a message box");
       frage = box->text();
       box->button(QMessageBox::No)->click();
-      QTimer::singleShot(20, [] { QApplication::activeModalWidget()->close(); });
+      QTimer::singleShot(20, Testkontext(), [] { QApplication::activeModalWidget()->close(); });
     });
   });
   Klick("Command_Speichern");
@@ -237,10 +237,10 @@ TEST_F(Hauptfenster, UnreadableFileLeavesTheEditorAlone) {
   QTest::keyClicks(editor_, "bleibt");
   QString text;
   Box_Beantworten(nullptr, QMessageBox::No);
-  QTimer::singleShot(50, [&] {
+  QTimer::singleShot(50, Testkontext(), [&] {
     // Reading /proc/self/mem from its start fails (nothing is mapped there).
     Dialog_Beantworten("/proc/self/mem");
-    QTimer::singleShot(50, [&] { Box_Beantworten(&text, QMessageBox::Ok); });
+    QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&text, QMessageBox::Ok); });
   });
   Klick("Command_Öffnen");
   EXPECT_EQ(text, Q(meldung::kDateiNichtGelesen));
@@ -252,7 +252,7 @@ TEST_F(Hauptfenster, UnwritableFileGivesTheMessageAndKeepsTheFlag) {
   QTest::keyClicks(editor_, "text");
   QString text;
   Dialog_Beantworten(Pfad("fehlt/datei.txt"));
-  QTimer::singleShot(50, [&] { Box_Beantworten(&text, QMessageBox::Ok); });
+  QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&text, QMessageBox::Ok); });
   Klick("Command_Speichern");
   EXPECT_EQ(text, Q(meldung::kDateiNichtGeschrieben));
   EXPECT_TRUE(fenster_->Daten_Geaendert());

@@ -151,7 +151,7 @@ TEST_F(Start, ClosingAfterTheUserEmptiedTheEditorAsksAndStillEnds) {
   QString frage, meldung;
   Box_Beantworten(&frage, QMessageBox::Yes);
   // The Yes runs Save, which finds nothing to save.
-  QTimer::singleShot(50, [&] { Box_Beantworten(&meldung, QMessageBox::Ok); });
+  QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&meldung, QMessageBox::Ok); });
   fenster_->close();
   EXPECT_EQ(frage, QString::fromUtf8(meldung::kNichtGespeichert.data()) + "\n" +
                        QString::fromUtf8(meldung::kJetztSpeichern.data()));
