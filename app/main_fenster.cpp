@@ -171,6 +171,13 @@ void Main_Fenster::Laden() {
 }
 
 void Main_Fenster::closeEvent(QCloseEvent* event) {
+  // A running Read or Burn stops at its next byte and closes the window once it has returned;
+  // the shutdown runs then, once.
+  if (befehl_laeuft_) {
+    befehl_stoppen_ = true;
+    event->ignore();
+    return;
+  }
   if (beendet_) {
     event->accept();
     return;
@@ -244,10 +251,6 @@ std::string Main_Fenster::Editor_Bytes() const {
 void Main_Fenster::Editor_Laden(const std::string& bytes) {
   Rohdaten_Box->setPlainText(Text_Aus_Datei(bytes));
 }
-
-void Main_Fenster::onLesen() {}
-
-void Main_Fenster::onBrennen() {}
 
 void Main_Fenster::onOeffnen() {
   Ungespeichert_Nachfrage();

@@ -21,11 +21,16 @@
 #include "programmer/port.h"
 #include "programmer/programmer.h"
 
+class QColor;
 class QFileDialog;
 class QLabel;
 class QMessageBox;
 class QPlainTextEdit;
 class QToolButton;
+
+namespace zub {
+struct QuelltextFehler;
+}
 
 namespace zub::app {
 
@@ -97,13 +102,21 @@ class Main_Fenster : public QWidget {
   void Laden();  // the load handler
 
   // Click handlers of the toolbar.
-  void onLesen();      // Read: the command comes with the device operations
-  void onBrennen();    // Burn: likewise
+  void onLesen();      // Read (app/befehle.cpp)
+  void onBrennen();    // Burn (app/befehle.cpp)
   void onOeffnen();    // Command_Öffnen
   void onSpeichern();  // Command_Speichern
   void onOptionen();   // Command_Optionen
   void onHilfe();      // Command_Hilfe
   void onInfo();       // Command_Info
+
+  // Around Read and Burn (app/befehle.cpp).
+  class Befehl;  // the guard of a running command
+  void Fehler_Melden(const QuelltextFehler& fehler);
+  void Zeiger_Sanduhr();
+  void Zeiger_Zurueck(bool pfeil);  // the default pointer, or the arrow
+  void Balken_Zeigen(std::string_view titel, const QColor& farbe);
+  void Fortschritt_Verbergen();
 
   void Optionen_Zeigen();
   // Writes ZUB.ini with the window's position at this moment; a failure gets a message box.
@@ -122,6 +135,8 @@ class Main_Fenster : public QWidget {
   std::unique_ptr<Programmer> programmer_;
   bool daten_geaendert_ = false;
   bool beendet_ = false;
+  bool befehl_laeuft_ = false;   // Read or Burn is running
+  bool befehl_stoppen_ = false;  // closed meanwhile: the command stops at its next byte
   QString letzter_dateiname_;
   std::optional<QPoint> platziert_;  // where the settings file put the window  // the name field of
                                      // the file dialog keeps the last choice

@@ -64,6 +64,9 @@ inline constexpr std::string_view kSpurNichtSchreibbar =
 // The files of Open and Save, and the settings file (message boxes titled "ZUB").
 inline constexpr std::string_view kDateiNichtGelesen = "Datei kann nicht gelesen werden !";
 inline constexpr std::string_view kDateiNichtGeschrieben = "Datei kann nicht geschrieben werden !";
+// A scratch file of Read or Burn (ZUB.tmp, zubf.tmp); its path follows on the next line.
+inline constexpr std::string_view kZwischendateiNichtGeschrieben =
+    "Die Zwischendatei kann nicht geschrieben werden !";
 inline constexpr std::string_view kEinstellungenNichtGeschrieben =
     "Die Einstellungen (ZUB.ini) können nicht gespeichert werden !";
 inline constexpr std::string_view kTitelOeffnen = "Datei öffnen";

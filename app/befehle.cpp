@@ -1,0 +1,239 @@
+// The two device commands of the toolbar, Read (Command_Lesen) and Burn (Command_Brennen): the
+// window around Chip_Lesen, Quelltext_Lesen and Chip_Brennen.
+#include <QApplication>
+#include <QColor>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <system_error>
+
+#include "app/fehler_fenster.h"
+#include "app/main_fenster.h"
+#include "app/masse.h"
+#include "app/steuerelemente.h"
+#include "operations/operations.h"
+#include "programmer/verzeichnis.h"
+#include "source/listing.h"
+#include "source/meldungen.h"
+#include "source/quelltext.h"
+
+namespace zub::app {
+
+namespace {
+
+const QColor kGruen(0, 255, 0);
+const QColor kRot(255, 0, 0);
+
+// The window's side of a device operation: the bar follows the walk, and every byte gives the
+// event loop one turn, after which a closing window stops the command.
+class Fenster_Host final : public OperationHost {
+ public:
+  Fenster_Host(Rechteck& balken, const bool& stoppen, std::function<void()> beginnen)
+      : balken_(balken), stoppen_(stoppen), beginnen_(std::move(beginnen)) {}
+
+  void begin() override {
+    if (beginnen_) beginnen_();
+  }
+  void progress(double breite) override { Balken_Breite(balken_, breite); }
+  bool yield() override {
+    QCoreApplication::processEvents();
+    return !stoppen_;
+  }
+
+  // A bar of a few units would round to nothing; while it is shown it keeps one pixel.
+  static void Balken_Breite(Rechteck& balken, double einheiten) {
+    balken.resize(std::max(1, px(einheiten)), balken.height());
+  }
+
+ private:
+  Rechteck& balken_;
+  const bool& stoppen_;
+  std::function<void()> beginnen_;
+};
+
+}  // namespace
+
+// While Read or Burn runs, the buttons that would start another command or touch the editor's
+// file are off; options, instructions and info stay usable. A close asked for meanwhile is
+// carried out once the command has returned.
+class Main_Fenster::Befehl {
+ public:
+  explicit Befehl(Main_Fenster& f) : f_(f) {
+    f_.befehl_laeuft_ = true;
+    f_.befehl_stoppen_ = false;
+    Knoepfe(false);
+  }
+  ~Befehl() {
+    Knoepfe(true);
+    f_.befehl_laeuft_ = false;
+    if (f_.befehl_stoppen_) {
+      f_.befehl_stoppen_ = false;
+      f_.close();
+    }
+  }
+  Befehl(const Befehl&) = delete;
+  Befehl& operator=(const Befehl&) = delete;
+
+ private:
+  void Knoepfe(bool an) {
+    for (QToolButton* k :
+         {f_.Command_Lesen, f_.Command_Brennen, f_.Command_Öffnen, f_.Command_Speichern})
+      k->setEnabled(an);
+  }
+  Main_Fenster& f_;
+};
+
+void Main_Fenster::Zeiger_Sanduhr() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void Main_Fenster::Zeiger_Zurueck(bool pfeil) {
+  while (QApplication::overrideCursor())
+    QApplication::restoreOverrideCursor();
+  if (pfeil) {
+    setCursor(Qt::ArrowCursor);
+  } else {
+    unsetCursor();
+  }
+}
+
+void Main_Fenster::Fortschritt_Verbergen() {
+  Shape_Fortschritt->hide();
+  Label_Fortschritt->hide();
+}
+
+void Main_Fenster::Balken_Zeigen(std::string_view titel, const QColor& farbe) {
+  Label_Fortschritt->setText(qs(titel));
+  Label_Fortschritt->show();
+  Fenster_Host::Balken_Breite(*Shape_Fortschritt, 1);
+  Shape_Fortschritt->show();
+  Shape_Fortschritt->Farbe_Setzen(farbe, farbe);
+}
+
+void Main_Fenster::onLesen() {
+  if (befehl_laeuft_) return;
+  Befehl befehl(*this);
+
+  Ungespeichert_Nachfrage();
+  daten_geaendert_ = true;
+  Zeiger_Sanduhr();
+  Shape_Fortschritt->show();
+  Label_Fortschritt->show();
+
+  // The listing lists the chip that was read, even if the options change the type meanwhile.
+  ZUB_Modul plan = modul_;
+  Fenster_Host host(*Shape_Fortschritt, befehl_stoppen_,
+                    [this] { Balken_Zeigen(meldung::kLesen, kGruen); });
+  Lese_Daten daten{};
+  const Ergebnis ergebnis = Chip_Lesen(*programmer_, plan, *fehleranzeige_, host, daten);
+  if (ergebnis == Ergebnis::KeinProgrammer) {
+    Zeiger_Zurueck(true);
+    Fortschritt_Verbergen();
+    return;
+  }
+
+  const auto datei = umgebung_.programm_verzeichnis / kLeseDatei;
+  if (ergebnis == Ergebnis::Fertig) {
+    const std::string listing = Listing_Schreiben(daten, plan.IC_Typ, modul_.Datenformat);
+    std::string gelesen;
+    if (!datei_atomar_schreiben(datei, listing)) {
+      Zeiger_Zurueck(false);
+      Meldung(qs(meldung::kZwischendateiNichtGeschrieben) + QLatin1Char('\n') +
+                  QString::fromStdString(datei.string()),
+              QMessageBox::Ok, QMessageBox::Ok);
+    } else if (!datei_lesen(datei, gelesen)) {
+      Zeiger_Zurueck(false);
+      Meldung(qs(meldung::kDateiNichtGelesen), QMessageBox::Ok, QMessageBox::Ok);
+    } else {
+      Editor_Laden(gelesen);
+    }
+  }
+  std::error_code egal;
+  std::filesystem::remove(datei, egal);
+  Zeiger_Zurueck(false);
+  Fortschritt_Verbergen();
+}
+
+void Main_Fenster::onBrennen() {
+  if (befehl_laeuft_) return;
+  Befehl befehl(*this);
+
+  // The image is built for the type of this moment and burnt with the same plan.
+  ZUB_Modul plan = modul_;
+  Zeiger_Sanduhr();
+  if (Rohdaten_Box->document()->isEmpty()) {
+    Zeiger_Zurueck(false);
+    Meldung(qs(meldung::kKeineDatenBrennen), QMessageBox::Ok, QMessageBox::Ok);
+    return;
+  }
+  Label_Fortschritt->setText(qs(meldung::kQuellcodeWandeln));
+  Label_Fortschritt->show();
+
+  // The text goes through zubf.tmp, which a source error leaves behind for a look at what was
+  // read.
+  const auto datei = umgebung_.programm_verzeichnis / kBrennDatei;
+  if (!datei_atomar_schreiben(datei, Editor_Bytes())) {
+    Zeiger_Zurueck(false);
+    Label_Fortschritt->hide();
+    Meldung(qs(meldung::kZwischendateiNichtGeschrieben) + QLatin1Char('\n') +
+                QString::fromStdString(datei.string()),
+            QMessageBox::Ok, QMessageBox::Ok);
+    return;
+  }
+  // A file that cannot be read back reads as an empty text: the header is missing.
+  std::string text;
+  if (!datei_lesen(datei, text)) text.clear();
+
+  const QuelltextErgebnis quelle = Quelltext_Lesen(text, plan.IC_Typ, [this] {
+    QCoreApplication::processEvents();
+    return !befehl_stoppen_;
+  });
+  if (quelle.abgebrochen) {
+    Zeiger_Zurueck(false);
+    Fortschritt_Verbergen();
+    return;
+  }
+  if (quelle.fehler) {
+    if (quelle.fehler->kopfzeile) {
+      Label_Fortschritt->setText(QString::fromStdString(quelle.fehler->meldung));
+      umgebung_.piepen();
+      Zeiger_Zurueck(false);
+    } else {
+      Fehler_Melden(*quelle.fehler);
+    }
+    return;
+  }
+  std::error_code egal;
+  std::filesystem::remove(datei, egal);
+
+  Balken_Zeigen(meldung::kSchreiben, kRot);
+  Fenster_Host host(*Shape_Fortschritt, befehl_stoppen_, nullptr);
+  const Ergebnis ergebnis = Chip_Brennen(*programmer_, plan, *fehleranzeige_, host, quelle.daten);
+  Zeiger_Zurueck(ergebnis == Ergebnis::KeinProgrammer);
+  Fortschritt_Verbergen();
+}
+
+void Main_Fenster::Fehler_Melden(const QuelltextFehler& fehler) {
+  Label_Fortschritt->setText(QString::fromStdString(fehler.meldung));
+  Label_Fortschritt->show();
+  Rohdaten_Box->setFocus();
+  // The failing line by its number: a line of the same text further up is not the one.
+  const QTextBlock zeile = Rohdaten_Box->document()->findBlockByNumber(fehler.zeile - 1);
+  if (zeile.isValid()) {
+    QTextCursor markiert(zeile);
+    markiert.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    Rohdaten_Box->setTextCursor(markiert);
+  }
+  umgebung_.piepen();
+  Zeiger_Zurueck(false);
+}
+
+}  // namespace zub::app
