@@ -160,6 +160,24 @@ TEST_F(Start, ClosingAfterTheUserEmptiedTheEditorAsksAndStillEnds) {
   EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(kStandardIni));
 }
 
+TEST_F(Start, SettingsThatCannotBeWrittenAreReportedAndTheProgramStillEnds) {
+  // A directory in the way of ZUB.ini: it can be neither read nor replaced.
+  std::filesystem::create_directories(dir_ / "ZUB.ini");
+  Starten();
+  app::Option_Fenster* o = fenster_->option_fenster();
+  ASSERT_NE(o, nullptr);
+  QString beim_schliessen, am_ende;
+  Box_Beantworten(&beim_schliessen, QMessageBox::Ok);
+  EXPECT_TRUE(o->close());
+  Box_Beantworten(&am_ende, QMessageBox::Ok);
+  fenster_->close();
+  const QString erwartet = QString::fromUtf8(meldung::kEinstellungenNichtGeschrieben.data());
+  EXPECT_EQ(beim_schliessen, erwartet);
+  EXPECT_EQ(am_ende, erwartet);
+  EXPECT_FALSE(fenster_->isVisible());
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "ZUB.ini"));
+}
+
 TEST(Einzelinstanz, SecondLockInTheSameDirectoryFailsUntilTheFirstEnds) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("zub-sperre-" + std::to_string(getpid()));
