@@ -3,8 +3,9 @@
 of the info window and of the two error windows, and Insructions.gif, the short description of
 the source text and of the adapter shown by the instruction window.
 
-Needs Python 3 and PIL (Debian: python3-pil). Run from anywhere:
-    python3 scripts/make-pictures.py
+Needs Python 3 with PIL (Debian: python3-pil, for the system's /usr/bin/python3). Run from
+anywhere:
+    /usr/bin/python3 scripts/make-pictures.py
 The pictures are committed; run it again only after changing a drawing.
 """
 
