@@ -135,11 +135,10 @@ class Main_Fenster : public QWidget {
   std::unique_ptr<Programmer> programmer_;
   bool daten_geaendert_ = false;
   bool beendet_ = false;
-  bool befehl_laeuft_ = false;   // Read or Burn is running
-  bool befehl_stoppen_ = false;  // closed meanwhile: the command stops at its next byte
-  QString letzter_dateiname_;
-  std::optional<QPoint> platziert_;  // where the settings file put the window  // the name field of
-                                     // the file dialog keeps the last choice
+  bool befehl_laeuft_ = false;       // Read or Burn is running
+  bool befehl_stoppen_ = false;      // closed meanwhile: the command stops at its next byte
+  QString letzter_dateiname_;        // the name field of the file dialog keeps the last choice
+  std::optional<QPoint> platziert_;  // where the settings file put the window
 
   QToolButton* Command_Lesen = nullptr;
   QToolButton* Command_Brennen = nullptr;
