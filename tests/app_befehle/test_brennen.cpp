@@ -238,6 +238,23 @@ TEST_F(Befehlstest, OffenesFehlerfensterStopptBrennenVorDemErstenByte) {
   EXPECT_FALSE(Balken()->isVisible());
 }
 
+// A Fehler_Fenster still open from an earlier probe ends the command after the probe, even
+// though the adapter answers now.
+TEST_F(Befehlstest, OffenesBrennerFensterStopptBrennenNachDerProbe) {
+  Starten(Abbild(256, 0xFF));
+  fenster_->fehleranzeige().show_fehler_fenster();
+  Text(".Format=Hex\n0000:01");
+  sim_->clear_trace();
+
+  Klicken("Command_Brennen");
+
+  EXPECT_EQ(Chip(), Abbild(256, 0xFF));
+  EXPECT_EQ(kompakt(sim_->trace()), "");
+  EXPECT_FALSE(Label()->isVisible());
+  EXPECT_FALSE(Balken()->isVisible());
+  EXPECT_TRUE(Zeiger_Pfeil());
+}
+
 TEST_F(Befehlstest, BrennenOhneSchreibbareZwischendatei) {
   Starten(Abbild(256, 0xFF));
   std::filesystem::create_directories(dir_ / "zubf.tmp" / "belegt");

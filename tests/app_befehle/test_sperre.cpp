@@ -164,3 +164,43 @@ TEST_F(Sperre, SchliessenWaehrendDesWandelns) {
 
 }  // namespace
 }  // namespace zub::test
+
+namespace zub::test {
+namespace {
+
+// The options stay usable during a command; a chip type chosen meanwhile takes effect at the
+// next command, so the listing and the burn match the chip walked.
+TEST_F(Sperre, TypWechselWaehrendDesLesens) {
+  Starten(Abbild(256, 0x22));
+  QTimer::singleShot(0, [this] {
+    modul_.IC_Typ = "24C16";
+    modul_.Datenformat = "Hex";
+  });
+
+  Klicken("Command_Lesen");
+
+  EXPECT_EQ(Bytes_Vom_Chip(), 256);
+  const QStringList zeilen = Editor()->toPlainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(zeilen.size(), 259);
+  EXPECT_EQ(zeilen[0], ".Format=Hex");  // the notation of the moment the listing is written
+  EXPECT_EQ(zeilen[257], "00FF:22");
+}
+
+TEST_F(Sperre, TypWechselWaehrendDesWandelns) {
+  Starten(Abbild(256, 0xFF));
+  Text(".Format=Hex\n0000:01\n00FF:02");
+  QTimer::singleShot(0, [this] { modul_.IC_Typ = "24C16"; });
+  Beobachter beobachter(Label(), Balken());
+
+  Klicken("Command_Brennen");
+
+  EXPECT_EQ(Chip(), Abbild(256, 0, {{0, 1}, {255, 2}}));
+  const auto geschrieben =
+      std::count_if(beobachter.bilder.begin(), beobachter.bilder.end(),
+                    [](const Momentaufnahme& b) { return b.label == U(meldung::kSchreiben); });
+  EXPECT_EQ(geschrieben, 256);
+  EXPECT_EQ(sim_->violation_count(), 0u);
+}
+
+}  // namespace
+}  // namespace zub::test
