@@ -10,6 +10,7 @@
 #include <string>
 
 #include "operations/operations.h"
+#include "programmer/error_flags.h"
 #include "programmer/port_open.h"
 #include "programmer/programmer.h"
 #include "programmer/trace_vcd.h"
@@ -23,51 +24,18 @@ namespace zub::cli {
 
 namespace {
 
-// The error windows' contract without windows: showing one puts the lines at rest, as the
-// window's activation does; nothing closes it within one run.
-class Fehlermerker final : public ErrorWindows {
- public:
-  explicit Fehlermerker(Programmer*& programmer) : programmer_(programmer) {}
-  void show_fehler_fenster() override {
-    fehler_fenster_ = true;
-    in_ruhe();
-  }
-  bool fehler_fenster_visible() const override { return fehler_fenster_; }
-  void show_ic_fehler() override {
-    ic_fehler_ = true;
-    in_ruhe();
-  }
-  bool ic_fehler_visible() const override { return ic_fehler_; }
-
- private:
-  void in_ruhe() {
-    if (programmer_) programmer_->Leitungen_In_Ruhe();
-  }
-  Programmer*& programmer_;
-  bool fehler_fenster_ = false;
-  bool ic_fehler_ = false;
-};
-
-// No event loop to yield to and no bar to draw: standard output carries the listing only.
-class StillerHost final : public OperationHost {
- public:
-  void progress(double) override {}
-  bool yield() override { return true; }
-};
-
 // The programmer on one port for one command.
 struct Sitzung {
   // hinweis: the backend itself, which knows why a port cannot be reached (port may be a trace
   // layer over it).
   Sitzung(ZUB_Modul& modul, Port& port, const Port& hinweis, Clock& clock)
-      : fehler(zeiger), programmer(modul, port, clock, fehler), backend(hinweis) {
-    zeiger = &programmer;
+      : programmer(modul, port, clock, fehler), backend(hinweis) {
+    fehler.attach(&programmer);
   }
-  Programmer* zeiger = nullptr;
-  Fehlermerker fehler;
+  ErrorFlags fehler;
   Programmer programmer;
   const Port& backend;
-  StillerHost host;
+  StillerHost host;  // no event loop to yield to, no bar: standard output carries the listing only
 };
 
 // The chip did not answer if IC_Fehler came up at any byte, also at the very last one, after

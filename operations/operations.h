@@ -22,6 +22,13 @@ class OperationHost {
   virtual bool yield() = 0;
 };
 
+// A host without an event loop or a bar (the command line, the benchmark).
+class StillerHost final : public OperationHost {
+ public:
+  void progress(double) override {}
+  bool yield() override { return true; }
+};
+
 enum class Ergebnis {
   Fertig,          // every byte read or written
   KeinProgrammer,  // Fehler_Fenster visible after the probe

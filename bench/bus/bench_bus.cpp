@@ -14,47 +14,16 @@
 
 #include "operations/operations.h"
 #include "programmer/clock.h"
-#include "programmer/error_windows.h"
+#include "programmer/error_flags.h"
 #include "programmer/programmer.h"
 #include "programmer/sim_adapter.h"
+#include "tests/support/zaehlender_port.h"
 
 namespace {
 
 using namespace zub;
 
-class Flags final : public ErrorWindows {
- public:
-  void show_fehler_fenster() override { ff = true; }
-  bool fehler_fenster_visible() const override { return ff; }
-  void show_ic_fehler() override { ic = true; }
-  bool ic_fehler_visible() const override { return ic; }
-  bool ff = false, ic = false;
-};
-
-class StillerHost final : public OperationHost {
- public:
-  void progress(double) override {}
-  bool yield() override { return true; }
-};
-
-class ZaehlenderPort final : public Port {
- public:
-  explicit ZaehlenderPort(Port& innen) : innen_(innen) {}
-  long zugriffe = 0;
-
- protected:
-  uint8_t lesen(int32_t a) override {
-    ++zugriffe;
-    return innen_.DlPortReadPortUchar(a);
-  }
-  void schreiben(int32_t a, uint8_t w) override {
-    ++zugriffe;
-    innen_.DlPortWritePortUchar(a, w);
-  }
-
- private:
-  Port& innen_;
-};
+using test::ZaehlenderPort;
 
 std::vector<uint8_t> muster() {
   std::vector<uint8_t> v(2048);
@@ -94,7 +63,7 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   Port& port = zaehlen ? static_cast<Port&>(zaehler) : adapter;
   ZUB_Modul modul;
   modul.IC_Typ = "24C16";
-  Flags fehler;
+  ErrorFlags fehler;
   Programmer p(modul, port, uhr, fehler);
   StillerHost host;
 
@@ -109,7 +78,8 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   auto t1 = std::chrono::steady_clock::now();
   brennen = {std::chrono::duration<double>(t1 - t0).count(),
              std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0,
-             zaehler.zugriffe, eb == Ergebnis::Fertig && !fehler.ic && adapter.chip().image() == m};
+             zaehler.zugriffe,
+             eb == Ergebnis::Fertig && !fehler.ic_fehler && adapter.chip().image() == m};
 
   // The last write cycle ends before the read begins.
   p.Warte_Mikrosekunden(6000);
@@ -120,10 +90,10 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   n0 = p.nominal_wait();
   const Ergebnis el = Chip_Lesen(p, modul, fehler, host, daten);
   t1 = std::chrono::steady_clock::now();
-  lesen = {std::chrono::duration<double>(t1 - t0).count(),
-           std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0,
-           zaehler.zugriffe,
-           el == Ergebnis::Fertig && !fehler.ic && std::equal(m.begin(), m.end(), daten.begin())};
+  lesen = {
+      std::chrono::duration<double>(t1 - t0).count(),
+      std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0, zaehler.zugriffe,
+      el == Ergebnis::Fertig && !fehler.ic_fehler && std::equal(m.begin(), m.end(), daten.begin())};
 }
 
 // z: the same walk on the virtual clock, whose wall time is the work between the waits alone.

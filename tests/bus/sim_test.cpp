@@ -15,6 +15,7 @@
 #include "source/quelltext.h"
 #include "tests/bus/aufzeichnung.h"
 #include "tests/bus/bus_spur.h"
+#include "tests/support/zaehlender_port.h"
 
 namespace zub {
 namespace {
@@ -53,25 +54,7 @@ class Host final : public OperationHost {
   int abbruch_vor = -1;  // the yield before this byte asks to stop
 };
 
-// A port in front of another that counts the accesses reaching it.
-class ZaehlenderPort final : public Port {
- public:
-  explicit ZaehlenderPort(Port& innen) : innen_(innen) {}
-  int zugriffe = 0;
-
- protected:
-  uint8_t lesen(int32_t a) override {
-    ++zugriffe;
-    return innen_.DlPortReadPortUchar(a);
-  }
-  void schreiben(int32_t a, uint8_t w) override {
-    ++zugriffe;
-    innen_.DlPortWritePortUchar(a, w);
-  }
-
- private:
-  Port& innen_;
-};
+using test::ZaehlenderPort;
 
 struct Aufbau {
   Aufbau(std::vector<uint8_t> chip, std::string typ, SimOptions opt = {})

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "programmer/direct_io_port.h"
+#include "programmer/error_flags.h"
 #include "programmer/port_open.h"
 #include "programmer/ppdev_port.h"
 #include "programmer/programmer.h"
@@ -401,15 +402,7 @@ TEST(PortOeffnen, SimImageOfNoChipSizeIsRefused) {
   EXPECT_NE(fehler.find("krumm.bin"), std::string::npos) << fehler;
 }
 
-class Fenster final : public ErrorWindows {
- public:
-  bool fehler = false;
-  bool ic = false;
-  void show_fehler_fenster() override { fehler = true; }
-  bool fehler_fenster_visible() const override { return fehler; }
-  void show_ic_fehler() override { ic = true; }
-  bool ic_fehler_visible() const override { return ic; }
-};
+using Fenster = ErrorFlags;
 
 TEST(PortOeffnen, ProbeWithoutAReachablePortFindsNoAdapter) {
   FakeProc p;  // parport0 at 888, but no device node
@@ -419,7 +412,7 @@ TEST(PortOeffnen, ProbeWithoutAReachablePortFindsNoAdapter) {
   Fenster fenster;
   Programmer programmer(modul, *port, clock, fenster);
   programmer.Programmer_Pruefen();
-  EXPECT_TRUE(fenster.fehler);
+  EXPECT_TRUE(fenster.fehler_fenster);
   EXPECT_EQ(modul.SDA_Status_High, Port::kKeinPort);
   EXPECT_EQ(modul.SDA_Status_Low, Port::kKeinPort);
 }
@@ -435,7 +428,7 @@ TEST(PortOeffnen, ProbeAtAddressZeroFindsNoAdapterWithoutTouchingThePort) {
   Fenster fenster;
   Programmer programmer(modul, *port, clock, fenster);
   programmer.Programmer_Pruefen();
-  EXPECT_TRUE(fenster.fehler);
+  EXPECT_TRUE(fenster.fehler_fenster);
   EXPECT_TRUE(sys->log.empty());
 }
 

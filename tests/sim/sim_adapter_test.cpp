@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "programmer/error_flags.h"
 #include "programmer/modul.h"
 #include "programmer/programmer.h"
 #include "source/ic_typen.h"
@@ -384,14 +385,7 @@ TEST(SimChipProgramm, ConsecutiveWritesPollThroughTheWriteCycle) {
 
 // --- through the program's own bus layer -------------------------------------------------
 
-class Fenster : public ErrorWindows {
- public:
-  void show_fehler_fenster() override { fehler_fenster = true; }
-  bool fehler_fenster_visible() const override { return fehler_fenster; }
-  void show_ic_fehler() override { ic_fehler = true; }
-  bool ic_fehler_visible() const override { return ic_fehler; }
-  bool fehler_fenster = false, ic_fehler = false;
-};
+using Fenster = ErrorFlags;
 
 TEST(SimChipProgrammer, Whole24C16BurntAndReadBackWithoutViolations) {
   Bus bus(bytes_of(2048), mit([](SimOptions& o) { o.trace_limit = 0; }));

@@ -12,21 +12,15 @@
 #include "programmer/einstellungen.h"
 #include "source/listing.h"
 #include "source/meldungen.h"
+#include "tests/support/dateien.h"
 
 namespace zub {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string lesen(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void schreiben(const fs::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary);
-  f << bytes;
-}
+using test::lesen;
+using test::schreiben;
 
 struct Lauf {
   int code;

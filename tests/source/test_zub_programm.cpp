@@ -11,21 +11,15 @@
 #include <string>
 
 #include "source/listing.h"
+#include "tests/support/dateien.h"
 
 namespace zub {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string lesen(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void schreiben(const fs::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary);
-  f << bytes;
-}
+using test::lesen;
+using test::schreiben;
 
 std::string bild_von(std::initializer_list<std::pair<int, uint8_t>> bytes, int groesse) {
   std::string b(static_cast<size_t>(groesse), '\0');

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "programmer/error_flags.h"
 #include "programmer/error_windows.h"
 #include "programmer/modul.h"
 #include "programmer/programmer.h"
@@ -18,14 +19,7 @@
 
 namespace {
 
-class Fenster : public zub::ErrorWindows {
- public:
-  void show_fehler_fenster() override { fehler_fenster = true; }
-  bool fehler_fenster_visible() const override { return fehler_fenster; }
-  void show_ic_fehler() override { ic_fehler = true; }
-  bool ic_fehler_visible() const override { return ic_fehler; }
-  bool fehler_fenster = false, ic_fehler = false;
-};
+using Fenster = zub::ErrorFlags;
 
 }  // namespace
 
