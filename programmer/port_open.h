@@ -12,13 +12,13 @@
 
 namespace zub {
 
-// spec: nothing (the parallel port at Port_Adresse through ppdev, the device found from
-// /proc/sys/dev/parport/*/base-addr), "parport:/dev/parportN", "io" (ioperm/inb/outb), "sim"
-// (simulated adapter and chip, image ZUB-Chip.bin in programm_dir) or "sim:IMAGE".
-// A backend that cannot reach the port still returns a Port whose reads give a constant, so the
-// probe finds no adapter. Returns nullptr with a message in fehler for a malformed spec, and for
-// "sim" when the chip image cannot be read or created or has a size no chip has.
-std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& spec, const ZUB_Modul& modul,
+// angabe (the --port text): nothing (the parallel port at Port_Adresse through ppdev, the device
+// found from /proc/sys/dev/parport/*/base-addr), "parport:/dev/parportN", "io" (ioperm/inb/outb),
+// "sim" (simulated adapter and chip, image ZUB-Chip.bin in programm_dir) or "sim:IMAGE". A backend
+// that cannot reach the port still returns a Port whose reads give a constant, so the probe finds
+// no adapter. Returns nullptr with a message in fehler for a malformed angabe, and for "sim" when
+// the chip image cannot be read or created or has a size no chip has.
+std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, const ZUB_Modul& modul,
                                    Clock& clock, const std::filesystem::path& programm_dir,
                                    std::string& fehler);
 
