@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "source/meldungen.h"
 #include "source/quelltext.h"
 
 namespace zub::test {
@@ -87,6 +88,11 @@ inline void pruefe(const Fall& f) {
     // The image of a stopped reading is dropped.
     EXPECT_EQ(e.daten, Brenn_Daten{});
   }
+}
+
+// The line-number error as the caption shows it.
+inline std::string zeilenfehler(int n) {
+  return std::string(meldung::kFehlerInZeile) + " " + std::to_string(n);
 }
 
 }  // namespace zub::test

@@ -13,9 +13,6 @@ namespace {
 using namespace test;
 namespace m = meldung;
 
-std::string zeilenfehler(int n) {
-  return std::string(m::kFehlerInZeile) + " " + std::to_string(n);
-}
 const std::string kAnf = "\"";  // a double quote
 const std::string kFehltText = std::string(m::kAnfuehrungFehlt);
 

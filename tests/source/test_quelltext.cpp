@@ -14,10 +14,6 @@ namespace {
 using namespace test;
 namespace m = meldung;
 
-std::string zeilenfehler(int n) {
-  return std::string(m::kFehlerInZeile) + " " + std::to_string(n);
-}
-
 TEST(Quelltext, ZeilenfehlerHatGenauDiesenText) {
   const auto e = Quelltext_Lesen(".Format=Hex\r\n\r\nXYZ", "24C02");
   ASSERT_TRUE(e.fehler);
