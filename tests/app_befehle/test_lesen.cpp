@@ -200,5 +200,39 @@ TEST_F(Befehlstest, LesenOhneSchreibbareZwischendatei) {
   EXPECT_TRUE(Zeiger_Normal());
 }
 
+// A chip read in any notation and burnt back through the editor keeps every byte: the listing
+// passes the editor's Unicode text and the code page both ways. In ASCII the bytes 10 and 13
+// split their line and cannot come back, so that chip holds none.
+class ZurueckBrennen : public Befehlstest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ZurueckBrennen, ChipBleibtGleich) {
+  const std::string format = GetParam();
+  std::vector<uint8_t> bild(256);
+  for (int a = 0; a < 256; ++a) {
+    const bool zeilenende = a == 10 || a == 13;
+    bild[static_cast<std::size_t>(a)] =
+        static_cast<uint8_t>(format == "ASCII" && zeilenende ? 0x20 : a);
+  }
+  Starten(bild, {}, "24C02", format);
+
+  Klicken("Command_Lesen");
+  ASSERT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+  const QString listing = app::Editor_Text(*Editor());  // toPlainText() would drop no-break spaces
+  // Clear the chip with a text of only its header, then burn the listing back.
+  Text(QStringLiteral(".Format=Hex"));
+  Klicken("Command_Brennen");
+  ASSERT_EQ(Chip(), std::vector<uint8_t>(256, 0));
+  clock_.advance(std::chrono::milliseconds(10));
+  Text(listing);
+  Klicken("Command_Brennen");
+
+  EXPECT_FALSE(Label()->isVisible()) << Label()->text().toStdString();
+  const std::vector<uint8_t> chip = Chip();
+  for (std::size_t a = 0; a < bild.size(); ++a)
+    EXPECT_EQ(chip[a], bild[a]) << "address " << a;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formate, ZurueckBrennen, ::testing::Values("Hex", "Dez", "Bin", "ASCII"));
+
 }  // namespace
 }  // namespace zub::test
