@@ -170,6 +170,11 @@ PpdevPort::Geraet* PpdevPort::bereit(int32_t adresse, PortRegister& reg) {
     }
   }
   if (!gefunden) {
+    // The probe and the error windows touch base + 0, 2 and 1 in turn: name the block by the
+    // first register that found no port, so the hint shows the address of the options (888),
+    // not that of the last access (890).
+    if (fehl_basis_ >= 0 && adresse >= fehl_basis_ && adresse <= fehl_basis_ + 2) return nullptr;
+    fehl_basis_ = adresse;
     if (automatisch_) {
       std::string liste;
       for (const auto& g : geraete_) {
@@ -186,6 +191,7 @@ PpdevPort::Geraet* PpdevPort::bereit(int32_t adresse, PortRegister& reg) {
     }
     return nullptr;
   }
+  fehl_basis_ = -1;
   Geraet& g = *gefunden;
   if (!g.versucht) {
     g.versucht = true;

@@ -87,6 +87,7 @@ class PpdevPort final : public Port {
   std::string such_hinweis_;  // what the search of proc_dir_ met
   std::vector<Geraet> geraete_;
   std::string hinweis_;
+  int64_t fehl_basis_ = -1;  // the lowest address of the register block that found no port
 };
 
 }  // namespace zub

@@ -133,6 +133,25 @@ TEST(PpdevPort, NoPortAtTheAddressGivesTheConstantAndSaysWhy) {
             "Basisadresse von parport2 unlesbar, Basisadresse von parport3 unlesbar");
 }
 
+// The probe writes base + 0 and + 2 and reads + 1, the error window writes + 0 and + 2 again:
+// the hint names the block by its first register, the address the user chose.
+TEST(PpdevPort, TheHintNamesTheBaseAddressOfTheProbe) {
+  FakeProc p;
+  auto sys = std::make_shared<FakePpdev>();
+  auto port = PpdevPort::automatisch(p.proc, p.dev, sys);
+  port->DlPortWritePortUchar(956, 0);
+  port->DlPortWritePortUchar(958, 1);
+  EXPECT_EQ(port->DlPortReadPortUchar(957), Port::kKeinPort);
+  port->DlPortWritePortUchar(958, 0);
+  EXPECT_EQ(port->DlPortReadPortUchar(957), Port::kKeinPort);
+  port->DlPortWritePortUchar(956, 0);
+  port->DlPortWritePortUchar(958, 1);
+  EXPECT_TRUE(port->hinweis().starts_with("kein Parallelport an Adresse 956 ")) << port->hinweis();
+  // Another block is named anew.
+  port->DlPortWritePortUchar(700, 0);
+  EXPECT_TRUE(port->hinweis().starts_with("kein Parallelport an Adresse 700 ")) << port->hinweis();
+}
+
 TEST(PpdevPort, WithoutTheProcTreeNoPortIsFound) {
   test::TempDir dir;
   auto sys = std::make_shared<FakePpdev>();
