@@ -19,10 +19,10 @@
 #include "app/main_fenster.h"
 #include "app/masse.h"
 #include "app/steuerelemente.h"
+#include "common/meldungen.h"
+#include "common/verzeichnis.h"
 #include "operations/operations.h"
-#include "programmer/verzeichnis.h"
 #include "source/listing.h"
-#include "source/meldungen.h"
 #include "source/quelltext.h"
 
 namespace zub::app {

@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-#include "programmer/error_windows.h"
+#include "bus/error_windows.h"
 
 class QLabel;
 class QPushButton;

@@ -9,7 +9,7 @@
 #include "app/masse.h"
 #include "app/steuerelemente.h"
 #include "app/texte.h"
-#include "source/meldungen.h"
+#include "common/meldungen.h"
 
 namespace zub::app {
 

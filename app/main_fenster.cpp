@@ -19,9 +19,9 @@
 #include "app/steuerelemente.h"
 #include "app/textdatei.h"
 #include "app/texte.h"
-#include "programmer/einstellungen.h"
-#include "programmer/verzeichnis.h"
-#include "source/meldungen.h"
+#include "common/einstellungen.h"
+#include "common/meldungen.h"
+#include "common/verzeichnis.h"
 
 namespace zub::app {
 

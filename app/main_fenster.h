@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "programmer/clock.h"
-#include "programmer/modul.h"
-#include "programmer/port.h"
-#include "programmer/programmer.h"
+#include "bus/programmer.h"
+#include "common/clock.h"
+#include "common/modul.h"
+#include "ports/port.h"
 
 class QColor;
 class QFileDialog;

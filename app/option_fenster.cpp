@@ -12,7 +12,7 @@
 #include "app/masse.h"
 #include "app/steuerelemente.h"
 #include "app/texte.h"
-#include "source/zahl_lesen.h"
+#include "common/zahl_lesen.h"
 
 namespace zub::app {
 

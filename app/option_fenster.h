@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "programmer/modul.h"
+#include "common/modul.h"
 
 class QGroupBox;
 class QLabel;

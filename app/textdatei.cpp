@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-#include "source/cp1252.h"
+#include "common/cp1252.h"
 
 namespace zub::app {
 

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string_view>
 
+#include "chips/ic_typen.h"
 #include "cli/commands.h"
-#include "programmer/einstellungen.h"
-#include "source/ic_typen.h"
+#include "common/einstellungen.h"
 
 namespace zub::cli {
 

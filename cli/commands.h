@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "programmer/modul.h"
+#include "common/modul.h"
 
 namespace zub::cli {
 

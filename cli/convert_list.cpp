@@ -3,11 +3,11 @@
 #include <span>
 #include <string>
 
+#include "chips/ic_typen.h"
 #include "cli/commands.h"
-#include "programmer/verzeichnis.h"
-#include "source/ic_typen.h"
+#include "common/meldungen.h"
+#include "common/verzeichnis.h"
 #include "source/listing.h"
-#include "source/meldungen.h"
 #include "source/quelltext.h"
 
 namespace zub::cli {

@@ -9,15 +9,15 @@
 #include <span>
 #include <string>
 
+#include "bus/error_flags.h"
+#include "bus/programmer.h"
+#include "chips/ic_typen.h"
+#include "common/meldungen.h"
+#include "common/verzeichnis.h"
 #include "operations/operations.h"
-#include "programmer/error_flags.h"
-#include "programmer/port_open.h"
-#include "programmer/programmer.h"
-#include "programmer/trace_vcd.h"
-#include "programmer/verzeichnis.h"
-#include "source/ic_typen.h"
+#include "ports/port_open.h"
+#include "ports/trace_vcd.h"
 #include "source/listing.h"
-#include "source/meldungen.h"
 #include "source/quelltext.h"
 
 namespace zub::cli {

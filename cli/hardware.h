@@ -3,8 +3,8 @@
 #pragma once
 
 #include "cli/commands.h"
-#include "programmer/clock.h"
-#include "programmer/port.h"
+#include "common/clock.h"
+#include "ports/port.h"
 
 namespace zub::cli {
 

@@ -1,6 +1,6 @@
 #include "operations/operations.h"
 
-#include "source/ic_typen.h"
+#include "chips/ic_typen.h"
 
 namespace zub {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "programmer/programmer.h"
+#include "bus/programmer.h"
 #include "source/quelltext.h"
 
 namespace zub {

@@ -1,6 +1,6 @@
 #include "source/listing.h"
 
-#include "source/ic_typen.h"
+#include "chips/ic_typen.h"
 
 namespace zub {
 

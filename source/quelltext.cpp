@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include "source/cp1252.h"
-#include "source/meldungen.h"
-#include "source/zahl_lesen.h"
+#include "common/cp1252.h"
+#include "common/meldungen.h"
+#include "common/zahl_lesen.h"
 
 namespace zub {
 

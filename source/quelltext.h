@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "source/ic_typen.h"
+#include "chips/ic_typen.h"
 
 namespace zub {
 

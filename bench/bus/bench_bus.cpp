@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "bus/error_flags.h"
+#include "bus/programmer.h"
+#include "common/clock.h"
 #include "operations/operations.h"
-#include "programmer/clock.h"
-#include "programmer/error_flags.h"
-#include "programmer/programmer.h"
-#include "programmer/sim_adapter.h"
+#include "ports/sim_adapter.h"
 #include "tests/support/zaehlender_port.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/main_fenster.h"
-#include "programmer/clock.h"
-#include "programmer/modul.h"
-#include "programmer/port.h"
-#include "programmer/verzeichnis.h"
+#include "common/clock.h"
+#include "common/modul.h"
+#include "common/verzeichnis.h"
+#include "ports/port.h"
 
 // Readable QStrings in failure messages.
 QT_BEGIN_NAMESPACE

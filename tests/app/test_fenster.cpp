@@ -7,7 +7,7 @@
 
 #include "app/fehler_fenster.h"
 #include "app/info_fenster.h"
-#include "source/meldungen.h"
+#include "common/meldungen.h"
 #include "tests/app/hilfen.h"
 
 namespace zub::test {

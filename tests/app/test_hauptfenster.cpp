@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "app/textdatei.h"
-#include "source/meldungen.h"
+#include "common/meldungen.h"
 #include "tests/app/hilfen.h"
 
 namespace zub::test {

@@ -10,7 +10,7 @@
 
 #include "app/einzelinstanz.h"
 #include "app/option_fenster.h"
-#include "source/meldungen.h"
+#include "common/meldungen.h"
 #include "tests/app/hilfen.h"
 
 namespace zub::test {

@@ -25,10 +25,10 @@
 #include "app/fehler_fenster.h"
 #include "app/main_fenster.h"
 #include "app/steuerelemente.h"
-#include "programmer/clock.h"
-#include "programmer/modul.h"
-#include "programmer/sim_adapter.h"
-#include "programmer/verzeichnis.h"
+#include "common/clock.h"
+#include "common/modul.h"
+#include "common/verzeichnis.h"
+#include "ports/sim_adapter.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {

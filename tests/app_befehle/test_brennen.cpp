@@ -3,7 +3,7 @@
 #include <QTextBlock>
 
 #include "app/textdatei.h"
-#include "source/meldungen.h"
+#include "common/meldungen.h"
 #include "tests/app_befehle/befehl_test.h"
 
 namespace zub::test {

@@ -2,8 +2,8 @@
 #include <QTextBlock>
 
 #include "app/textdatei.h"
+#include "common/meldungen.h"
 #include "source/listing.h"
-#include "source/meldungen.h"
 #include "tests/app_befehle/befehl_test.h"
 
 namespace zub::test {

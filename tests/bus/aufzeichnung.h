@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "programmer/clock.h"
-#include "programmer/error_windows.h"
-#include "programmer/modul.h"
-#include "programmer/port.h"
-#include "programmer/programmer.h"
+#include "bus/error_windows.h"
+#include "bus/programmer.h"
+#include "common/clock.h"
+#include "common/modul.h"
+#include "ports/port.h"
 
 namespace zub {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "programmer/sim_adapter.h"
+#include "ports/sim_adapter.h"
 
 namespace zub {
 

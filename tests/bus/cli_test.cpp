@@ -13,9 +13,9 @@
 
 #include "cli/cli.h"
 #include "cli/hardware.h"
-#include "programmer/sim_adapter.h"
+#include "common/meldungen.h"
+#include "ports/sim_adapter.h"
 #include "source/listing.h"
-#include "source/meldungen.h"
 
 namespace zub {
 namespace {

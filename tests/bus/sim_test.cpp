@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "chips/ic_typen.h"
 #include "operations/operations.h"
-#include "programmer/sim_adapter.h"
-#include "source/ic_typen.h"
+#include "ports/sim_adapter.h"
 #include "source/listing.h"
 #include "source/quelltext.h"
 #include "tests/bus/aufzeichnung.h"

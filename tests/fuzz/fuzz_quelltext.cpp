@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "source/cp1252.h"
-#include "source/ic_typen.h"
+#include "chips/ic_typen.h"
+#include "common/cp1252.h"
+#include "common/zahl_lesen.h"
 #include "source/listing.h"
 #include "source/quelltext.h"
-#include "source/zahl_lesen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "programmer/einstellungen.h"
+#include "common/einstellungen.h"
 #include "tests/settings_ports/temp_dir.h"
 
 namespace zub {

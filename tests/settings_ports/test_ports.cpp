@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "programmer/direct_io_port.h"
-#include "programmer/error_flags.h"
-#include "programmer/port_open.h"
-#include "programmer/ppdev_port.h"
-#include "programmer/programmer.h"
-#include "programmer/sim_adapter.h"
+#include "bus/error_flags.h"
+#include "bus/programmer.h"
+#include "ports/direct_io_port.h"
+#include "ports/port_open.h"
+#include "ports/ppdev_port.h"
+#include "ports/sim_adapter.h"
 #include "tests/settings_ports/temp_dir.h"
 
 namespace zub {

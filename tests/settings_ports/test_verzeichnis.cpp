@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "programmer/verzeichnis.h"
+#include "common/verzeichnis.h"
 #include "tests/settings_ports/temp_dir.h"
 
 namespace zub {

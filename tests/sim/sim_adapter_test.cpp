@@ -1,5 +1,5 @@
 // The simulated adapter and chip, driven register by register.
-#include "programmer/sim_adapter.h"
+#include "ports/sim_adapter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "programmer/error_flags.h"
-#include "programmer/modul.h"
-#include "programmer/programmer.h"
-#include "source/ic_typen.h"
-#include "source/meldungen.h"
+#include "bus/error_flags.h"
+#include "bus/programmer.h"
+#include "chips/ic_typen.h"
+#include "common/meldungen.h"
+#include "common/modul.h"
 #include "tests/sim/sim_bus.h"
 
 namespace zub::test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "programmer/clock.h"
-#include "programmer/sim_adapter.h"
+#include "common/clock.h"
+#include "ports/sim_adapter.h"
 
 namespace zub::test {
 

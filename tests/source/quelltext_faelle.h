@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "source/meldungen.h"
+#include "common/meldungen.h"
 #include "source/quelltext.h"
 
 namespace zub::test {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "programmer/einstellungen.h"
+#include "common/einstellungen.h"
+#include "common/meldungen.h"
 #include "source/listing.h"
-#include "source/meldungen.h"
 #include "tests/support/dateien.h"
 
 namespace zub {

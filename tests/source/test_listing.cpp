@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "source/ic_typen.h"
+#include "chips/ic_typen.h"
 #include "source/quelltext.h"
 
 namespace zub {

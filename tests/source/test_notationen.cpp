@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "source/meldungen.h"
+#include "common/meldungen.h"
 #include "source/quelltext.h"
 #include "tests/source/quelltext_faelle.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "programmer/port.h"
+#include "ports/port.h"
 
 namespace zub::test {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "programmer/error_flags.h"
-#include "programmer/error_windows.h"
-#include "programmer/modul.h"
-#include "programmer/programmer.h"
-#include "programmer/sim_adapter.h"
-#include "programmer/trace_vcd.h"
-#include "source/ic_typen.h"
+#include "bus/error_flags.h"
+#include "bus/error_windows.h"
+#include "bus/programmer.h"
+#include "chips/ic_typen.h"
+#include "common/modul.h"
+#include "ports/sim_adapter.h"
+#include "ports/trace_vcd.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The bus trace as VCD: what the file shows, decoded like a logic analyser would, must be the
 // traffic the simulated chip saw.
-#include "programmer/trace_vcd.h"
+#include "ports/trace_vcd.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "programmer/error_flags.h"
-#include "programmer/error_windows.h"
-#include "programmer/modul.h"
-#include "programmer/programmer.h"
-#include "programmer/sim_adapter.h"
-#include "source/ic_typen.h"
-#include "source/meldungen.h"
+#include "bus/error_flags.h"
+#include "bus/error_windows.h"
+#include "bus/programmer.h"
+#include "chips/ic_typen.h"
+#include "common/meldungen.h"
+#include "common/modul.h"
+#include "ports/sim_adapter.h"
 #include "tests/trace/vcd_lesen.h"
 
 namespace zub::test {

@@ -3,8 +3,8 @@
 // the lines at rest, as the windows' activation does.
 #pragma once
 
-#include "programmer/error_windows.h"
-#include "programmer/programmer.h"
+#include "bus/error_windows.h"
+#include "bus/programmer.h"
 
 namespace zub {
 

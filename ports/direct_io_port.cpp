@@ -1,4 +1,4 @@
-#include "programmer/direct_io_port.h"
+#include "ports/direct_io_port.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 // ZUB.ini. The reader takes every value from a fixed place in its line and ignores the labels,
 // so a file edited by hand still loads as long as the values stand where the writer puts them.
-#include "programmer/einstellungen.h"
+#include "common/einstellungen.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "programmer/verzeichnis.h"
-#include "source/cp1252.h"
-#include "source/zahl_lesen.h"
+#include "common/cp1252.h"
+#include "common/verzeichnis.h"
+#include "common/zahl_lesen.h"
 
 namespace zub {
 

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "programmer/clock.h"
-#include "programmer/port.h"
+#include "common/clock.h"
+#include "ports/port.h"
 
 namespace zub {
 

@@ -1,4 +1,4 @@
-#include "programmer/verzeichnis.h"
+#include "common/verzeichnis.h"
 
 #include <fcntl.h>
 #include <pwd.h>

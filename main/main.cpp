@@ -11,9 +11,9 @@
 #include "app/einzelinstanz.h"
 #include "app/main_fenster.h"
 #include "cli/cli.h"
-#include "programmer/clock.h"
-#include "programmer/port_open.h"
-#include "programmer/verzeichnis.h"
+#include "common/clock.h"
+#include "common/verzeichnis.h"
+#include "ports/port_open.h"
 
 namespace {
 

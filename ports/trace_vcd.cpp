@@ -1,10 +1,10 @@
-#include "programmer/trace_vcd.h"
+#include "ports/trace_vcd.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "programmer/sim_adapter.h"
-#include "source/meldungen.h"
+#include "common/meldungen.h"
+#include "ports/sim_adapter.h"
 
 namespace zub {
 

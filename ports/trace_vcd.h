@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "programmer/clock.h"
-#include "programmer/modul.h"
-#include "programmer/port.h"
+#include "common/clock.h"
+#include "common/modul.h"
+#include "ports/port.h"
 
 namespace zub {
 

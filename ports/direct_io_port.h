@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "programmer/port.h"
+#include "ports/port.h"
 
 namespace zub {
 

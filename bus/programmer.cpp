@@ -1,7 +1,7 @@
 // The two-wire bus, bit-banged through the parallel port: the data register's bit 0 is the clock,
 // the control register's bit 0 the data line (1 = released), and the data line comes back in the
 // status byte, which is only ever compared whole with the two probe readings.
-#include "programmer/programmer.h"
+#include "bus/programmer.h"
 
 #include <chrono>
 

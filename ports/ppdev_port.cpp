@@ -1,4 +1,4 @@
-#include "programmer/ppdev_port.h"
+#include "ports/ppdev_port.h"
 
 #include <fcntl.h>
 #include <linux/ppdev.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "programmer/verzeichnis.h"
+#include "common/verzeichnis.h"
 
 namespace zub {
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "programmer/clock.h"
-#include "programmer/error_windows.h"
-#include "programmer/modul.h"
-#include "programmer/port.h"
+#include "bus/error_windows.h"
+#include "common/clock.h"
+#include "common/modul.h"
+#include "ports/port.h"
 
 namespace zub {
 

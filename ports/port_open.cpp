@@ -1,10 +1,10 @@
-#include "programmer/port_open.h"
+#include "ports/port_open.h"
 
 #include <string_view>
 
-#include "programmer/direct_io_port.h"
-#include "programmer/ppdev_port.h"
-#include "programmer/sim_adapter.h"
+#include "ports/direct_io_port.h"
+#include "ports/ppdev_port.h"
+#include "ports/sim_adapter.h"
 
 namespace zub {
 

@@ -1,4 +1,4 @@
-#include "source/zahl_lesen.h"
+#include "common/zahl_lesen.h"
 
 #include <charconv>
 #include <cmath>

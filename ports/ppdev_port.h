@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "programmer/port.h"
+#include "ports/port.h"
 
 namespace zub {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "programmer/modul.h"
+#include "common/modul.h"
 
 namespace zub {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "programmer/clock.h"
-#include "programmer/modul.h"
-#include "programmer/port.h"
+#include "common/clock.h"
+#include "common/modul.h"
+#include "ports/port.h"
 
 namespace zub {
 

@@ -1,4 +1,4 @@
-#include "programmer/sim_adapter.h"
+#include "ports/sim_adapter.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "source/ic_typen.h"
-#include "source/meldungen.h"
+#include "chips/ic_typen.h"
+#include "common/meldungen.h"
 
 namespace zub {
 
