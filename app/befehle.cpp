@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -19,6 +20,7 @@
 #include "app/main_fenster.h"
 #include "app/masse.h"
 #include "app/steuerelemente.h"
+#include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
 #include "operations/operations.h"
@@ -133,7 +135,7 @@ void Main_Fenster::onLesen() {
   Fenster_Host host(*Shape_Fortschritt, befehl_stoppen_,
                     [this] { Balken_Zeigen(meldung::kLesen, kGruen); });
   Lese_Daten daten{};
-  const Ergebnis ergebnis = Chip_Lesen(*programmer_, plan, *fehleranzeige_, host, daten);
+  const Ergebnis ergebnis = Chip_Lesen(*hardware_, plan, *fehleranzeige_, host, daten);
   if (ergebnis == Ergebnis::KeinProgrammer) {
     Zeiger_Zurueck(true);
     Fortschritt_Verbergen();
@@ -216,9 +218,35 @@ void Main_Fenster::onBrennen() {
 
   Balken_Zeigen(meldung::kSchreiben, kRot);
   Fenster_Host host(*Shape_Fortschritt, befehl_stoppen_, nullptr);
-  const Ergebnis ergebnis = Chip_Brennen(*programmer_, plan, *fehleranzeige_, host, quelle.daten);
+  const Ergebnis ergebnis = Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten);
+  if (ergebnis == Ergebnis::Fertig && !fehleranzeige_->ic_fehler_visible() &&
+      !Pruefen_Nach_Brennen(plan, quelle.daten))
+    return;
   Zeiger_Zurueck(ergebnis == Ergebnis::KeinProgrammer);
   Fortschritt_Verbergen();
+}
+
+// A chip that acknowledges every byte may still not hold them (write protection, a worn cell):
+// the burnt chip is read back. False when a difference is shown.
+bool Main_Fenster::Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten) {
+  Balken_Zeigen(meldung::kPruefen, kGruen);
+  Fenster_Host host(*Shape_Fortschritt, befehl_stoppen_, nullptr);
+  const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
+  const OperationResult pruefung =
+      Chip_Pruefen(*hardware_, plan, host,
+                   std::span<const uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes)));
+  if (pruefung.stopped) return true;
+  if (!pruefung.bus.ok()) {
+    fehleranzeige_->show_ic_fehler();
+    return true;
+  }
+  if (pruefung.differing == 0) return true;
+  Zeiger_Zurueck(false);
+  Shape_Fortschritt->hide();
+  Label_Fortschritt->setText(QString::fromStdString(pruef_meldung(pruefung)));
+  Label_Fortschritt->show();
+  umgebung_.piepen();
+  return false;
 }
 
 void Main_Fenster::Fehler_Melden(const QuelltextFehler& fehler) {

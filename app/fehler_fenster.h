@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-#include "bus/error_windows.h"
+#include "common/error_windows.h"
 
 class QLabel;
 class QPushButton;

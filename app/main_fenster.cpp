@@ -27,13 +27,6 @@ namespace zub::app {
 
 namespace {
 
-// A port where nothing answers: reads give the constant of an empty port, writes go nowhere.
-class Stiller_Port final : public Port {
- protected:
-  uint8_t lesen(int32_t) override { return kKeinPort; }
-  void schreiben(int32_t, uint8_t) override {}
-};
-
 QString Pfad(const std::filesystem::path& p) {
   return QString::fromStdString(p.string());
 }
@@ -162,12 +155,11 @@ void Main_Fenster::Laden() {
   }
   if (!gelesen) Optionen_Zeigen();
 
-  if (umgebung_.port_oeffnen) port_ = umgebung_.port_oeffnen(modul_);
-  if (!port_) port_ = std::make_unique<Stiller_Port>();
-  programmer_ = std::make_unique<Programmer>(modul_, *port_, clock_, *fehleranzeige_);
-  // Put back at exit. A base address below 3 never reaches the port (Port guards it).
-  modul_.Port_Daten_Start = port_->DlPortReadPortUchar(modul_.Port_Adresse);
-  modul_.Port_Status_Start = port_->DlPortReadPortUchar(modul_.Port_Adresse + 1);
+  if (umgebung_.hardware_oeffnen) hardware_ = umgebung_.hardware_oeffnen(modul_, *fehleranzeige_);
+  // Without an adapter of its own the window works on a port where nothing answers.
+  if (!hardware_) hardware_ = Hardware::stumm(modul_, clock_, *fehleranzeige_);
+  // Put back at exit.
+  hardware_->port_zustand_merken();
 }
 
 void Main_Fenster::closeEvent(QCloseEvent* event) {
@@ -185,8 +177,7 @@ void Main_Fenster::closeEvent(QCloseEvent* event) {
   beendet_ = true;
   // Closing cannot be refused: whatever the prompt and the save bring, the program ends.
   if (daten_geaendert_) Ungespeichert_Nachfrage();
-  port_->DlPortWritePortUchar(modul_.Port_Adresse, modul_.Port_Daten_Start);
-  port_->DlPortWritePortUchar(modul_.Port_Adresse + 1, modul_.Port_Status_Start);
+  hardware_->port_zustand_zuruecksetzen();
   Einstellungen_Schreiben();
   std::error_code egal;
   std::filesystem::remove(umgebung_.programm_verzeichnis / kLeseDatei, egal);
@@ -345,8 +336,7 @@ void Main_Fenster::onInfo() {
 
 void Main_Fenster::Fehler_Aktivieren() {
   Shape_Fortschritt->hide();
-  port_->DlPortWritePortUchar(modul_.Daten_Port, 0);
-  port_->DlPortWritePortUchar(modul_.Steuer_Port, 1);
+  hardware_->leitungen_in_ruhe();
   umgebung_.piepen();
 }
 

@@ -16,10 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "bus/programmer.h"
 #include "common/clock.h"
+#include "common/error_windows.h"
 #include "common/modul.h"
-#include "ports/port.h"
+#include "operations/hardware.h"
+#include "source/quelltext.h"
 
 class QColor;
 class QFileDialog;
@@ -51,9 +52,9 @@ class Main_Fenster : public QWidget {
     std::filesystem::path programm_verzeichnis;
     // Searched in this order for Insructions.gif.
     std::vector<std::filesystem::path> bild_verzeichnisse;
-    // Opens the port once the settings are loaded (the address comes from them). A null result
-    // leaves a port where nothing answers.
-    std::function<std::unique_ptr<Port>(const ZUB_Modul&)> port_oeffnen;
+    // Opens the adapter once the settings are loaded (the address comes from them). A null
+    // result leaves a port where nothing answers.
+    std::function<std::unique_ptr<Hardware>(ZUB_Modul&, ErrorWindows&)> hardware_oeffnen;
     // The system beep; tests count it.
     std::function<void()> piepen;
   };
@@ -75,9 +76,8 @@ class Main_Fenster : public QWidget {
 
   // For the commands: the hardware, the error windows and the module state.
   ZUB_Modul& modul() { return modul_; }
-  Port& port() { return *port_; }
+  Hardware& hardware() { return *hardware_; }
   Clock& clock() { return clock_; }
-  Programmer& programmer() { return *programmer_; }
   Fehleranzeige& fehleranzeige() { return *fehleranzeige_; }
   const std::filesystem::path& programm_verzeichnis() const {
     return umgebung_.programm_verzeichnis;
@@ -112,6 +112,7 @@ class Main_Fenster : public QWidget {
 
   // Around Read and Burn (app/befehle.cpp).
   class Befehl;  // the guard of a running command
+  bool Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten);
   void Fehler_Melden(const QuelltextFehler& fehler);
   void Zeiger_Sanduhr();
   void Zeiger_Zurueck(bool pfeil);  // the default pointer, or the arrow
@@ -130,9 +131,8 @@ class Main_Fenster : public QWidget {
   ZUB_Modul& modul_;
   Clock& clock_;
   Umgebung umgebung_;
-  std::unique_ptr<Port> port_;
+  std::unique_ptr<Hardware> hardware_;
   std::unique_ptr<Fehleranzeige> fehleranzeige_;
-  std::unique_ptr<Programmer> programmer_;
   bool daten_geaendert_ = false;
   bool beendet_ = false;
   bool befehl_laeuft_ = false;       // Read or Burn is running

@@ -3,8 +3,8 @@
 // the lines at rest, as the windows' activation does.
 #pragma once
 
-#include "bus/error_windows.h"
 #include "bus/programmer.h"
+#include "common/error_windows.h"
 
 namespace zub {
 

@@ -1,9 +1,11 @@
-// The two-wire bus, bit-banged through the parallel port: the data register's bit 0 is the clock,
-// the control register's bit 0 the data line (1 = released), and the data line comes back in the
-// status byte, which is only ever compared whole with the two probe readings.
+// The two-wire bus as the window's Read and Burn walk it, bit-banged through the parallel port
+// wired as kZubAdapter says: the registers are written whole (0 or 1, the line's bit), and the
+// status byte is only ever compared whole with the two probe readings.
 #include "bus/programmer.h"
 
 #include <chrono>
+
+#include "ports/wiring.h"
 
 namespace zub {
 
@@ -46,9 +48,9 @@ void Programmer::Leitungen_In_Ruhe() {
 }
 
 void Programmer::Programmer_Pruefen() {
-  modul_.Daten_Port = modul_.Port_Adresse;
-  modul_.Status_Port = modul_.Port_Adresse + 1;
-  modul_.Steuer_Port = modul_.Port_Adresse + 2;
+  modul_.Daten_Port = modul_.Port_Adresse + kZubAdapter.scl.offset;
+  modul_.Status_Port = modul_.Port_Adresse + kZubAdapter.sda_in.offset;
+  modul_.Steuer_Port = modul_.Port_Adresse + kZubAdapter.sda_out.offset;
   D(0);
   S(1);
   modul_.SDA_Status_High = R();

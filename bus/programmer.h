@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "bus/error_windows.h"
 #include "common/clock.h"
+#include "common/error_windows.h"
 #include "common/modul.h"
 #include "ports/port.h"
 

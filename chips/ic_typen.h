@@ -1,8 +1,10 @@
 // The 24-series chip types the program knows, as one table. Everything that depends on the
-// type (highest address, block plan, block bits, progress width) is derived from a row here.
+// type (highest address, block plan, block bits, page size, the bytes that address a cell,
+// progress width) is derived from a row here.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,17 +14,26 @@ struct IcTyp {
   std::string_view name;  // as IC_Typ holds it, "24C01" ... "24C16"
   int bytes;              // capacity
   int blocks;             // 256-byte blocks (the 24C01 is one block of 128)
+  int page_size;          // bytes one write may take before its stop; a write rolls over within
+  int word_bytes;         // bytes of the word address after the device address
 
   constexpr int block_bytes() const { return bytes / blocks; }
   constexpr int last_address() const { return bytes - 1; }
+  // Address bits beyond the word address travel in the device address byte (bits 3..1).
+  constexpr int device_bits() const {
+    int n = 0;
+    while ((static_cast<int64_t>(1) << (8 * word_bytes + n)) < bytes)
+      ++n;
+    return n;
+  }
 };
 
 inline constexpr std::array<IcTyp, 5> kIcTypen{{
-    {"24C01", 128, 1},
-    {"24C02", 256, 1},
-    {"24C04", 512, 2},
-    {"24C08", 1024, 4},
-    {"24C16", 2048, 8},
+    {"24C01", 128, 1, 8, 1},
+    {"24C02", 256, 1, 8, 1},
+    {"24C04", 512, 2, 16, 1},
+    {"24C08", 1024, 4, 16, 1},
+    {"24C16", 2048, 8, 16, 1},
 }};
 
 // The largest image any type needs (Brenn_Daten holds addresses 0 to 2047).
@@ -45,6 +56,24 @@ constexpr const IcTyp& ic_typ_plan(std::string_view ic_typ) {
 constexpr int letzte_adresse_quelltext(std::string_view ic_typ) {
   const IcTyp* t = ic_typ_suchen(ic_typ);
   return t ? t->last_address() : 0;
+}
+
+// What addresses one cell on the bus: the device address byte (device code in bits 7..4, the
+// address bits above the word address in bits 3..1, the read/write bit 0 left clear) and the word
+// address, most significant byte first.
+struct ChipAdresse {
+  uint8_t device;
+  std::array<uint8_t, 2> word;
+  int word_bytes;
+};
+constexpr ChipAdresse chip_adresse(const IcTyp& t, uint8_t device_code, uint32_t adresse) {
+  const int word_bits = 8 * t.word_bytes;
+  const uint32_t high = (adresse >> word_bits) & ((1u << t.device_bits()) - 1);
+  ChipAdresse a{
+      static_cast<uint8_t>(((device_code & 0x0F) << 4) | (high << 1)), {0, 0}, t.word_bytes};
+  for (int i = 0; i < t.word_bytes; ++i)
+    a.word[static_cast<size_t>(i)] = static_cast<uint8_t>(adresse >> (8 * (t.word_bytes - 1 - i)));
+  return a;
 }
 
 // The block bits of block k travel in the device address byte: A10, A9, A8 = bits 2, 1, 0 of k.

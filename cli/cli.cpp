@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <ostream>
 #include <string_view>
 
@@ -17,12 +18,17 @@ namespace {
 constexpr std::string_view kAufruf =
     "usage: zub [--port PORT]                                     the window\n"
     "       zub read    [--port PORT] [--type T] [--format F] [-o FILE] [--trace FILE]\n"
-    "       zub burn    [--port PORT] [--type T] [--trace FILE] FILE\n"
+    "                   [--byte-reads]\n"
+    "       zub burn    [--port PORT] [--type T] [--trace FILE] [--byte-writes] [--no-verify]\n"
+    "                   [--page-size N] FILE\n"
+    "       zub verify  [--port PORT] [--type T] [--trace FILE] FILE\n"
+    "       zub erase   [--port PORT] [--type T] [--trace FILE] [--fill BYTE]\n"
     "       zub convert [--type T] FILE -o IMAGE\n"
     "       zub list    [--type T] [--format F] [-o FILE] IMAGE\n"
     "  T: 24C01 24C02 24C04 24C08 24C16 (default: ZUB.ini)\n"
     "  F: Hex Dez Bin ASCII (default: ZUB.ini)\n"
-    "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE\n";
+    "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE[,wp][,page=N][,twr=MS][,nochip]\n"
+    "        [,noadapter][,dead=N]\n";
 
 enum Option : unsigned {
   kPort = 1,
@@ -30,6 +36,11 @@ enum Option : unsigned {
   kFormat = 4,
   kOutput = 8,
   kTrace = 16,
+  kPageSize = 32,
+  kFill = 64,
+  kByteWrites = 128,
+  kByteReads = 256,
+  kNoVerify = 512,
 };
 
 struct Befehl {
@@ -40,9 +51,11 @@ struct Befehl {
   int (*ausfuehren)(const Optionen&, const Umgebung&);
 };
 
-constexpr std::array<Befehl, 4> kBefehle{{
-    {"read", kPort | kType | kFormat | kOutput | kTrace, 0, false, &read},
-    {"burn", kPort | kType | kTrace, 1, false, &burn},
+constexpr std::array<Befehl, 6> kBefehle{{
+    {"read", kPort | kType | kFormat | kOutput | kTrace | kByteReads, 0, false, &read},
+    {"burn", kPort | kType | kTrace | kByteWrites | kNoVerify | kPageSize, 1, false, &burn},
+    {"verify", kPort | kType | kTrace, 1, false, &verify},
+    {"erase", kPort | kType | kTrace | kFill, 0, false, &erase},
     {"convert", kType | kOutput, 1, true, &convert},
     {"list", kType | kFormat | kOutput, 1, false, &list},
 }};
@@ -50,14 +63,20 @@ constexpr std::array<Befehl, 4> kBefehle{{
 struct OptionName {
   std::string_view name;
   Option option;
+  bool wert = true;  // takes a value
 };
-constexpr std::array<OptionName, 6> kOptionNamen{{
+constexpr std::array<OptionName, 11> kOptionNamen{{
     {"--port", kPort},
     {"--type", kType},
     {"--format", kFormat},
     {"-o", kOutput},
     {"--output", kOutput},
     {"--trace", kTrace},
+    {"--page-size", kPageSize},
+    {"--fill", kFill},
+    {"--byte-writes", kByteWrites, false},
+    {"--byte-reads", kByteReads, false},
+    {"--no-verify", kNoVerify, false},
 }};
 
 bool gleich_ohne_fall(std::string_view a, std::string_view b) {
@@ -78,6 +97,17 @@ std::optional<std::string> format_normieren(std::string_view text) {
   for (std::string_view f : {"Hex", "Dez", "Bin", "ASCII"})
     if (gleich_ohne_fall(text, f)) return std::string(f);
   return std::nullopt;
+}
+
+// A whole number in decimal or, after 0x, hexadecimal; nothing else.
+std::optional<long> zahl(const std::string& text) {
+  const bool hex = text.size() > 2 && (text.starts_with("0x") || text.starts_with("0X"));
+  const char* anfang = text.c_str() + (hex ? 2 : 0);
+  if (*anfang == '\0' || *anfang == '-' || *anfang == '+') return std::nullopt;
+  char* ende = nullptr;
+  const long n = std::strtol(anfang, &ende, hex ? 16 : 10);
+  if (*ende != '\0') return std::nullopt;
+  return n;
 }
 
 int aufruf_fehler(const Umgebung& env, std::string_view befehl, const std::string& grund) {
@@ -132,6 +162,15 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
     if (gesehen & option->option)
       return aufruf_fehler(env, befehl->name, "option '" + std::string(name) + "' given twice");
     gesehen |= option->option;
+    if (!option->wert) {
+      if (wert)
+        return aufruf_fehler(env, befehl->name,
+                             "option '" + std::string(name) + "' takes no value");
+      if (option->option == kByteWrites) o.byte_writes = true;
+      if (option->option == kByteReads) o.byte_reads = true;
+      if (option->option == kNoVerify) o.no_verify = true;
+      continue;
+    }
     if (!wert) {
       if (i + 1 >= args.size())
         return aufruf_fehler(env, befehl->name, "option '" + std::string(name) + "' needs a value");
@@ -155,6 +194,26 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
         break;
       case kTrace:
         o.trace = *wert;
+        break;
+      case kPageSize: {
+        const std::optional<long> n = zahl(*wert);
+        if (!n || *n < 1 || *n > 256 || (*n & (*n - 1)) != 0)
+          return aufruf_fehler(
+              env, befehl->name,
+              "--page-size takes a power of two from 1 to 256, not '" + *wert + "'");
+        o.page_size = static_cast<int>(*n);
+        break;
+      }
+      case kFill: {
+        const std::optional<long> n = zahl(*wert);
+        if (!n || *n < 0 || *n > 255)
+          return aufruf_fehler(
+              env, befehl->name,
+              "--fill takes a byte (0 to 255 or 0x00 to 0xFF), not '" + *wert + "'");
+        o.fill = static_cast<uint8_t>(*n);
+        break;
+      }
+      default:
         break;
     }
   }

@@ -13,6 +13,8 @@ struct Umgebung {
   std::filesystem::path programm_verzeichnis;  // where ZUB.ini (defaults) and ZUB-Chip.bin live
   std::ostream& out;
   std::ostream& err;
+  // Standard error is a terminal: the device commands show a progress line there.
+  bool err_terminal = false;
 };
 
 // Runs a subcommand when args[1] names one (read, burn, convert, list) and returns its exit

@@ -14,14 +14,20 @@ namespace zub::cli {
 inline constexpr int kOk = 0;
 inline constexpr int kQuelltextFehler = 1;  // "Zeile N: MESSAGE"
 inline constexpr int kHardwareFehler = 2;   // "Brenner nicht gefunden !", "IC antwortet nicht !"
+inline constexpr int kNichtGehalten = 3;    // the chip does not hold what was burnt
 inline constexpr int kUsage = 64;
 
 struct Optionen {
-  std::string befehl;                 // read, burn, convert, list
+  std::string befehl;                 // read, burn, verify, erase, convert, list
   std::optional<std::string> port;    // --port
   std::optional<std::string> output;  // -o
   std::optional<std::string> trace;   // --trace (read, burn)
   std::vector<std::string> dateien;   // positional arguments
+  bool byte_writes = false;           // --byte-writes: the window's walk, byte by byte
+  bool byte_reads = false;            // --byte-reads
+  bool no_verify = false;             // --no-verify
+  std::optional<int> page_size;       // --page-size N: the chip's page instead of its row's
+  uint8_t fill = 0xFF;                // --fill BYTE (erase)
   ZUB_Modul modul;                    // ZUB.ini's values, --type and --format applied
 };
 
@@ -29,5 +35,7 @@ int convert(const Optionen& o, const Umgebung& env);
 int list(const Optionen& o, const Umgebung& env);
 int read(const Optionen& o, const Umgebung& env);
 int burn(const Optionen& o, const Umgebung& env);
+int verify(const Optionen& o, const Umgebung& env);
+int erase(const Optionen& o, const Umgebung& env);
 
 }  // namespace zub::cli

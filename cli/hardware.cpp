@@ -1,22 +1,24 @@
-// zub read and zub burn: the Read and Burn commands without a window. The two error windows
+// zub read, burn, verify and erase: the device commands without a window. The two error windows
 // become two flags and a message on standard error; the bus runs on the real clock, also with
-// the simulated chip, so it takes the time a real chip takes.
+// the simulated chip, so it takes the time a real chip takes. By default the commands move whole
+// transactions (sequential reads, page writes) and every burn is verified; --byte-reads and
+// --byte-writes take the window's walk.
 #include "cli/hardware.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
-#include "bus/error_flags.h"
+#include "bus/chip_bus.h"
 #include "bus/programmer.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
 #include "operations/operations.h"
-#include "ports/port_open.h"
-#include "ports/trace_vcd.h"
 #include "source/listing.h"
 #include "source/quelltext.h"
 
@@ -24,47 +26,200 @@ namespace zub::cli {
 
 namespace {
 
-// The programmer on one port for one command.
-struct Sitzung {
-  // hinweis: the backend itself, which knows why a port cannot be reached (port may be a trace
-  // layer over it).
-  Sitzung(ZUB_Modul& modul, Port& port, const Port& hinweis, Clock& clock)
-      : programmer(modul, port, clock, fehler), backend(hinweis) {
-    fehler.attach(&programmer);
+// A progress line on a terminal: the caption and the percentage, rewritten in place.
+class Fortschritt final : public OperationHost {
+ public:
+  Fortschritt(const Umgebung& env, std::string_view titel) : env_(env), titel_(titel) {}
+  ~Fortschritt() override {
+    if (prozent_ >= 0) env_.err << '\n';
   }
-  ErrorFlags fehler;
-  Programmer programmer;
-  const Port& backend;
-  StillerHost host;  // no event loop to yield to, no bar: standard output carries the listing only
+  void progress(double breite) override {
+    if (!env_.err_terminal) return;
+    const int p = static_cast<int>(breite * 100.0 / 4096.0);
+    if (p == prozent_) return;
+    prozent_ = p;
+    env_.err << '\r' << titel_ << ": " << p << " %" << std::flush;
+  }
+  bool yield() override { return true; }
+
+ private:
+  const Umgebung& env_;
+  std::string_view titel_;
+  int prozent_ = -1;
 };
 
-// The chip did not answer if IC_Fehler came up at any byte, also at the very last one, after
-// which the walk itself ends as complete: that must not pass for success.
-int melden(Ergebnis e, const Sitzung& s, const Umgebung& env) {
-  if (e == Ergebnis::KeinProgrammer) {
-    env.err << meldung::kBrennerNichtGefunden << "\n";
-    const std::string hinweis = s.backend.hinweis();
+std::string hex4(uint32_t a) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04Xh", a);
+  return text;
+}
+
+int kein_adapter(const Umgebung& env, const std::string& hinweis) {
+  env.err << meldung::kBrennerNichtGefunden << "\n";
+  if (!hinweis.empty()) env.err << hinweis << "\n";
+  return kHardwareFehler;
+}
+
+// The outcome of an operation of whole transactions as message and exit code.
+int melden(const OperationResult& r, const Umgebung& env, const Hardware& hw) {
+  if (r.bus.kind == BusResult::Kind::NoAdapter) return kein_adapter(env, r.bus.reason);
+  if (!r.bus.ok()) {
+    env.err << meldung::kIcAntwortetNicht << "\n"
+            << "Adresse " << hex4(r.address) << ": " << beschreibung(r.bus) << "\n";
+    const std::string hinweis = hw.hinweis();
     if (!hinweis.empty()) env.err << hinweis << "\n";
     return kHardwareFehler;
   }
+  if (r.differing > 0) {
+    env.err << pruef_meldung(r) << "\n";
+    return kNichtGehalten;
+  }
+  return kOk;
+}
+
+// The walk's outcome: the chip did not answer if IC_Fehler came up at any byte, also at the very
+// last one, after which the walk itself ends as complete: that must not pass for success.
+int melden(Ergebnis e, const Sitzung& s, const Umgebung& env) {
+  if (e == Ergebnis::KeinProgrammer) return kein_adapter(env, s.hw->hinweis());
   if (e != Ergebnis::Fertig || s.fehler.ic_fehler_visible()) {
     env.err << meldung::kIcAntwortetNicht << "\n";
+    const std::string hinweis = s.hw->hinweis();
+    if (!hinweis.empty()) env.err << hinweis << "\n";
     return kHardwareFehler;
   }
   return kOk;
 }
 
-int lesen(const Optionen& o, const Umgebung& env, ZUB_Modul& modul, Port& port, const Port& backend,
-          Clock& clock) {
-  Sitzung s(modul, port, backend, clock);
+const IcTyp& typ_von(const Sitzung& s) {
+  return ic_typ_plan(s.modul.IC_Typ);
+}
+
+// The chip on the session's bus, after a probe of the adapter; nullopt after the message.
+std::optional<ChipBus> chip_bus(const Optionen& o, const Umgebung& env, Sitzung& s, int& code) {
+  const BusResult probe = s.hw->bus().probe();
+  if (!probe.ok()) {
+    code = kein_adapter(env, probe.reason);
+    return std::nullopt;
+  }
+  code = kOk;
+  return ChipBus(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0));
+}
+
+// The image of the whole chip as a burn writes it.
+std::span<const uint8_t> ganzer_chip(const Sitzung& s, const Brenn_Daten& daten) {
+  return {daten.data(), static_cast<std::size_t>(typ_von(s).bytes)};
+}
+
+int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild) {
+  int code = kOk;
+  std::optional<ChipBus> chip = chip_bus(o, env, s, code);
+  if (!chip) return code;
+  Fortschritt host(env, meldung::kPruefen);
+  return melden(Chip_Pruefen(*chip, host, bild), env, *s.hw);
+}
+
+int brennen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild) {
+  if (o.byte_writes && s.hw->programmer()) {
+    Brenn_Daten daten{};
+    std::copy(bild.begin(), bild.end(), daten.begin());
+    int code = kOk;
+    {
+      Fortschritt host(env, meldung::kSchreiben);
+      code = melden(Chip_Brennen(*s.hw, s.modul, s.fehler, host, daten), s, env);
+    }
+    if (code != kOk || o.no_verify) return code;
+    return pruefen(o, env, s, bild);
+  }
+  int code = kOk;
+  std::optional<ChipBus> chip = chip_bus(o, env, s, code);
+  if (!chip) return code;
+  Fortschritt host(env, meldung::kSchreiben);
+  return melden(fast_burn(*chip, host, bild, !o.no_verify), env, *s.hw);
+}
+
+// The source file as Burn would take it from the editor; nullopt after the message.
+std::optional<Brenn_Daten> quelltext(const Optionen& o, const Umgebung& env, int& code) {
+  code = kQuelltextFehler;
+  std::string text;
+  if (!datei_lesen(o.dateien.front(), text)) {
+    env.err << "zub " << o.befehl << ": " << o.dateien.front()
+            << ": Datei kann nicht gelesen werden\n";
+    return std::nullopt;
+  }
+  if (text.empty()) {
+    env.err << meldung::kKeineDatenBrennen << "\n";
+    return std::nullopt;
+  }
+  // zub verify also takes the chip's raw image: a file of the chip's size that is no source
+  // text (a source text begins with its ".Format=" header).
+  const IcTyp& typ = ic_typ_plan(o.modul.IC_Typ);
+  if (o.befehl == "verify" && text.size() == static_cast<std::size_t>(typ.bytes) &&
+      text.front() != '.') {
+    Brenn_Daten daten{};
+    std::copy(text.begin(), text.end(), daten.begin());
+    code = kOk;
+    return daten;
+  }
+  QuelltextErgebnis q = Quelltext_Lesen(text, o.modul.IC_Typ);
+  if (q.fehler) {
+    env.err << "Zeile " << q.fehler->zeile << ": " << q.fehler->meldung << "\n";
+    return std::nullopt;
+  }
+  code = kOk;
+  return q.daten;
+}
+
+// The session of --port, with --trace. nullopt after the message, with the exit code.
+std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& clock, int& code) {
+  auto s = std::make_unique<Sitzung>(o.modul);
+  std::string grund;
+  Hardware::Fehlerart art{};
+  std::optional<std::filesystem::path> trace;
+  if (o.trace) trace = *o.trace;
+  s->hw = Hardware::oeffnen(o.port, s->modul, clock, env.programm_verzeichnis, s->fehler, trace,
+                            grund, art);
+  if (!s->hw) {
+    env.err << "zub " << o.befehl << ": " << grund << "\n";
+    code = art == Hardware::Fehlerart::Aufruf ? kUsage : kQuelltextFehler;
+    return nullptr;
+  }
+  s->fehler.attach(s->hw->programmer());
+  code = kOk;
+  return s;
+}
+
+// Opens --port on the real clock and runs the core.
+template <class Kern>
+int mit_port(const Optionen& o, const Umgebung& env, Kern&& kern) {
+  SteadyClock uhr;
+  int code = kOk;
+  std::unique_ptr<Sitzung> s = oeffnen(o, env, uhr, code);
+  if (!s) return code;
+  return kern(*s);
+}
+
+}  // namespace
+
+int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
+  const IcTyp& typ = typ_von(s);
   Lese_Daten daten{};
-  const int code = melden(Chip_Lesen(s.programmer, modul, s.fehler, s.host, daten), s, env);
+  int code = kOk;
+  if (o.byte_reads && s.hw->programmer()) {
+    Fortschritt host(env, meldung::kLesen);
+    code = melden(Chip_Lesen(*s.hw, s.modul, s.fehler, host, daten), s, env);
+  } else {
+    std::optional<ChipBus> chip = chip_bus(o, env, s, code);
+    if (!chip) return code;
+    Fortschritt host(env, meldung::kLesen);
+    code = melden(fast_read(*chip, host,
+                            std::span<uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes))),
+                  env, *s.hw);
+  }
   if (code != kOk) return code;
 
-  const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
   const std::string listing =
       Listing_Schreiben(std::span<const uint8_t>(daten.data(), static_cast<size_t>(typ.bytes)),
-                        modul.IC_Typ, modul.Datenformat);
+                        s.modul.IC_Typ, s.modul.Datenformat);
   if (!o.output) {
     env.out << listing;
     env.out.flush();
@@ -78,85 +233,27 @@ int lesen(const Optionen& o, const Umgebung& env, ZUB_Modul& modul, Port& port, 
   return kOk;
 }
 
-// The source file as Burn would take it from the editor; nullopt after the message.
-std::optional<Brenn_Daten> quelltext(const Optionen& o, const Umgebung& env, int& code) {
-  code = kQuelltextFehler;
-  if (o.dateien.size() != 1) {
-    env.err << "zub burn: needs exactly one file argument\n";
-    code = kUsage;
-    return std::nullopt;
-  }
-  std::string text;
-  if (!datei_lesen(o.dateien.front(), text)) {
-    env.err << "zub burn: " << o.dateien.front() << ": cannot read the file\n";
-    return std::nullopt;
-  }
-  if (text.empty()) {
-    env.err << meldung::kKeineDatenBrennen << "\n";
-    return std::nullopt;
-  }
-  QuelltextErgebnis q = Quelltext_Lesen(text, o.modul.IC_Typ);
-  if (q.fehler) {
-    env.err << "Zeile " << q.fehler->zeile << ": " << q.fehler->meldung << "\n";
-    return std::nullopt;
-  }
-  code = kOk;
-  return q.daten;
-}
-
-int brennen(ZUB_Modul& modul, const Umgebung& env, Port& port, const Port& backend, Clock& clock,
-            const Brenn_Daten& daten) {
-  Sitzung s(modul, port, backend, clock);
-  return melden(Chip_Brennen(s.programmer, modul, s.fehler, s.host, daten), s, env);
-}
-
-// The port of --port, wrapped for --trace; the trace follows the registers of modul, which the
-// programmer then uses. nullptr after the message, with the exit code.
-std::unique_ptr<Port> oeffnen(const Optionen& o, const Umgebung& env, ZUB_Modul& modul,
-                              Clock& clock, const Port*& backend, int& code) {
-  std::string grund;
-  std::unique_ptr<Port> port = port_oeffnen(o.port, modul, clock, env.programm_verzeichnis, grund);
-  if (!port) {
-    env.err << "zub " << o.befehl << ": " << grund << "\n";
-    code = kUsage;
-    return nullptr;
-  }
-  backend = port.get();  // a trace layer keeps it alive below
-  if (o.trace) {
-    port = mit_vcd_trace(std::move(port), *o.trace, clock, modul, grund);
-    if (!port) {
-      env.err << "zub " << o.befehl << ": " << grund << "\n";
-      code = kQuelltextFehler;
-      return nullptr;
-    }
-  }
-  code = kOk;
-  return port;
-}
-
-}  // namespace
-
-int read_auf(const Optionen& o, const Umgebung& env, Port& port, Clock& clock) {
-  ZUB_Modul modul = o.modul;
-  return lesen(o, env, modul, port, port, clock);
-}
-
-int burn_auf(const Optionen& o, const Umgebung& env, Port& port, Clock& clock) {
+int burn_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   int code = kOk;
   const std::optional<Brenn_Daten> daten = quelltext(o, env, code);
   if (!daten) return code;
-  ZUB_Modul modul = o.modul;
-  return brennen(modul, env, port, port, clock, *daten);
+  return brennen(o, env, s, ganzer_chip(s, *daten));
+}
+
+int verify_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
+  int code = kOk;
+  const std::optional<Brenn_Daten> daten = quelltext(o, env, code);
+  if (!daten) return code;
+  return pruefen(o, env, s, ganzer_chip(s, *daten));
+}
+
+int erase_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
+  const std::vector<uint8_t> bild(static_cast<std::size_t>(typ_von(s).bytes), o.fill);
+  return brennen(o, env, s, bild);
 }
 
 int read(const Optionen& o, const Umgebung& env) {
-  SteadyClock uhr;
-  ZUB_Modul modul = o.modul;
-  int code = kOk;
-  const Port* backend = nullptr;
-  std::unique_ptr<Port> port = oeffnen(o, env, modul, uhr, backend, code);
-  if (!port) return code;
-  return lesen(o, env, modul, *port, *backend, uhr);
+  return mit_port(o, env, [&](Sitzung& s) { return read_auf(o, env, s); });
 }
 
 int burn(const Optionen& o, const Umgebung& env) {
@@ -164,12 +261,18 @@ int burn(const Optionen& o, const Umgebung& env) {
   int code = kOk;
   const std::optional<Brenn_Daten> daten = quelltext(o, env, code);
   if (!daten) return code;
-  SteadyClock uhr;
-  ZUB_Modul modul = o.modul;
-  const Port* backend = nullptr;
-  std::unique_ptr<Port> port = oeffnen(o, env, modul, uhr, backend, code);
-  if (!port) return code;
-  return brennen(modul, env, *port, *backend, uhr, *daten);
+  return mit_port(o, env, [&](Sitzung& s) { return brennen(o, env, s, ganzer_chip(s, *daten)); });
+}
+
+int verify(const Optionen& o, const Umgebung& env) {
+  int code = kOk;
+  const std::optional<Brenn_Daten> daten = quelltext(o, env, code);
+  if (!daten) return code;
+  return mit_port(o, env, [&](Sitzung& s) { return pruefen(o, env, s, ganzer_chip(s, *daten)); });
+}
+
+int erase(const Optionen& o, const Umgebung& env) {
+  return mit_port(o, env, [&](Sitzung& s) { return erase_auf(o, env, s); });
 }
 
 }  // namespace zub::cli

@@ -1,15 +1,35 @@
-// zub read and zub burn on a port that is already open: the commands' core, which the tests
-// also drive with a simulated adapter and its knobs on a virtual clock.
+// zub read, burn, verify and erase on hardware that is already open: the commands' core, which
+// the tests also drive with a simulated adapter and its knobs on a virtual clock.
 #pragma once
 
+#include <memory>
+
+#include "bus/error_flags.h"
 #include "cli/commands.h"
 #include "common/clock.h"
+#include "operations/hardware.h"
 #include "ports/port.h"
 
 namespace zub::cli {
 
-// As read() and burn(), with the port and clock given instead of --port (and without --trace).
-int read_auf(const Optionen& o, const Umgebung& env, Port& port, Clock& clock);
-int burn_auf(const Optionen& o, const Umgebung& env, Port& port, Clock& clock);
+// The hardware of one command, with the module state it was opened on and the error windows'
+// flags.
+struct Sitzung {
+  explicit Sitzung(const ZUB_Modul& m) : modul(m) {}
+  // Takes an open port (tests, the benchmark).
+  void auf_port(std::unique_ptr<Port> port, Clock& clock) {
+    hw = Hardware::auf_port(std::move(port), modul, clock, fehler);
+    fehler.attach(hw->programmer());
+  }
+  ZUB_Modul modul;
+  ErrorFlags fehler;
+  std::unique_ptr<Hardware> hw;
+};
+
+// As read(), burn(), verify() and erase(), on the session's hardware instead of --port.
+int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s);
+int burn_auf(const Optionen& o, const Umgebung& env, Sitzung& s);
+int verify_auf(const Optionen& o, const Umgebung& env, Sitzung& s);
+int erase_auf(const Optionen& o, const Umgebung& env, Sitzung& s);
 
 }  // namespace zub::cli

@@ -50,6 +50,20 @@ inline constexpr std::string_view kIcFehlerText =
     "Entweder ist das E²PROM defekt oder die Einstellungen für den Typ sind falsch oder aber Sie "
     "verwenden ein unbekanntes IC.";
 
+// The check after a burn: caption, and what a difference shows (printf form: first differing
+// address, byte expected, byte found, how many differ).
+inline constexpr std::string_view kPruefen = "E²Prom prüfen";
+inline constexpr std::string_view kPruefFehler =
+    "Prüffehler an Adresse %04Xh: %02Xh erwartet, %02Xh gelesen; %zu Bytes weichen ab !";
+
+// What a bus transaction ended with (command line messages, the verify caption).
+inline constexpr std::string_view kKeinAdapter = "kein Adapter";
+inline constexpr std::string_view kKeineQuittungGeraet = "keine Quittung auf die Geräteadresse";
+inline constexpr std::string_view kKeineQuittungWort = "keine Quittung auf die Wortadresse";
+inline constexpr std::string_view kKeineQuittungDaten = "keine Quittung auf Datenbyte";  // + " k"
+inline constexpr std::string_view kSchreibzyklusEndetNicht = "der Schreibzyklus endet nicht";
+inline constexpr std::string_view kAdapterFehler = "Fehler des Adapters";
+
 // The simulated chip's image file (backend "sim:IMAGE"); the file name goes in front.
 inline constexpr std::string_view kAbbildNichtLesbar =
     "Das Chip-Abbild kann nicht gelesen werden !";

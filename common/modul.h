@@ -23,6 +23,11 @@ struct ZUB_Modul {
   uint8_t Device_Code_Bit5 = 1;
   uint8_t Device_Code_Bit4 = 0;
   std::string IC_Typ = "24C02";
+  // The device code bits as the high nibble's four bits (1010 for every 24-series part).
+  uint8_t device_code() const {
+    return static_cast<uint8_t>((Device_Code_Bit7 & 1) << 3 | (Device_Code_Bit6 & 1) << 2 |
+                                (Device_Code_Bit5 & 1) << 1 | (Device_Code_Bit4 & 1));
+  }
   std::string Datenformat = "Dez";
 
   // The two port bytes read at startup and written back at exit.

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <unistd.h>
+
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@
 #include "cli/cli.h"
 #include "common/clock.h"
 #include "common/verzeichnis.h"
-#include "ports/port_open.h"
+#include "operations/hardware.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
   // The subcommands come first: they never need a display and never open a window.
   const std::vector<std::string> args(argv, argv + argc);
   const std::filesystem::path dir = zub::programm_verzeichnis();
-  zub::cli::Umgebung env{dir, std::cout, std::cerr};
+  zub::cli::Umgebung env{dir, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
   if (auto code = zub::cli::run(args, env)) return *code;
 
   std::optional<std::string> port_spec;
@@ -62,8 +64,10 @@ int main(int argc, char** argv) {
   umgebung.programm_verzeichnis = dir;
   umgebung.bild_verzeichnisse = {QCoreApplication::applicationDirPath().toStdString(),
                                  ZUB_DATENVERZEICHNIS};
-  umgebung.port_oeffnen = [&](const zub::ZUB_Modul& m) {
-    return zub::port_oeffnen(port_spec, m, clock, dir, port_fehler);
+  umgebung.hardware_oeffnen = [&](zub::ZUB_Modul& m, zub::ErrorWindows& fenster) {
+    zub::Hardware::Fehlerart art{};
+    return zub::Hardware::oeffnen(port_spec, m, clock, dir, fenster, std::nullopt, port_fehler,
+                                  art);
   };
   zub::app::Main_Fenster fenster(modul, clock, std::move(umgebung));
   if (!port_fehler.empty()) {

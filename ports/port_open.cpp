@@ -18,9 +18,10 @@ constexpr const char* kSimAbbild = "ZUB-Chip.bin";
 
 std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, const ZUB_Modul& modul,
                                    Clock& clock, const std::filesystem::path& programm_dir,
-                                   std::string& fehler) {
+                                   std::string& fehler, PortFehler* art) {
+  if (art) *art = PortFehler::Angabe;
   if (!angabe) return PpdevPort::automatisch();
-  const std::string_view s = *angabe;
+  std::string_view s = *angabe;
   if (s == "io") return std::make_unique<DirectIoPort>();
   if (s.starts_with(kParport)) {
     const std::string_view geraet = s.substr(kParport.size());
@@ -30,6 +31,16 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
     }
     return PpdevPort::geraet(std::filesystem::path(geraet), modul.Port_Adresse);
   }
+  // Nobody reads the bus events of the program's own simulated chip: keep none.
+  SimOptions optionen;
+  optionen.trace_limit = 0;
+  if (s.starts_with("sim")) {
+    const std::size_t komma = s.find(',');
+    if (komma != std::string_view::npos) {
+      if (!sim_optionen_lesen(s.substr(komma + 1), optionen, fehler)) return nullptr;
+      s = s.substr(0, komma);
+    }
+  }
   std::filesystem::path abbild;
   if (s == "sim") {
     abbild = programm_dir / kSimAbbild;
@@ -37,12 +48,10 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
     abbild = std::filesystem::path(s.substr(kSim.size()));
   } else {
     fehler = "--port: unbekannte Angabe \"" + std::string(s) +
-             "\" (möglich: parport:/dev/parportN, io, sim, sim:DATEI)";
+             "\" (möglich: parport:/dev/parportN, io, sim, sim:DATEI, sim:DATEI,OPTION...)";
     return nullptr;
   }
-  // Nobody reads the bus events of the program's own simulated chip: keep none.
-  SimOptions optionen;
-  optionen.trace_limit = 0;
+  if (art) *art = PortFehler::Datei;
   return SimulatedAdapter::oeffnen(modul.Port_Adresse, abbild, clock, optionen, fehler);
 }
 

@@ -16,10 +16,13 @@ namespace zub {
 // found from /proc/sys/dev/parport/*/base-addr), "parport:/dev/parportN", "io" (ioperm/inb/outb),
 // "sim" (simulated adapter and chip, image ZUB-Chip.bin in programm_dir) or "sim:IMAGE". A backend
 // that cannot reach the port still returns a Port whose reads give a constant, so the probe finds
-// no adapter. Returns nullptr with a message in fehler for a malformed angabe, and for "sim" when
-// the chip image cannot be read or created or has a size no chip has.
+// no adapter. "sim" and "sim:IMAGE" take the simulated chip's knobs after a comma:
+// "sim:chip.bin,wp,page=4" (see sim/sim_options.h). Returns nullptr with a message in fehler for
+// a malformed angabe (art Angabe), and for "sim" when the chip image cannot be read or created or
+// has a size no chip has (art Datei).
+enum class PortFehler { Angabe, Datei };
 std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, const ZUB_Modul& modul,
                                    Clock& clock, const std::filesystem::path& programm_dir,
-                                   std::string& fehler);
+                                   std::string& fehler, PortFehler* art = nullptr);
 
 }  // namespace zub

@@ -5,6 +5,7 @@
 
 #include "common/meldungen.h"
 #include "ports/sim_adapter.h"
+#include "ports/wiring.h"
 
 namespace zub {
 
@@ -37,7 +38,7 @@ TracingPort::TracingPort(std::unique_ptr<Port> inner, std::unique_ptr<std::ostre
     *out_ << "$var wire 1 " << id << ' ' << name << " $end\n";
   };
   *out_ << "$version ZUB bus trace $end\n"
-           "$timescale 1 us $end\n"
+           "$timescale 1 ns $end\n"
            "$scope module zub $end\n";
   var(kScl, "SCL");
   var(kSda, "SDA");
@@ -67,7 +68,7 @@ TracingPort::~TracingPort() {
 }
 
 int64_t TracingPort::jetzt() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - t0_).count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(clock_.now() - t0_).count();
 }
 
 void TracingPort::ausgeben(const Gruppe& g) {
@@ -94,8 +95,8 @@ void TracingPort::ausgeben(const Gruppe& g) {
     f_status_ = g.status;
   }
   if (zeilen.empty()) return;
-  // A port is often accessed faster than once per microsecond: each access that changes
-  // something gets a microsecond of its own, so the order of the edges survives in the file.
+  // Two accesses may read the same clock value: each access that changes something gets a
+  // nanosecond of its own at least, so the order of the edges survives in the file.
   const int64_t t = std::max(g.t, letzte_zeit_ + 1);
   letzte_zeit_ = t;
   *out_ << '#' << t << '\n' << zeilen;
@@ -126,7 +127,7 @@ void TracingPort::aufloesen(std::optional<bool> pegel) {
 
 uint8_t TracingPort::lesen(int32_t adresse) {
   const uint8_t wert = inner_->DlPortReadPortUchar(adresse);
-  if (adresse != modul_.Port_Adresse + 1) return wert;
+  if (adresse != modul_.Port_Adresse + kZubAdapter.sda_in.offset) return wert;
   Gruppe g;
   g.t = jetzt();
   g.status = wert;
@@ -137,13 +138,14 @@ uint8_t TracingPort::lesen(int32_t adresse) {
   }
   // A reading tells the level only while the programmer lets the line go, and only after a
   // probe that found the line in the status byte.
-  const bool aussagekraeftig =
-      sda_out_bekannt_ && sda_out_ && modul_.SDA_Status_High != modul_.SDA_Status_Low;
+  const uint8_t sda_bit = kZubAdapter.sda_in.mask;
+  const bool aussagekraeftig = sda_out_bekannt_ && sda_out_ &&
+                               ((modul_.SDA_Status_High ^ modul_.SDA_Status_Low) & sda_bit) != 0;
   if (!aussagekraeftig) {
     einreihen(g);
     return wert;
   }
-  const bool pegel = wert == modul_.SDA_Status_High;
+  const bool pegel = (wert & sda_bit) != 0;
   if (offen_) {
     aufloesen(pegel);
   } else if (!sda_bekannt_ || sda_ != pegel) {
@@ -157,10 +159,10 @@ uint8_t TracingPort::lesen(int32_t adresse) {
 
 void TracingPort::schreiben(int32_t adresse, uint8_t wert) {
   inner_->DlPortWritePortUchar(adresse, wert);
-  const bool daten = adresse == modul_.Port_Adresse;
-  const bool steuer = adresse == modul_.Port_Adresse + 2;
+  const bool daten = adresse == modul_.Port_Adresse + kZubAdapter.scl.offset;
+  const bool steuer = adresse == modul_.Port_Adresse + kZubAdapter.sda_out.offset;
   if (!daten && !steuer) return;
-  const bool bit = (wert & 1) != 0;
+  const bool bit = (wert & (daten ? kZubAdapter.scl.mask : kZubAdapter.sda_out.mask)) != 0;
   Gruppe g;
   g.t = jetzt();
 

@@ -1,8 +1,9 @@
 // A bus trace as a value change dump (VCD): a layer over any port backend that records every
 // write of the clock and data registers and every read of the status register, with the time
 // of the clock in use, and streams the changes to a file that GTKWave, PulseView or sigrok-cli
-// open: $timescale 1 us; signals SCL (data register bit 0), SDA_OUT (control register bit 0, 1 =
-// released), SDA (the line's level) and STATUS7 ... STATUS0, the status byte at each reading as
+// open: $timescale 1 ns, the time of the monotonic clock, so every wait shows its true length;
+// signals SCL and SDA_OUT (the register bits of kZubAdapter, 1 = high or released), SDA (the
+// line's level) and STATUS7 ... STATUS0, the status byte at each reading as
 // eight one-bit signals, since sigrok's VCD reader refuses vectors.
 #pragma once
 
@@ -27,8 +28,8 @@ class TracingPort final : public Port {
   using WireProbe = std::function<bool()>;
 
   // The registers follow modul.Port_Adresse at every access; a status reading counts as a high
-  // data line when it equals modul.SDA_Status_High (set by the probe). Without a wire probe the
-  // data line is concluded from the status readings and the programmer's own writes.
+  // data line when its SDA bit is set, once the probe has seen that bit follow the line. Without a
+  // wire probe the data line is concluded from the status readings and the programmer's own writes.
   TracingPort(std::unique_ptr<Port> inner, std::unique_ptr<std::ostream> out, Clock& clock,
               const ZUB_Modul& modul, WireProbe wire = {});
   // Writes what is still held back and the closing timestamp.
@@ -47,13 +48,14 @@ class TracingPort final : public Port {
  private:
   // The changes of one port access (or of a point in time), each signal optional.
   struct Gruppe {
-    int64_t t = 0;  // microseconds since the trace began
+    int64_t t = 0;  // nanoseconds since the trace began
     std::optional<bool> scl, sda_out, sda;
     std::optional<uint8_t> status;
   };
 
   int64_t jetzt();
-  void ausgeben(const Gruppe& g);  // to the file, in order, each access at its own microsecond
+  void ausgeben(
+      const Gruppe& g);  // to the file, in order, each access at its own nanosecond at least
   void aufloesen(std::optional<bool> pegel);  // ends an open question about the data line
   void einreihen(Gruppe g);                   // held back while the data line is open
 

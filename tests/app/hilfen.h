@@ -23,6 +23,7 @@
 #include "common/clock.h"
 #include "common/modul.h"
 #include "common/verzeichnis.h"
+#include "operations/hardware.h"
 #include "ports/port.h"
 
 // Readable QStrings in failure messages.
@@ -194,8 +195,8 @@ class Fenstertest : public ::testing::Test {
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {bilder_};
-    u.port_oeffnen = [this](const ZUB_Modul&) {
-      return std::make_unique<Aufzeichnender_Port>(port_);
+    u.hardware_oeffnen = [this](ZUB_Modul& m, ErrorWindows& f) {
+      return Hardware::auf_port(std::make_unique<Aufzeichnender_Port>(port_), m, clock_, f);
     };
     u.piepen = [this] { ++piepser_; };
     return u;

@@ -28,6 +28,7 @@
 #include "common/clock.h"
 #include "common/modul.h"
 #include "common/verzeichnis.h"
+#include "operations/hardware.h"
 #include "ports/sim_adapter.h"
 
 QT_BEGIN_NAMESPACE
@@ -109,12 +110,12 @@ class Befehlstest : public ::testing::Test {
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
-    u.port_oeffnen = [this, bild = std::move(bild), optionen](const ZUB_Modul& m) {
+    u.hardware_oeffnen = [this, bild = std::move(bild), optionen](ZUB_Modul& m, ErrorWindows& f) {
       auto sim =
           std::make_unique<SimulatedAdapter>(m.Port_Adresse, SimulatedChip(bild), clock_, optionen);
       auto port = std::make_unique<Mitschreibender_Port>(std::move(sim), schreibzugriffe_);
       sim_ = &port->sim();
-      return port;
+      return Hardware::auf_port(std::move(port), m, clock_, f);
     };
     u.piepen = [this] { ++piepser_; };
     fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));

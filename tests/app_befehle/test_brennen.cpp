@@ -39,23 +39,31 @@ TEST_P(BrennenJeNotation, ChipHaeltDenText) {
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_TRUE(Zeiger_Normal());
-  EXPECT_EQ(piepser_, 0);
+  EXPECT_EQ(piepser_, 0) << Label()->text().toStdString();
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 
-  // While the text is converted: the caption alone; then the red bar, one turn per byte.
-  std::vector<Momentaufnahme> schreiben;
+  // While the text is converted: the caption alone; then the red bar, one turn per byte; then
+  // the check over the green bar.
+  std::vector<Momentaufnahme> schreiben, pruefen;
   for (const Momentaufnahme& b : beobachter.bilder) {
     EXPECT_TRUE(b.label_sichtbar);
     EXPECT_TRUE(b.sanduhr);
     if (b.label == U(m::kQuellcodeWandeln)) {
       EXPECT_FALSE(b.balken_sichtbar);
+    } else if (b.label == U(m::kPruefen)) {
+      EXPECT_TRUE(b.balken_sichtbar);
+      EXPECT_EQ(b.farbe, QColor(0, 255, 0));
+      pruefen.push_back(b);
     } else {
       EXPECT_EQ(b.label, U(m::kSchreiben));
+      EXPECT_TRUE(pruefen.empty());
       schreiben.push_back(b);
     }
   }
+  EXPECT_FALSE(pruefen.empty());
   const int zeilen = static_cast<int>(QString::fromUtf8(fall.text).split('\n').size());
-  EXPECT_EQ(beobachter.bilder.size() - schreiben.size(), static_cast<std::size_t>(zeilen));
+  EXPECT_EQ(beobachter.bilder.size() - schreiben.size() - pruefen.size(),
+            static_cast<std::size_t>(zeilen));
   ASSERT_EQ(schreiben.size(), 256u);
   for (const Momentaufnahme& b : schreiben) {
     EXPECT_TRUE(b.balken_sichtbar);
@@ -94,8 +102,11 @@ TEST_F(Befehlstest, Brennen24C16InAchtBloecken) {
 
   EXPECT_EQ(Chip(), Abbild(2048, 0, {{0, 3}, {256, 2}, {2047, 1}}));
   EXPECT_TRUE(fenster_->Daten_Geaendert());  // Burn leaves the flag as it was
-  ASSERT_GE(beobachter.bilder.size(), 2048u);
-  EXPECT_EQ(beobachter.bilder.back().breite, 273);  // 4096 units
+  std::vector<Momentaufnahme> schreiben;
+  for (const Momentaufnahme& b : beobachter.bilder)
+    if (b.label == U(m::kSchreiben)) schreiben.push_back(b);
+  ASSERT_EQ(schreiben.size(), 2048u);
+  EXPECT_EQ(schreiben.back().breite, 273);  // 4096 units
   EXPECT_FALSE(Balken()->isVisible());
 }
 

@@ -64,7 +64,7 @@ TEST_F(Sperre, WaehrendDesBrennensStartetNichtsAnderes) {
 
   EXPECT_TRUE(waehrenddessen_);
   EXPECT_EQ(Chip(), Abbild(256, 0, {{0, 1}, {1, 2}}));
-  EXPECT_EQ(Bytes_Vom_Chip(), 0);  // no Read
+  EXPECT_EQ(Bytes_Vom_Chip(), 256);  // the check after the burn, and no Read
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
   EXPECT_EQ(Editor()->toPlainText(), ".Format=Hex\n0000:01\n0001:02");
   EXPECT_NE(fenster_->info_fenster(), nullptr);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "bus/error_windows.h"
 #include "bus/programmer.h"
 #include "common/clock.h"
+#include "common/error_windows.h"
 #include "common/modul.h"
 #include "ports/port.h"
 

@@ -165,14 +165,18 @@ TEST_F(Kommandozeile, NoParallelPortDevice) {
 TEST_F(Kommandozeile, ChipDoesNotAnswer) {
   schreiben(dir / "ZUB.ini", zub_ini(888, 0));
   schreiben(chip, muster(128));
+  const string keine_quittung = string(meldung::kIcAntwortetNicht) +
+                                "\nAdresse 0000h: " + string(meldung::kKeineQuittungGeraet) + "\n";
   EXPECT_EQ(zub({"read", "--port", sim()}), 2);
-  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) + "\n");
+  EXPECT_EQ(err.str(), keine_quittung);
   EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(zub({"read", "--byte-reads", "--port", sim()}), 2);
+  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) + "\n");
 
   const fs::path quelle = dir / "quelle.hex";
   schreiben(quelle, string(".Format=Hex\r\n0000:00\r\n"));
   EXPECT_EQ(zub({"burn", "--port", sim(), quelle.string()}), 2);
-  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) + "\n");
+  EXPECT_EQ(err.str(), keine_quittung);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(bytes(chip), muster(128));
 }
@@ -203,9 +207,10 @@ struct Kern : ::testing::Test {
     o.modul.Datenformat = "Hex";
   }
   int read(SimOptions opt, const std::vector<uint8_t>& bild) {
-    SimulatedAdapter a(888, SimulatedChip(bild), uhr, opt);
+    cli::Sitzung s(o.modul);
+    s.auf_port(std::make_unique<SimulatedAdapter>(888, SimulatedChip(bild), uhr, opt), uhr);
     cli::Umgebung env{fs::temp_directory_path(), out, err};
-    return cli::read_auf(o, env, a, uhr);
+    return cli::read_auf(o, env, s);
   }
   VirtualClock uhr{std::chrono::nanoseconds(200)};
   cli::Optionen o;
@@ -214,19 +219,29 @@ struct Kern : ::testing::Test {
 
 // The chip failing at its very last byte leaves the walk complete with IC_Fehler shown: that is
 // a failure, and no listing with a made-up 0 goes out.
+// A sequential read cannot see a chip stop driving the line (the bytes read as 0xFF): the poll
+// after the block does.
 TEST_F(Kern, ReadFailingAtTheLastByteIsAFailure) {
   SimOptions opt;
   opt.dead_after_bytes = 127;
-  EXPECT_EQ(read(opt, muster(128)), 2);
-  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) + "\n");
-  EXPECT_EQ(out.str(), "");
+  for (bool byteweise : {false, true}) {
+    o.byte_reads = byteweise;
+    err.str("");
+    EXPECT_EQ(read(opt, muster(128)), 2);
+    EXPECT_EQ(
+        err.str(),
+        string(meldung::kIcAntwortetNicht) + "\n" +
+            (byteweise ? "" : "Adresse 0000h: " + string(meldung::kKeineQuittungGeraet) + "\n"));
+    EXPECT_EQ(out.str(), "");
+  }
 }
 
 TEST_F(Kern, ReadFailingHalfWay) {
   SimOptions opt;
   opt.dead_after_bytes = 50;
   EXPECT_EQ(read(opt, muster(128)), 2);
-  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) + "\n");
+  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
+                           "\nAdresse 0000h: " + string(meldung::kKeineQuittungGeraet) + "\n");
   EXPECT_EQ(out.str(), "");
 }
 
@@ -242,11 +257,17 @@ TEST_F(Kern, BurnOntoAChipThatStopsAnswering) {
   o.dateien = {quelle.string()};
   SimOptions opt;
   opt.dead_after_bytes = 2;
-  SimulatedAdapter a(888, SimulatedChip(std::vector<uint8_t>(128, 0xFF)), uhr, opt);
+  auto adapter = std::make_unique<SimulatedAdapter>(
+      888, SimulatedChip(std::vector<uint8_t>(128, 0xFF)), uhr, opt);
+  SimulatedAdapter& a = *adapter;
+  cli::Sitzung s(o.modul);
+  s.auf_port(std::move(adapter), uhr);
   cli::Umgebung env{fs::temp_directory_path(), out, err};
-  EXPECT_EQ(cli::burn_auf(o, env, a, uhr), 2);
+  EXPECT_EQ(cli::burn_auf(o, env, s), 2);
   fs::remove(quelle);
-  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) + "\n");
+  // The page write of bytes 0 to 7: the chip takes two, then refuses the third.
+  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
+                           "\nAdresse 0000h: " + string(meldung::kKeineQuittungDaten) + " 2\n");
   std::vector<uint8_t> erwartet(128, 0xFF);
   erwartet[0] = 1;
   erwartet[1] = 2;

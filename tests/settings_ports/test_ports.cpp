@@ -341,7 +341,9 @@ TEST(DirectIoPort, RefusedAccessGivesTheConstantAndSaysWhy) {
 }
 
 TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
-  const std::string erlaubt = "(möglich: parport:/dev/parportN, io, sim, sim:DATEI)";
+  const std::string erlaubt =
+      "(möglich: parport:/dev/parportN, io, sim, sim:DATEI, sim:DATEI,OPTION...)";
+  const std::string optionen = "(möglich: wp, page=N, twr=MS, nochip, noadapter, dead=N)";
   const std::string pfad =
       "--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0";
   const std::vector<std::pair<std::string, std::string>> faelle = {
@@ -353,6 +355,13 @@ TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
       {"/dev/parport0", "--port: unbekannte Angabe \"/dev/parport0\" " + erlaubt},
       {"parport:", pfad},
       {"parport:parport0", pfad},
+      {"sim:chip.bin,schnell", "sim: unbekannte Option \"schnell\" " + optionen},
+      {"sim,wp,", "sim: unbekannte Option \"\" " + optionen},
+      {"sim,wp=1", "sim: unbekannte Option \"wp=1\" " + optionen},
+      {"sim,page=3", "sim: page= braucht eine Zweierpotenz von 1 bis 256, nicht \"3\""},
+      {"sim,page=512", "sim: page= braucht eine Zweierpotenz von 1 bis 256, nicht \"512\""},
+      {"sim,twr=-1", "sim: twr= braucht Millisekunden von 0 bis 1000, nicht \"-1\""},
+      {"sim,dead=x", "sim: dead= braucht eine Anzahl Bytes, nicht \"x\""},
   };
   test::TempDir dir;
   ZUB_Modul modul;
@@ -398,6 +407,22 @@ TEST(PortOeffnen, ChoosesTheBackend) {
   adapter = dynamic_cast<SimulatedAdapter*>(sim_datei.get());
   ASSERT_NE(adapter, nullptr) << fehler;
   EXPECT_EQ(adapter->chip().typ(), "24C02");
+
+  // The simulated chip's knobs follow the image name.
+  auto sim_optionen = port_oeffnen(
+      "sim:" + (dir / "klein.bin").string() + ",wp,page=4,twr=12,dead=7,nochip,noadapter", modul,
+      clock, dir.path(), fehler);
+  adapter = dynamic_cast<SimulatedAdapter*>(sim_optionen.get());
+  ASSERT_NE(adapter, nullptr) << fehler;
+  EXPECT_EQ(adapter->chip().file(), dir / "klein.bin");
+  const SimOptions& o = adapter->options();
+  EXPECT_TRUE(o.write_protected);
+  EXPECT_EQ(adapter->chip().page_size(), 4);
+  EXPECT_EQ(o.write_cycle, std::chrono::milliseconds(12));
+  EXPECT_EQ(o.dead_after_bytes, 7);
+  EXPECT_FALSE(o.chip_present);
+  EXPECT_FALSE(o.adapter_present);
+  EXPECT_EQ(o.trace_limit, 0u);
 
   // The simulated adapter sits at Port_Adresse.
   modul.Port_Adresse = 632;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bus/error_flags.h"
-#include "bus/error_windows.h"
 #include "bus/programmer.h"
 #include "chips/ic_typen.h"
+#include "common/error_windows.h"
 #include "common/modul.h"
 #include "ports/sim_adapter.h"
 #include "ports/trace_vcd.h"

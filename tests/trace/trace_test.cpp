@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bus/error_flags.h"
-#include "bus/error_windows.h"
 #include "bus/programmer.h"
 #include "chips/ic_typen.h"
+#include "common/error_windows.h"
 #include "common/meldungen.h"
 #include "common/modul.h"
 #include "ports/sim_adapter.h"
@@ -22,8 +22,8 @@
 namespace zub::test {
 namespace {
 
-using std::chrono::microseconds;
 using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
 
 constexpr int32_t kBase = 888;
 
@@ -109,13 +109,14 @@ TEST_P(VcdSpur, EventsAreAtTheClocksTimes) {
   const auto ev = vcd_dekodieren(vcd_parsen(a.vcd()));
   ASSERT_EQ(ev.size(), chip.size()) << kompakt(ev);
   for (std::size_t i = 0; i < ev.size(); ++i) {
-    const int64_t soll = std::chrono::duration_cast<microseconds>(chip[i].at).count();
-    // Accesses faster than one per microsecond are spread over microseconds of their own.
+    const int64_t soll = std::chrono::duration_cast<nanoseconds>(chip[i].at).count();
+    // Accesses at the same clock reading are spread over nanoseconds of their own.
     EXPECT_GE(ev[i].t, soll) << i;
     EXPECT_LE(ev[i].t, soll + 8) << i;
   }
-  // The first start comes after the 2 ms and the write's 500 µs wait.
-  EXPECT_GE(ev.front().t, 2500);
+  // The first start comes after the 2 ms and the write's 500 µs wait, to the nanosecond.
+  EXPECT_GE(ev.front().t, 2'500'000);
+  EXPECT_LT(ev.front().t, 2'520'000);
 }
 
 TEST_P(VcdSpur, NoChipAndRefusedData) {
@@ -152,14 +153,14 @@ TEST(VcdDatei, HeaderSignalsAndRisingTimes) {
   a.schreiben(1, 2);
   const std::string text = a.vcd();
   const VcdDatei d = vcd_parsen(text);
-  EXPECT_EQ(d.timescale, "1 us");
+  EXPECT_EQ(d.timescale, "1 ns");
   std::map<std::string, int> signale{{"SCL", 1}, {"SDA", 1}, {"SDA_OUT", 1}};
   for (int i = 0; i < 8; ++i)
     signale["STATUS" + std::to_string(i)] = 1;
   EXPECT_EQ(d.breiten, signale);
   EXPECT_TRUE(d.zeiten_steigen);
   EXPECT_EQ(d.fehler, "");
-  EXPECT_NE(text.find("$timescale 1 us $end\n"), std::string::npos);
+  EXPECT_NE(text.find("$timescale 1 ns $end\n"), std::string::npos);
   // Unknown until the first access; then the probe's two readings, data line released and
   // pulled low. The write's polls all find the acknowledge, the same byte: no further change.
   EXPECT_EQ(status_werte(d), (std::vector<std::string>{"xxxxxxxx", "01111111", "00111111"}));

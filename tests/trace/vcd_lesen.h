@@ -14,7 +14,7 @@ namespace zub::test {
 
 struct VcdEreignis {
   std::string text;  // compact form
-  int64_t t;         // microseconds
+  int64_t t;         // in the file's timescale (ns)
 };
 
 struct VcdDatei {

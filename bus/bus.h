@@ -1,0 +1,55 @@
+// The two-wire bus as whole transactions: a transfer is a short list of messages (device
+// address, direction, bytes), each after a start or repeated start, with a stop at the end on
+// every path. Every adapter (the bit-banged parallel port, a Linux I2C bus, a USB programmer)
+// implements this, so the operations never know which one they drive. Failures come back as
+// values; nothing here opens a window or reads the settings.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/clock.h"
+
+namespace zub {
+
+struct BusResult {
+  enum class Kind {
+    Done,
+    NoAdapter,    // the probe found nothing on the port or device; reason says why
+    NoAckDevice,  // the device address was not acknowledged
+    NoAckWord,    // a word address byte was not acknowledged
+    NoAckData,    // data byte `byte` of the message was not acknowledged
+    TimedOut,     // the chip did not come back from its write cycle in time
+    Failed,       // the adapter failed (I/O error); reason says why
+  };
+  Kind kind = Kind::Done;
+  int message = 0;  // the message of the transfer where it happened
+  int byte = 0;     // NoAckWord, NoAckData: the byte's index (data bytes counted from 0)
+  std::string reason;
+
+  bool ok() const { return kind == Kind::Done; }
+};
+
+struct I2cMessage {
+  uint8_t address = 0;  // seven bits
+  bool read = false;
+  std::span<uint8_t> data;  // written from, or read into
+};
+
+class Bus {
+ public:
+  virtual ~Bus() = default;
+  // Whether the adapter is there and answers (no chip needed).
+  virtual BusResult probe() = 0;
+  // One transaction. A byte not acknowledged ends it with a stop; a read acknowledges every
+  // byte but the last of its message.
+  virtual BusResult transfer(std::span<const I2cMessage> messages) = 0;
+  // The most data bytes one message may carry on this adapter.
+  virtual std::size_t max_write() const { return 1u << 16; }
+  virtual std::size_t max_read() const { return 1u << 16; }
+  virtual Clock& clock() = 0;
+};
+
+}  // namespace zub

@@ -1,0 +1,104 @@
+#include "bus/chip_bus.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "common/meldungen.h"
+
+namespace zub {
+
+ChipBus::ChipBus(Bus& bus, const IcTyp& typ, uint8_t device_code, int page_size)
+    : bus_(bus),
+      typ_(typ),
+      device_code_(device_code),
+      page_size_(page_size > 0 ? page_size : typ.page_size) {}
+
+uint32_t ChipBus::page_rest(uint32_t address) const {
+  const auto page = static_cast<uint32_t>(page_size_);
+  return page - address % page;
+}
+
+BusResult ChipBus::write(uint32_t address, std::span<const uint8_t> data) {
+  const ChipAdresse a = chip_adresse(typ_, device_code_, address);
+  const auto word = static_cast<std::size_t>(a.word_bytes);
+  std::vector<uint8_t> buf(word + data.size());
+  std::copy_n(a.word.begin(), word, buf.begin());
+  std::copy(data.begin(), data.end(), buf.begin() + static_cast<std::ptrdiff_t>(word));
+  const std::array<I2cMessage, 1> msg{{{static_cast<uint8_t>(a.device >> 1), false, buf}}};
+  BusResult r = bus_.transfer(msg);
+  if (r.kind == BusResult::Kind::NoAckData) {
+    if (r.byte < a.word_bytes) {
+      r.kind = BusResult::Kind::NoAckWord;
+    } else {
+      r.byte -= a.word_bytes;
+    }
+  }
+  return r;
+}
+
+BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out) {
+  const uint32_t block = 1u << (8 * typ_.word_bytes);
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const uint32_t at = address + static_cast<uint32_t>(done);
+    const std::size_t n = std::min(
+        {out.size() - done, static_cast<std::size_t>(block - at % block), bus_.max_read()});
+    const ChipAdresse a = chip_adresse(typ_, device_code_, at);
+    const auto dev = static_cast<uint8_t>(a.device >> 1);
+    const std::array<I2cMessage, 2> msgs{{
+        {dev, false,
+         std::span<uint8_t>(const_cast<uint8_t*>(a.word.data()),
+                            static_cast<std::size_t>(a.word_bytes))},
+        {dev, true, out.subspan(done, n)},
+    }};
+    BusResult r = bus_.transfer(msgs);
+    if (r.kind == BusResult::Kind::NoAckData) r.kind = BusResult::Kind::NoAckWord;
+    if (!r.ok()) return r;
+    done += n;
+  }
+  return {};
+}
+
+BusResult ChipBus::present(uint32_t address) {
+  const ChipAdresse a = chip_adresse(typ_, device_code_, address);
+  const std::array<I2cMessage, 1> poll{{{static_cast<uint8_t>(a.device >> 1), false, {}}}};
+  return bus_.transfer(poll);
+}
+
+BusResult ChipBus::wait_ready(uint32_t address, Clock::duration timeout) {
+  Clock& clock = bus_.clock();
+  const Clock::duration ende = clock.now() + timeout;
+  for (;;) {
+    // A poll starts after the deadline at least once, however late this thread ran.
+    const bool zuletzt = clock.now() >= ende;
+    BusResult r = present(address);
+    if (r.kind != BusResult::Kind::NoAckDevice) return r;
+    if (zuletzt) {
+      r.kind = BusResult::Kind::TimedOut;
+      return r;
+    }
+  }
+}
+
+std::string beschreibung(const BusResult& r) {
+  switch (r.kind) {
+    case BusResult::Kind::Done:
+      return {};
+    case BusResult::Kind::NoAdapter:
+      return r.reason.empty() ? std::string(meldung::kKeinAdapter) : r.reason;
+    case BusResult::Kind::NoAckDevice:
+      return std::string(meldung::kKeineQuittungGeraet);
+    case BusResult::Kind::NoAckWord:
+      return std::string(meldung::kKeineQuittungWort);
+    case BusResult::Kind::NoAckData:
+      return std::string(meldung::kKeineQuittungDaten) + " " + std::to_string(r.byte);
+    case BusResult::Kind::TimedOut:
+      return std::string(meldung::kSchreibzyklusEndetNicht);
+    case BusResult::Kind::Failed:
+      return r.reason.empty() ? std::string(meldung::kAdapterFehler) : r.reason;
+  }
+  return {};
+}
+
+}  // namespace zub

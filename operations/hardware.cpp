@@ -1,0 +1,96 @@
+#include "operations/hardware.h"
+
+#include <utility>
+
+#include "bus/bitbang_bus.h"
+#include "bus/programmer.h"
+#include "ports/port_open.h"
+#include "ports/trace_vcd.h"
+
+namespace zub {
+
+namespace {
+
+class Stiller_Port final : public Port {
+ protected:
+  uint8_t lesen(int32_t) override { return kKeinPort; }
+  void schreiben(int32_t, uint8_t) override {}
+};
+
+// The parallel-port adapter: the window's programmer and the transaction bus share the port and
+// the module's register addresses.
+class PortHardware final : public Hardware {
+ public:
+  PortHardware(std::unique_ptr<Port> port, const Port* backend, ZUB_Modul& modul, Clock& clock,
+               ErrorWindows& fenster)
+      : port_(std::move(port)),
+        backend_(backend ? *backend : *port_),
+        modul_(modul),
+        clock_(clock),
+        programmer_(modul, *port_, clock, fenster),
+        bus_(modul, *port_, clock, backend_) {}
+
+  Bus& bus() override { return bus_; }
+  Programmer* programmer() override { return &programmer_; }
+  std::string hinweis() const override { return backend_.hinweis(); }
+  void leitungen_in_ruhe() override {
+    port_->DlPortWritePortUchar(modul_.Daten_Port, 0);
+    port_->DlPortWritePortUchar(modul_.Steuer_Port, 1);
+  }
+  void port_zustand_merken() override {
+    // A base address below 3 never reaches the port (Port guards it).
+    modul_.Port_Daten_Start = port_->DlPortReadPortUchar(modul_.Port_Adresse);
+    modul_.Port_Status_Start = port_->DlPortReadPortUchar(modul_.Port_Adresse + 1);
+  }
+  void port_zustand_zuruecksetzen() override {
+    port_->DlPortWritePortUchar(modul_.Port_Adresse, modul_.Port_Daten_Start);
+    port_->DlPortWritePortUchar(modul_.Port_Adresse + 1, modul_.Port_Status_Start);
+  }
+  Clock& clock() override { return clock_; }
+
+ private:
+  std::unique_ptr<Port> port_;
+  const Port& backend_;
+  ZUB_Modul& modul_;
+  Clock& clock_;
+  Programmer programmer_;
+  BitBangBus bus_;
+};
+
+}  // namespace
+
+std::unique_ptr<Hardware> Hardware::auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
+                                             Clock& clock, ErrorWindows& fenster,
+                                             const Port* backend) {
+  return std::make_unique<PortHardware>(std::move(port), backend, modul, clock, fenster);
+}
+
+std::unique_ptr<Hardware> Hardware::stumm(ZUB_Modul& modul, Clock& clock, ErrorWindows& fenster) {
+  return auf_port(std::make_unique<Stiller_Port>(), modul, clock, fenster);
+}
+
+std::unique_ptr<Hardware> Hardware::oeffnen(const std::optional<std::string>& angabe,
+                                            ZUB_Modul& modul, Clock& clock,
+                                            const std::filesystem::path& programm_dir,
+                                            ErrorWindows& fenster,
+                                            const std::optional<std::filesystem::path>& trace,
+                                            std::string& fehler, Fehlerart& art) {
+  art = Fehlerart::Aufruf;
+  PortFehler port_art = PortFehler::Angabe;
+  std::unique_ptr<Port> port = port_oeffnen(angabe, modul, clock, programm_dir, fehler, &port_art);
+  if (!port) {
+    if (port_art == PortFehler::Datei) art = Fehlerart::Datei;
+    return nullptr;
+  }
+  const Port* backend = port.get();  // a trace layer keeps it alive below
+  if (trace) {
+    port = mit_vcd_trace(std::move(port), *trace, clock, modul, fehler);
+    if (!port) {
+      art = Fehlerart::Datei;
+      return nullptr;
+    }
+  }
+  return auf_port(std::move(port), modul, clock, fenster, backend);
+}
+
+}  // namespace zub

@@ -1,0 +1,56 @@
+// The adapter a window or a command works with, opened from the --port text: the bus of whole
+// transactions and, on the parallel-port adapter, the bit-level programmer of the window's walk.
+// The window sees only this class, never a port or a bus.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/clock.h"
+#include "common/error_windows.h"
+#include "common/modul.h"
+
+namespace zub {
+
+class Bus;
+class Port;
+class Programmer;
+
+class Hardware {
+ public:
+  // Why opening failed: the --port text is wrong, or a file (chip image, trace) cannot be used.
+  enum class Fehlerart { Aufruf, Datei };
+
+  // angabe as port_oeffnen takes it (ports/port_open.h); trace: a VCD file for the bus traffic.
+  // nullptr with a German message in fehler and its kind in art.
+  static std::unique_ptr<Hardware> oeffnen(const std::optional<std::string>& angabe,
+                                           ZUB_Modul& modul, Clock& clock,
+                                           const std::filesystem::path& programm_dir,
+                                           ErrorWindows& fenster,
+                                           const std::optional<std::filesystem::path>& trace,
+                                           std::string& fehler, Fehlerart& art);
+  // On a port that is open already (tests, the benchmark); backend: the port that knows why it
+  // cannot be reached, when port is a layer over it.
+  static std::unique_ptr<Hardware> auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
+                                            Clock& clock, ErrorWindows& fenster,
+                                            const Port* backend = nullptr);
+  // A port where nothing answers: the probe fails.
+  static std::unique_ptr<Hardware> stumm(ZUB_Modul& modul, Clock& clock, ErrorWindows& fenster);
+
+  virtual ~Hardware() = default;
+  virtual Bus& bus() = 0;
+  // nullptr on adapters that move whole transactions only.
+  virtual Programmer* programmer() = 0;
+  // Why the adapter cannot be reached, empty while nothing went wrong.
+  virtual std::string hinweis() const = 0;
+  // What the error windows do when they become active: clock low, data line released.
+  virtual void leitungen_in_ruhe() = 0;
+  // The port's two bytes at start, written back at exit (the window).
+  virtual void port_zustand_merken() = 0;
+  virtual void port_zustand_zuruecksetzen() = 0;
+  virtual Clock& clock() = 0;
+};
+
+}  // namespace zub

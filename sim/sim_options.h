@@ -1,0 +1,40 @@
+// Knobs of the simulated adapter and chip, and the text form in which users set them
+// ("sim:IMAGE,wp,page=4,twr=10,nochip,noadapter,dead=N"). The defaults are a healthy adapter
+// with a ready chip.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+
+namespace zub {
+
+struct SimOptions {
+  bool adapter_present = true;  // false: nothing on the port, the status byte never changes
+  bool chip_present = true;     // false: the adapter is there, the socket is empty
+  // The chip serves this many bytes (data bytes accepted plus bytes sent out), then never
+  // answers again: no acknowledge of its address, nothing driven.
+  std::optional<int> dead_after_bytes;
+  bool no_data_ack = false;      // the chip takes address and word address but never a data byte
+  bool write_protected = false;  // WP pin high: every byte acknowledged, nothing stored
+  // The chip's real page size; unset: the page size of its type's row.
+  std::optional<int> page_size;
+  bool status_noise = false;  // another status input (bit 3, ERROR) toggles at every read
+  Clock::duration write_cycle = std::chrono::milliseconds(5);
+  // The status byte: status_idle, plus the adapter's SDA input bit while the wire is high.
+  // Without an adapter the port reads that, whatever is written.
+  uint8_t status_idle = 0x3F;
+  // Bus events kept (the oldest are dropped beyond this); 0 keeps none.
+  std::size_t trace_limit = 100000;
+};
+
+// Applies the comma-separated options after the image name of "sim:IMAGE,OPTION...". False with
+// a German message in fehler for an unknown option or a value out of range.
+bool sim_optionen_lesen(std::string_view text, SimOptions& optionen, std::string& fehler);
+
+}  // namespace zub

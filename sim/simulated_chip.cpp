@@ -1,0 +1,218 @@
+#include "sim/simulated_chip.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "common/meldungen.h"
+
+namespace zub {
+
+namespace {
+
+std::string mit_datei(const std::filesystem::path& file, std::string_view meldung) {
+  return file.string() + ": " + std::string(meldung);
+}
+
+const IcTyp* typ_der_groesse(std::size_t bytes) {
+  for (const IcTyp& t : kIcTypen)
+    if (static_cast<std::size_t>(t.bytes) == bytes) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
+bool SimulatedChip::gueltige_groesse(std::size_t bytes) {
+  return typ_der_groesse(bytes) != nullptr;
+}
+
+SimulatedChip::SimulatedChip(std::vector<uint8_t> image, std::filesystem::path file,
+                             SimOptions options)
+    : image_(std::move(image)),
+      typ_(typ_der_groesse(image_.size())),
+      file_(std::move(file)),
+      opt_(std::move(options)) {
+  if (!typ_) throw std::invalid_argument("image size is not a chip's size");
+}
+
+std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& file,
+                                                  std::string& fehler, SimOptions options) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    if (ec) {
+      fehler = mit_datei(file, meldung::kAbbildNichtLesbar);
+      return std::nullopt;
+    }
+    SimulatedChip chip(std::vector<uint8_t>(2048, 0xFF), file, options);
+    if (!chip.speichern(fehler)) return std::nullopt;
+    return chip;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    fehler = mit_datei(file, meldung::kAbbildNichtLesbar);
+    return std::nullopt;
+  }
+  // Read at most one byte beyond the largest chip, so a huge file is refused without loading it.
+  std::vector<uint8_t> image(static_cast<std::size_t>(kMaxBytes) + 1);
+  in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  if (in.bad()) {
+    fehler = mit_datei(file, meldung::kAbbildNichtLesbar);
+    return std::nullopt;
+  }
+  image.resize(static_cast<std::size_t>(in.gcount()));
+  if (!gueltige_groesse(image.size())) {
+    fehler = mit_datei(file, meldung::kAbbildGroesse);
+    return std::nullopt;
+  }
+  return SimulatedChip(std::move(image), file, options);
+}
+
+// Only the bytes of the page go to the file, in place: a whole-file rewrite per page would
+// cost about a millisecond, a good part of the write cycle itself, and slow a burn down.
+void SimulatedChip::seite_speichern() {
+  if (file_.empty()) return;
+  const int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
+  bool ok = fd >= 0;
+  for (const auto& entry : page_) {
+    if (!ok) break;
+    const uint8_t wert = image_[entry.first];
+    ok = ::pwrite(fd, &wert, 1, static_cast<off_t>(entry.first)) == 1;
+  }
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (ok) {
+    save_error_.clear();
+  } else {
+    save_error_ = mit_datei(file_, meldung::kAbbildNichtSchreibbar);
+  }
+}
+
+bool SimulatedChip::speichern(std::string& fehler) const {
+  if (file_.empty()) return true;
+  std::filesystem::path tmp = file_;
+  tmp += ".tmp";
+  bool ok = false;
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (out) {
+      out.write(reinterpret_cast<const char*>(image_.data()),
+                static_cast<std::streamsize>(image_.size()));
+      out.close();
+      ok = !out.fail();
+    }
+  }
+  std::error_code ec;
+  if (ok) {
+    std::filesystem::rename(tmp, file_, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    std::filesystem::remove(tmp, ec);
+    fehler = mit_datei(file_, meldung::kAbbildNichtSchreibbar);
+    save_error_ = fehler;
+    return false;
+  }
+  save_error_.clear();
+  return true;
+}
+
+bool SimulatedChip::dead() const {
+  return !opt_.chip_present || !save_error_.empty() ||
+         (opt_.dead_after_bytes && served_ >= *opt_.dead_after_bytes);
+}
+
+std::vector<std::string> SimulatedChip::take_violations() {
+  return std::exchange(violations_, {});
+}
+
+bool SimulatedChip::start(Clock::duration now) {
+  if (!page_.empty()) {
+    violation("start before the stop of a write: " + std::to_string(page_.size()) +
+              " data bytes dropped");
+    page_.clear();
+  }
+  target_ = Target::Device;
+  word_seen_ = 0;
+  // A chip in its write cycle or out of order misses the start and everything up to the next.
+  return !busy(now) && !dead();
+}
+
+bool SimulatedChip::receive(uint8_t b) {
+  if (dead()) return false;
+  switch (target_) {
+    case Target::Device: {
+      // The fixed device code 1010; the next bits carry the address bits above the word address
+      // on the types that have them. The rest are don't-care on the one-byte-address types and
+      // must match the chip-select pins, all tied low, on the others.
+      const uint32_t high_mask = (1u << typ_->device_bits()) - 1;
+      const uint32_t select = (b >> 1) & 7 & ~high_mask;
+      if ((b >> 4) != 0xA || (typ_->word_bytes > 1 && select != 0)) return false;
+      high_ = ((b >> 1) & high_mask) << (8 * typ_->word_bytes);
+      read_mode_ = (b & 1) != 0;
+      // A current-address read goes on in the block the device address names.
+      if (read_mode_) {
+        const uint32_t word_mask = (1u << (8 * typ_->word_bytes)) - 1;
+        counter_ = (high_ | (counter_ & word_mask)) % static_cast<uint32_t>(image_.size());
+      }
+      target_ = Target::Word;
+      return true;
+    }
+    case Target::Word: {
+      const uint32_t shift = 8u * static_cast<uint32_t>(typ_->word_bytes - 1 - word_seen_);
+      if (word_seen_ == 0) counter_ = high_;
+      counter_ |= static_cast<uint32_t>(b) << shift;
+      if (++word_seen_ == typ_->word_bytes) {
+        counter_ %= static_cast<uint32_t>(image_.size());
+        target_ = Target::Data;
+      }
+      return true;
+    }
+    case Target::Data: {
+      if (opt_.no_data_ack) return false;
+      bool replaced = false;
+      for (auto& entry : page_)
+        if (entry.first == counter_) {
+          entry.second = b;
+          replaced = true;
+        }
+      if (!replaced) page_.emplace_back(counter_, b);
+      ++served_;
+      // Within a page only the low address bits count up: beyond the page end the write rolls
+      // over to the page's first byte.
+      const auto page = static_cast<uint32_t>(page_size());
+      counter_ = (counter_ & ~(page - 1)) | ((counter_ + 1) & (page - 1));
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<uint8_t> SimulatedChip::transmit() {
+  if (dead()) return std::nullopt;
+  const uint8_t out = image_[counter_];
+  ++served_;
+  counter_ = (counter_ + 1) % static_cast<uint32_t>(image_.size());
+  return out;
+}
+
+void SimulatedChip::stop(Clock::duration now) {
+  target_ = Target::Device;
+  if (page_.empty()) return;
+  // A write-protected chip has acknowledged every byte and stores none; it starts no write
+  // cycle either.
+  if (!opt_.write_protected) {
+    // The write cycle begins at the stop; until it ends the chip answers nothing. The image
+    // file takes the bytes at once, so nothing the chip has accepted is lost if the program
+    // ends or is killed before its next access.
+    for (const auto& [adresse, wert] : page_)
+      image_[adresse] = wert;
+    busy_until_ = now + opt_.write_cycle;
+    seite_speichern();
+  }
+  page_.clear();
+}
+
+}  // namespace zub
