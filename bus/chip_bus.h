@@ -41,7 +41,7 @@ class ChipBus {
 
  private:
   Bus& bus_;
-  const IcTyp& typ_;
+  IcTyp typ_;
   uint8_t device_code_;
   int page_size_;
 };

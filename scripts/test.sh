@@ -12,6 +12,9 @@ echo "== formatting"
 files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h')
 clang-format --dry-run --Werror $files
 
+echo "== layers"
+bash scripts/check-layers.sh
+
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"

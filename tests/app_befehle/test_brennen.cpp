@@ -285,3 +285,44 @@ TEST_F(Befehlstest, BrennenOhneSchreibbareZwischendatei) {
 
 }  // namespace
 }  // namespace zub::test
+
+namespace zub::test {
+namespace {
+
+// A write-protected chip acknowledges every byte and stores none: the check after the burn
+// names the first difference in the caption, with a beep.
+TEST_F(Befehlstest, BrennenAufSchreibgeschuetztenChip) {
+  SimOptions wp;
+  wp.write_protected = true;
+  Starten(Abbild(256, 0xFF), wp);
+  Text(".Format=Hex\n0000:00\n0010:41");
+  fenster_->Daten_Geaendert_Setzen(false);
+
+  Klicken("Command_Brennen");
+
+  EXPECT_EQ(Chip(), Abbild(256, 0xFF));
+  EXPECT_EQ(Label()->text(),
+            QString::fromUtf8(
+                "Prüffehler an Adresse 0000h: 00h erwartet, FFh gelesen; 256 Bytes weichen ab !"));
+  EXPECT_TRUE(Label()->isVisible());
+  EXPECT_FALSE(Balken()->isVisible());
+  EXPECT_EQ(piepser_, 1);
+  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+  // The next command goes as usual.
+  EXPECT_TRUE(Knopf("Command_Brennen")->isEnabled());
+}
+
+// A chip that takes the burn but no longer answers for the check: IC_Fehler, as for any byte.
+TEST_F(Befehlstest, PruefenOhneAntwortZeigtIcFehler) {
+  SimOptions tot;
+  tot.dead_after_bytes = 256;
+  Starten(Abbild(256, 0xFF), tot);
+  Text(".Format=Hex\n0000:01");
+  Klicken("Command_Brennen");
+  EXPECT_EQ(Chip(), Abbild(256, 0, {{0, 1}}));
+  EXPECT_TRUE(fenster_->fehleranzeige().ic_fehler_visible());
+}
+
+}  // namespace
+}  // namespace zub::test

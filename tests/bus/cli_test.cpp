@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "chips/ic_typen.h"
 #include "cli/cli.h"
 #include "cli/hardware.h"
 #include "common/meldungen.h"
@@ -272,6 +273,132 @@ TEST_F(Kern, BurnOntoAChipThatStopsAnswering) {
   erwartet[0] = 1;
   erwartet[1] = 2;
   EXPECT_EQ(a.chip().image(), erwartet);
+}
+
+// Burn, verify, read and erase of every type, through the commands' core on the virtual clock.
+class JederTyp : public ::testing::TestWithParam<IcTyp> {
+ protected:
+  int lauf(int (*befehl)(const cli::Optionen&, const cli::Umgebung&, cli::Sitzung&),
+           std::vector<uint8_t>& chip, SimOptions opt = {}) {
+    o.modul.IC_Typ = std::string(GetParam().name);
+    cli::Sitzung s(o.modul);
+    auto adapter = std::make_unique<SimulatedAdapter>(888, SimulatedChip(chip), uhr, opt);
+    SimulatedAdapter& a = *adapter;
+    s.auf_port(std::move(adapter), uhr);
+    out.str("");
+    err.str("");
+    cli::Umgebung env{fs::temp_directory_path(), out, err};
+    const int code = befehl(o, env, s);
+    chip = a.chip().image();
+    return code;
+  }
+  VirtualClock uhr{std::chrono::nanoseconds(200)};
+  cli::Optionen o;
+  std::ostringstream out, err;
+};
+
+TEST_P(JederTyp, BurnVerifyReadErase) {
+  const auto n = static_cast<std::size_t>(GetParam().bytes);
+  const fs::path roh =
+      fs::temp_directory_path() /
+      ("zub-jeder-typ-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()) + ".bin");
+  schreiben(roh, muster(n));
+  o.dateien = {roh.string()};
+  o.befehl = "verify";
+  std::vector<uint8_t> chip(n, 0xFF);
+  EXPECT_EQ(lauf(&cli::verify_auf, chip), 3);
+  EXPECT_EQ(err.str().rfind("Prüffehler an Adresse 0000h: 03h erwartet, FFh gelesen; ", 0), 0u)
+      << err.str();
+
+  // A source text of the same bytes, burnt by page writes and verified.
+  schreiben(roh, Listing_Schreiben(muster(n), std::string(GetParam().name), "Hex"));
+  o.befehl = "burn";
+  EXPECT_EQ(lauf(&cli::burn_auf, chip), 0) << err.str();
+  EXPECT_EQ(chip, muster(n));
+  o.befehl = "verify";
+  EXPECT_EQ(lauf(&cli::verify_auf, chip), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+
+  o.befehl = "read";
+  o.modul.Datenformat = "Hex";
+  EXPECT_EQ(lauf(&cli::read_auf, chip), 0);
+  EXPECT_EQ(out.str(), Listing_Schreiben(muster(n), std::string(GetParam().name), "Hex"));
+
+  o.befehl = "erase";
+  o.fill = 0x5A;
+  EXPECT_EQ(lauf(&cli::erase_auf, chip), 0) << err.str();
+  EXPECT_EQ(chip, std::vector<uint8_t>(n, 0x5A));
+  fs::remove(roh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typen, JederTyp, ::testing::ValuesIn(kIcTypen),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The simulated chip's faults, as a user gives them in the --port text (real clock).
+TEST_F(Kommandozeile, SimulatedFaultsFromThePortText) {
+  const fs::path quelle = dir / "quelle.hex";
+  schreiben(quelle, Listing_Schreiben(muster(256), "24C02", "Hex"));
+
+  // Write-protected: every byte acknowledged, none stored; the check finds it.
+  schreiben(chip, std::vector<uint8_t>(256, 0xFF));
+  EXPECT_EQ(zub({"burn", "--port", sim() + ",wp", "--type", "24C02", quelle.string()}), 3);
+  EXPECT_EQ(err.str(),
+            "Prüffehler an Adresse 0000h: 03h erwartet, FFh gelesen; 255 Bytes weichen ab !\n");
+  EXPECT_EQ(bytes(chip), std::vector<uint8_t>(256, 0xFF));
+  // Without the check the burn cannot tell.
+  EXPECT_EQ(
+      zub({"burn", "--no-verify", "--port", sim() + ",wp", "--type", "24C02", quelle.string()}), 0);
+
+  // Pages of 4 bytes on a chip whose row says 8: the halving repair ends correct.
+  for (const char* typ : {"24C01", "24C02"}) {
+    const std::size_t n = std::string(typ) == "24C01" ? 128 : 256;
+    schreiben(quelle, Listing_Schreiben(muster(n), typ, "Hex"));
+    schreiben(chip, std::vector<uint8_t>(n, 0xFF));
+    EXPECT_EQ(zub({"burn", "--port", sim() + ",page=4", "--type", typ, quelle.string()}), 0)
+        << typ << err.str();
+    EXPECT_EQ(bytes(chip), muster(n)) << typ;
+    // The same chip with --page-size 4 needs no repair; --byte-writes walks byte by byte.
+    schreiben(chip, std::vector<uint8_t>(n, 0xFF));
+    EXPECT_EQ(zub({"burn", "--page-size", "4", "--port", sim() + ",page=4", "--type", typ,
+                   quelle.string()}),
+              0);
+    EXPECT_EQ(bytes(chip), muster(n)) << typ;
+    schreiben(chip, std::vector<uint8_t>(n, 0xFF));
+    EXPECT_EQ(zub({"burn", "--byte-writes", "--port", sim(), "--type", typ, quelle.string()}), 0);
+    EXPECT_EQ(bytes(chip), muster(n)) << typ;
+  }
+
+  // A chip that stops answering after 20 bytes: exit 2, the bytes before it stay.
+  schreiben(quelle, Listing_Schreiben(muster(256), "24C02", "Hex"));
+  schreiben(chip, std::vector<uint8_t>(256, 0xFF));
+  EXPECT_EQ(zub({"burn", "--port", sim() + ",dead=20", "--type", "24C02", quelle.string()}), 2);
+  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
+                           "\nAdresse 0010h: " + string(meldung::kKeineQuittungDaten) + " 4\n");
+  std::vector<uint8_t> erwartet(256, 0xFF);
+  std::copy_n(muster(256).begin(), 20, erwartet.begin());
+  EXPECT_EQ(bytes(chip), erwartet);
+
+  EXPECT_EQ(zub({"read", "--port", sim() + ",nochip", "--type", "24C02"}), 2);
+  EXPECT_EQ(zub({"read", "--port", sim() + ",noadapter", "--type", "24C02"}), 2);
+  EXPECT_EQ(err.str(), string(meldung::kBrennerNichtGefunden) + "\n");
+  EXPECT_EQ(zub({"read", "--port", sim() + ",twr=x"}), 64);
+}
+
+TEST_F(Kommandozeile, EraseAndItsOptions) {
+  schreiben(chip, muster(128));
+  EXPECT_EQ(zub({"erase", "--port", sim(), "--type", "24C01"}), 0);
+  EXPECT_EQ(bytes(chip), std::vector<uint8_t>(128, 0xFF));
+  EXPECT_EQ(zub({"erase", "--port", sim(), "--type", "24C01", "--fill", "0x00"}), 0);
+  EXPECT_EQ(bytes(chip), std::vector<uint8_t>(128, 0x00));
+  EXPECT_EQ(zub({"erase", "--port", sim(), "--type", "24C01", "--fill=170"}), 0);
+  EXPECT_EQ(bytes(chip), std::vector<uint8_t>(128, 170));
+  for (const char* falsch : {"256", "-1", "0x", "zwei", "0x1FF"})
+    EXPECT_EQ(zub({"erase", "--port", sim(), "--fill", falsch}), 64) << falsch;
+  for (const char* falsch : {"0", "3", "512", "x"})
+    EXPECT_EQ(zub({"burn", "--port", sim(), "--page-size", falsch, "f"}), 64) << falsch;
+  EXPECT_EQ(zub({"burn", "--no-verify=1", "--port", sim(), "f"}), 64);
+  EXPECT_EQ(zub({"erase", "--port", sim(), "datei"}), 64);
+  EXPECT_EQ(bytes(chip), std::vector<uint8_t>(128, 170));
 }
 
 }  // namespace
