@@ -1,6 +1,8 @@
 // Reads and burns a whole 24C16 on the simulated adapter with the real clock and compares the
 // wall time with the nominal bus time (the sum of the waits asked for). The busy waits must not
 // lose time between them: the goal is a wall time within 1.10 times the nominal time.
+// Then the same chip by whole transactions in the same run: the fast burn with its verify
+// against the byte walk (goal <= 0.12 of it) and the fast read against the walk (goal <= 0.3).
 //
 //   bench_bus [IMAGE]   with IMAGE, the chip lives in that file (written after every write
 //                       cycle, as the sim backend does); without, in memory.
@@ -12,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "bus/bitbang_bus.h"
+#include "bus/chip_bus.h"
 #include "bus/error_flags.h"
 #include "bus/programmer.h"
+#include "chips/ic_typen.h"
 #include "common/clock.h"
 #include "operations/operations.h"
 #include "ports/sim_adapter.h"
@@ -48,8 +53,12 @@ struct Messung {
   bool ok = false;
 };
 
+// A blank chip, with its image file written first when it has one.
 SimulatedChip chip(const std::filesystem::path& datei) {
-  return SimulatedChip(std::vector<uint8_t>(2048, 0xFF), datei);
+  SimulatedChip c(std::vector<uint8_t>(2048, 0xFF), datei);
+  std::string fehler;
+  if (!c.speichern(fehler)) std::fprintf(stderr, "%s\n", fehler.c_str());
+  return c;
 }
 
 // One Burn then one Read of the whole chip on the given clock.
@@ -96,6 +105,49 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
       el == Ergebnis::Fertig && !fehler.ic_fehler && std::equal(m.begin(), m.end(), daten.begin())};
 }
 
+// The fast burn with verify, then the fast read, by whole transactions on the bit-banged bus.
+template <typename ClockT>
+void schnell(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messung& brennen,
+             Messung& lesen) {
+  SimOptions opt;
+  opt.trace_limit = 0;
+  SimulatedAdapter adapter(888, chip(datei), uhr, opt);
+  ZaehlenderPort zaehler(adapter);
+  Port& port = zaehlen ? static_cast<Port&>(zaehler) : adapter;
+  ZUB_Modul modul;
+  BitBangBus bus(modul, port, uhr, adapter);
+  StillerHost host;
+  const std::vector<uint8_t> m = muster();
+  bus.probe();
+  ChipBus chip_bus(bus, *ic_typ_suchen("24C16"), modul.device_code());
+
+  double c0 = cpu_s();
+  auto t0 = std::chrono::steady_clock::now();
+  const OperationResult rb = fast_burn(chip_bus, host, m, true);
+  auto t1 = std::chrono::steady_clock::now();
+  brennen = {std::chrono::duration<double>(t1 - t0).count(), 0, cpu_s() - c0, zaehler.zugriffe,
+             rb.ok() && adapter.chip().image() == m};
+
+  zaehler.zugriffe = 0;
+  std::vector<uint8_t> daten(2048);
+  c0 = cpu_s();
+  t0 = std::chrono::steady_clock::now();
+  const OperationResult rl = fast_read(chip_bus, host, daten);
+  t1 = std::chrono::steady_clock::now();
+  lesen = {std::chrono::duration<double>(t1 - t0).count(), 0, cpu_s() - c0, zaehler.zugriffe,
+           rl.ok() && daten == m};
+}
+
+void vergleichen(const char* name, const Messung& schnell, const Messung& walk,
+                 const Messung& zaehlung, double ziel) {
+  const double verhaeltnis = schnell.wand_s / walk.wand_s;
+  std::printf(
+      "%-16s wall %7.3f s  against the walk's %7.3f s: ratio %.3f (goal <= %.2f: %s) | port "
+      "accesses/byte %.1f  %s\n",
+      name, schnell.wand_s, walk.wand_s, verhaeltnis, ziel, verhaeltnis <= ziel ? "met" : "NOT met",
+      static_cast<double>(zaehlung.zugriffe) / 2048.0, schnell.ok ? "ok" : "WRONG CONTENT");
+}
+
 // z: the same walk on the virtual clock, whose wall time is the work between the waits alone.
 void zeigen(const char* name, const Messung& m, const Messung& z) {
   std::printf(
@@ -127,5 +179,13 @@ int main(int argc, char** argv) {
   zeigen("read", l, zl);
   const bool gut = b.ok && l.ok && b.wand_s <= 1.10 * b.nominal_s && l.wand_s <= 1.10 * l.nominal_s;
   std::printf("goal (wall <= 1.10 x nominal): %s\n", gut ? "met" : "NOT met");
-  return b.ok && l.ok ? 0 : 1;
+
+  VirtualClock v2;
+  Messung zsb, zsl;
+  schnell(v2, {}, true, zsb, zsl);
+  Messung sb, sl;
+  schnell(uhr, datei, false, sb, sl);
+  vergleichen("fast burn+verify", sb, b, zsb, 0.12);
+  vergleichen("fast read", sl, l, zsl, 0.30);
+  return b.ok && l.ok && sb.ok && sl.ok ? 0 : 1;
 }
