@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTranslator>
 
 #include <unistd.h>
@@ -60,21 +61,25 @@ int main(int argc, char** argv) {
   zub::ZUB_Modul modul;
   zub::SteadyClock clock;
   std::string port_fehler;
+  zub::Hardware::Fehlerart port_art{};
   zub::app::Main_Fenster::Umgebung umgebung;
   umgebung.programm_verzeichnis = dir;
   umgebung.bild_verzeichnisse = {QCoreApplication::applicationDirPath().toStdString(),
                                  ZUB_DATENVERZEICHNIS};
   umgebung.hardware_oeffnen = [&](zub::ZUB_Modul& m, zub::ErrorWindows& fenster) {
-    zub::Hardware::Fehlerart art{};
     return zub::Hardware::oeffnen(port_spec, m, clock, dir, fenster, std::nullopt, port_fehler,
-                                  art);
+                                  port_art);
   };
   zub::app::Main_Fenster fenster(modul, clock, std::move(umgebung));
-  if (!port_fehler.empty()) {
+  if (!port_fehler.empty() && port_art == zub::Hardware::Fehlerart::Aufruf) {
     std::cerr << "zub: " << port_fehler << '\n';
     Aufruf_Erklaeren();
     return kAufruffehler;
   }
   fenster.show();
+  // A chip image that cannot be used is no mistake in the call: the window says so and works
+  // on without an adapter.
+  if (!port_fehler.empty())
+    QMessageBox::warning(&fenster, QStringLiteral("ZUB"), QString::fromStdString(port_fehler));
   return QApplication::exec();
 }

@@ -105,6 +105,8 @@ class SimulatedAdapter final : public Port {
 
   const SimulatedChip& chip() const { return chip_; }
   SimulatedChip& chip() { return chip_; }
+  // Why the chip stopped answering, where its image could not be saved.
+  std::string hinweis() const override { return chip_.save_error(); }
   const SimOptions& options() const { return chip_.options(); }
 
   const std::deque<BusEvent>& trace() const { return trace_; }

@@ -275,6 +275,49 @@ TEST_F(Kern, BurnOntoAChipThatStopsAnswering) {
   EXPECT_EQ(a.chip().image(), erwartet);
 }
 
+// An image file that can no longer be written: the chip stops answering at its first write
+// cycle, and the burn ends with exit 2 and the reason, never with success.
+TEST_F(Kern, ImageThatCannotBeWrittenEndsTheBurn) {
+  const fs::path dir = fs::temp_directory_path() / ("zub-kern-bild-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path bild = dir / "chip.bin";
+  const fs::path quelle = dir / "quelle.hex";
+  schreiben(quelle, string(".Format=Hex\r\n0000:01\r\n"));
+  o.dateien = {quelle.string()};
+  SimulatedChip chip(std::vector<uint8_t>(128, 0xFF), bild);
+  // The file's place is taken by a directory, which no write opens.
+  fs::create_directories(bild);
+  cli::Sitzung s(o.modul);
+  s.auf_port(std::make_unique<SimulatedAdapter>(888, std::move(chip), uhr), uhr);
+  cli::Umgebung env{dir, out, err};
+  EXPECT_EQ(cli::burn_auf(o, env, s), 2);
+  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
+                           "\nAdresse 0000h: " + string(meldung::kSchreibzyklusEndetNicht) + "\n" +
+                           bild.string() + ": " + string(meldung::kAbbildNichtSchreibbar) + "\n");
+  fs::remove_all(dir);
+}
+
+// A chip image that cannot be read is a file error (exit 1), not a mistake in the call.
+TEST_F(Kommandozeile, UnusableChipImageIsAFileError) {
+  fs::create_directories(dir / "verzeichnis.bin");
+  EXPECT_EQ(zub({"read", "--port", "sim:" + (dir / "verzeichnis.bin").string()}), 1);
+  EXPECT_EQ(zub({"read", "--port", "sim:" + (dir / "fehlt" / "chip.bin").string()}), 1);
+  EXPECT_EQ(err.str(), "zub read: " + (dir / "fehlt" / "chip.bin").string() + ": " +
+                           string(meldung::kAbbildNichtSchreibbar) + "\n");
+  schreiben(chip, std::vector<uint8_t>(100, 0));
+  EXPECT_EQ(zub({"read", "--port", sim()}), 1);
+}
+
+// On a terminal the device commands show how far they are on standard error.
+TEST_F(Kern, ProgressLineOnATerminal) {
+  cli::Sitzung s(o.modul);
+  s.auf_port(std::make_unique<SimulatedAdapter>(888, SimulatedChip(muster(128)), uhr), uhr);
+  cli::Umgebung env{fs::temp_directory_path(), out, err, true};
+  EXPECT_EQ(cli::read_auf(o, env, s), 0);
+  EXPECT_EQ(err.str(),
+            "\r" + string(meldung::kLesen) + ": 0 %\r" + string(meldung::kLesen) + ": 100 %\n");
+}
+
 // Burn, verify, read and erase of every type, through the commands' core on the virtual clock.
 class JederTyp : public ::testing::TestWithParam<IcTyp> {
  protected:
