@@ -213,10 +213,13 @@ std::string pruef_meldung(const OperationResult& r) {
   return text;
 }
 
-Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                    OperationHost& host, Lese_Daten& daten) {
-  if (Programmer* p = hardware.programmer()) return Chip_Lesen(*p, modul, fehler, host, daten);
-  daten.fill(0);
+namespace {
+
+// The window's command by whole transactions, on an adapter without the bit-level walk: its
+// failures show the same error windows as the walk's.
+template <class Op>
+Ergebnis ueber_bus(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
+                   OperationHost& host, Op&& op) {
   if (!hardware.bus().probe().ok()) {
     fehler.show_fehler_fenster();
     return Ergebnis::KeinProgrammer;
@@ -224,8 +227,7 @@ Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fe
   host.begin();
   const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
   ChipBus chip(hardware.bus(), typ, modul.device_code());
-  const OperationResult o =
-      fast_read(chip, host, std::span<uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes)));
+  const OperationResult o = op(chip, static_cast<std::size_t>(typ.bytes));
   if (o.stopped) return Ergebnis::Abgebrochen;
   if (!o.bus.ok()) {
     fehler.show_ic_fehler();
@@ -234,26 +236,24 @@ Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fe
   return Ergebnis::Fertig;
 }
 
+}  // namespace
+
+Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
+                    OperationHost& host, Lese_Daten& daten) {
+  if (Programmer* p = hardware.programmer()) return Chip_Lesen(*p, modul, fehler, host, daten);
+  daten.fill(0);
+  return ueber_bus(hardware, modul, fehler, host, [&](ChipBus& chip, std::size_t bytes) {
+    return fast_read(chip, host, std::span<uint8_t>(daten.data(), bytes));
+  });
+}
+
 Ergebnis Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                       OperationHost& host, const Brenn_Daten& daten) {
   if (Programmer* p = hardware.programmer()) return Chip_Brennen(*p, modul, fehler, host, daten);
-  if (!hardware.bus().probe().ok()) {
-    fehler.show_fehler_fenster();
-    return Ergebnis::KeinProgrammer;
-  }
-  host.begin();
-  const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
-  ChipBus chip(hardware.bus(), typ, modul.device_code());
   // The window verifies after the burn itself.
-  const OperationResult o =
-      fast_burn(chip, host,
-                std::span<const uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes)), false);
-  if (o.stopped) return Ergebnis::Abgebrochen;
-  if (!o.bus.ok()) {
-    fehler.show_ic_fehler();
-    return Ergebnis::IcFehler;
-  }
-  return Ergebnis::Fertig;
+  return ueber_bus(hardware, modul, fehler, host, [&](ChipBus& chip, std::size_t bytes) {
+    return fast_burn(chip, host, std::span<const uint8_t>(daten.data(), bytes), false);
+  });
 }
 
 }  // namespace zub

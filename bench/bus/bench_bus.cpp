@@ -61,15 +61,30 @@ SimulatedChip chip(const std::filesystem::path& datei) {
   return c;
 }
 
+// The simulated adapter with a blank 24C16, its accesses counted on request.
+struct Aufbau {
+  Aufbau(Clock& uhr, const std::filesystem::path& datei, bool zaehlen)
+      : adapter(888, chip(datei), uhr, ohne_spur()),
+        zaehler(adapter),
+        port(zaehlen ? static_cast<Port&>(zaehler) : adapter) {}
+  static SimOptions ohne_spur() {
+    SimOptions opt;
+    opt.trace_limit = 0;
+    return opt;
+  }
+  SimulatedAdapter adapter;
+  ZaehlenderPort zaehler;
+  Port& port;
+};
+
 // One Burn then one Read of the whole chip on the given clock.
 template <typename ClockT>
 void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messung& brennen,
             Messung& lesen) {
-  SimOptions opt;
-  opt.trace_limit = 0;
-  SimulatedAdapter adapter(888, chip(datei), uhr, opt);
-  ZaehlenderPort zaehler(adapter);
-  Port& port = zaehlen ? static_cast<Port&>(zaehler) : adapter;
+  Aufbau a(uhr, datei, zaehlen);
+  SimulatedAdapter& adapter = a.adapter;
+  ZaehlenderPort& zaehler = a.zaehler;
+  Port& port = a.port;
   ZUB_Modul modul;
   modul.IC_Typ = "24C16";
   ErrorFlags fehler;
@@ -109,13 +124,11 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
 template <typename ClockT>
 void schnell(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messung& brennen,
              Messung& lesen) {
-  SimOptions opt;
-  opt.trace_limit = 0;
-  SimulatedAdapter adapter(888, chip(datei), uhr, opt);
-  ZaehlenderPort zaehler(adapter);
-  Port& port = zaehlen ? static_cast<Port&>(zaehler) : adapter;
+  Aufbau a(uhr, datei, zaehlen);
+  SimulatedAdapter& adapter = a.adapter;
+  ZaehlenderPort& zaehler = a.zaehler;
   ZUB_Modul modul;
-  BitBangBus bus(modul, port, uhr, adapter);
+  BitBangBus bus(modul, a.port, uhr, adapter);
   StillerHost host;
   const std::vector<uint8_t> m = muster();
   bus.probe();
