@@ -151,9 +151,10 @@ class Bildaufbau {
 };
 
 // The walk over the lines of a record file shared by both formats: blank lines are skipped,
-// nothing but blank lines may follow the end record, and the end record must come.
+// nothing but blank lines may follow the end record, which must come when ende_noetig.
 template <class Satz>
-AbbildErgebnis saetze_lesen(std::string_view text, const IcTyp& typ, Dateiart art, Satz&& satz) {
+AbbildErgebnis saetze_lesen(std::string_view text, const IcTyp& typ, Dateiart art,
+                            bool ende_noetig, Satz&& satz) {
   Bildaufbau bild(typ, art);
   Zeilen zeilen(text);
   std::string_view z;
@@ -166,7 +167,7 @@ AbbildErgebnis saetze_lesen(std::string_view text, const IcTyp& typ, Dateiart ar
     if (ende) return bild.fehler(std::string(meldung::kNachDemEnde), nummer);
     if (Befund f = satz(z, bild, ende)) return bild.fehler(std::move(*f), nummer);
   }
-  if (!ende) return bild.fehler(std::string(meldung::kEndeFehlt), nummer + 1);
+  if (ende_noetig && !ende) return bild.fehler(std::string(meldung::kEndeFehlt), nummer + 1);
   return bild.fertig();
 }
 
@@ -273,7 +274,7 @@ AbbildErgebnis Intel_Hex_Lesen(std::string_view text, const IcTyp& typ) {
   uint64_t basis = 0;  // from the last 02 or 04 record
   std::vector<uint8_t> b;
   return saetze_lesen(
-      text, typ, Dateiart::Intel_Hex,
+      text, typ, Dateiart::Intel_Hex, true,
       [&](std::string_view z, Bildaufbau& bild, bool& ende) -> Befund {
         if (z[0] != ':') return std::string(meldung::kIntelHexOhneDoppelpunkt);
         // Length, address (2), type, data, checksum.
@@ -314,7 +315,8 @@ AbbildErgebnis S_Record_Lesen(std::string_view text, const IcTyp& typ) {
   uint32_t datensaetze = 0;
   std::vector<uint8_t> b;
   return saetze_lesen(
-      text, typ, Dateiart::S_Record,
+      // The end record carries a start address; without one, srec_cat writes none.
+      text, typ, Dateiart::S_Record, false,
       [&](std::string_view z, Bildaufbau& bild, bool& ende) -> Befund {
         if (z[0] != 'S') return std::string(meldung::kSRecordOhneS);
         if (z.size() < 2) return std::string(meldung::kSatzZuKurz);

@@ -155,6 +155,10 @@ TEST(Abbild, SRecordZeilenGenau) {
             "S1060000010203F3\r\n"
             "S5030001FB\r\n"
             "S9030000FC\r\n");
+  // The end record may be missing (srec_cat writes none without a start address).
+  const AbbildErgebnis e = S_Record_Lesen("S1060000010203F3\r\nS5030001FB\r\n", kIcTypen[0]);
+  ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
+  EXPECT_EQ(e.abbild.belegt, (std::vector<Bereich>{{0, 3}}));
 }
 
 TEST(Abbild, SRecordAdressbreiteNachDerChipgroesse) {
@@ -299,7 +303,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Satzanzahl falsch (gezählt 1, angegeben 2) !", 2}},
         Schlecht{"SOhneS", Format::S_Record, kSGut + "s9030000FC\r\n",
                  {"Ein S-Record beginnt mit \"S\" !", 2}},
-        Schlecht{"SEndeFehlt", Format::S_Record, kSGut, {"Der Ende-Satz fehlt !", 2}},
         Schlecht{"SNachDemEnde", Format::S_Record, "S9030000FC\r\n" + kSGut,
                  {"Daten nach dem Ende-Satz !", 2}}),
     [](const testing::TestParamInfo<Schlecht>& i) { return std::string(i.param.name); });
