@@ -9,6 +9,7 @@
 #include "chips/ic_typen.h"
 #include "cli/commands.h"
 #include "common/einstellungen.h"
+#include "source/formate.h"
 
 namespace zub::cli {
 
@@ -19,9 +20,10 @@ constexpr std::string_view kAufruf =
     "       zub read    [--port PORT] [--type T] [--format F] [-o FILE] [--trace FILE]\n"
     "       zub burn    [--port PORT] [--type T] [--trace FILE] FILE\n"
     "       zub convert [--type T] FILE -o IMAGE\n"
-    "       zub list    [--type T] [--format F] [-o FILE] IMAGE\n"
+    "       zub list    [--type T] [--format F] [-o FILE] FILE\n"
     "  T: 24C01 24C02 24C04 24C08 24C16 (default: ZUB.ini)\n"
-    "  F: Hex Dez Bin ASCII (default: ZUB.ini)\n"
+    "  F: Hex Dez Bin ASCII (default: ZUB.ini), raw ihex srec\n"
+    "  FILE: a source text (.FORMAT=), Intel HEX, S-records or a raw image of a chip's size\n"
     "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE\n";
 
 enum Option : unsigned {
@@ -75,8 +77,7 @@ std::optional<std::string> typ_normieren(std::string_view text) {
 }
 
 std::optional<std::string> format_normieren(std::string_view text) {
-  for (std::string_view f : {"Hex", "Dez", "Bin", "ASCII"})
-    if (gleich_ohne_fall(text, f)) return std::string(f);
+  if (const Formatname* f = format_suchen(text)) return std::string(f->name);
   return std::nullopt;
 }
 

@@ -17,7 +17,7 @@
 #include "operations/operations.h"
 #include "ports/port_open.h"
 #include "ports/trace_vcd.h"
-#include "source/listing.h"
+#include "source/formate.h"
 #include "source/quelltext.h"
 
 namespace zub::cli {
@@ -62,9 +62,8 @@ int lesen(const Optionen& o, const Umgebung& env, ZUB_Modul& modul, Port& port, 
   if (code != kOk) return code;
 
   const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
-  const std::string listing =
-      Listing_Schreiben(std::span<const uint8_t>(daten.data(), static_cast<size_t>(typ.bytes)),
-                        modul.IC_Typ, modul.Datenformat);
+  const std::string listing = Daten_Schreiben(daten, Alle_Adressen(static_cast<size_t>(typ.bytes)),
+                                              modul.IC_Typ, modul.Datenformat);
   if (!o.output) {
     env.out << listing;
     env.out.flush();

@@ -153,8 +153,8 @@ class Bildaufbau {
 // The walk over the lines of a record file shared by both formats: blank lines are skipped,
 // nothing but blank lines may follow the end record, which must come when ende_noetig.
 template <class Satz>
-AbbildErgebnis saetze_lesen(std::string_view text, const IcTyp& typ, Dateiart art,
-                            bool ende_noetig, Satz&& satz) {
+AbbildErgebnis saetze_lesen(std::string_view text, const IcTyp& typ, Dateiart art, bool ende_noetig,
+                            Satz&& satz) {
   Bildaufbau bild(typ, art);
   Zeilen zeilen(text);
   std::string_view z;
@@ -367,12 +367,11 @@ AbbildErgebnis Rohdaten_Lesen(std::string_view datei, const IcTyp& typ) {
   AbbildErgebnis e;
   e.abbild.art = Dateiart::Rohdaten;
   if (datei.size() > static_cast<size_t>(typ.bytes)) {
-    e.fehler = Dateifehler{"Die " + std::string(meldung::kRohdaten) + " (" +
-                               std::to_string(datei.size()) + " Bytes) " +
-                               std::string(meldung::kRohdatenZuGross) + " " +
-                               std::string(typ.name) + " (" + std::to_string(typ.bytes) +
-                               " Bytes) !",
-                           0};
+    e.fehler =
+        Dateifehler{"Die " + std::string(meldung::kRohdaten) + " (" + std::to_string(datei.size()) +
+                        " Bytes) " + std::string(meldung::kRohdatenZuGross) + " " +
+                        std::string(typ.name) + " (" + std::to_string(typ.bytes) + " Bytes) !",
+                    0};
     return e;
   }
   e.abbild.daten.assign(static_cast<size_t>(typ.bytes), 0);

@@ -15,6 +15,7 @@
 #include "cli/hardware.h"
 #include "common/meldungen.h"
 #include "ports/sim_adapter.h"
+#include "source/abbild.h"
 #include "source/listing.h"
 
 namespace zub {
@@ -99,6 +100,22 @@ TEST_F(Kommandozeile, ReadWritesTheListingToAFile) {
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(inhalt(liste), Listing_Schreiben(muster(128), "24C01", "Hex"));
+}
+
+TEST_F(Kommandozeile, ReadWritesTheImageFilesOfOtherTools) {
+  schreiben(chip, muster(128));
+  for (const char* format : {"raw", "ihex", "SREC"}) {
+    const fs::path datei = dir / "chip.out";
+    EXPECT_EQ(
+        zub({"read", "--port", sim(), "--type", "24C01", "--format", format, "-o", datei.string()}),
+        0);
+    EXPECT_EQ(err.str(), "");
+    const AbbildErgebnis e = Abbild_Lesen(inhalt(datei), "24C01");
+    ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
+    EXPECT_EQ(e.abbild.daten, muster(128)) << format;
+    EXPECT_EQ(e.abbild.belegt, Alle_Adressen(128));
+  }
+  EXPECT_EQ(inhalt(dir / "chip.out").substr(0, 22), "S00800003234433031ED\r\n");
 }
 
 TEST_F(Kommandozeile, BurnWritesEveryByteOfTheChip) {

@@ -12,9 +12,7 @@
 #include "source/listing.h"
 
 namespace zub {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void PrintTo(const Dateifehler& f, std::ostream* os) {
   *os << Fehlertext(f);
@@ -84,9 +82,9 @@ TEST(Abbild, JedeChipgroesseDesTypsWirdAlsDateiErkanntUndGelesen) {
   for (const IcTyp& typ : kIcTypen) {
     const std::vector<uint8_t> bild = zufall(static_cast<size_t>(typ.bytes), 7);
     const std::vector<Bereich> alle = Alle_Adressen(bild.size());
-    for (const auto& [name, art] : {std::pair{"raw", Dateiart::Rohdaten},
-                                    std::pair{"ihex", Dateiart::Intel_Hex},
-                                    std::pair{"srec", Dateiart::S_Record}}) {
+    for (const auto& [name, art] :
+         {std::pair{"raw", Dateiart::Rohdaten}, std::pair{"ihex", Dateiart::Intel_Hex},
+          std::pair{"srec", Dateiart::S_Record}}) {
       SCOPED_TRACE(std::string(typ.name) + " " + name);
       const std::string datei = Daten_Schreiben(bild, alle, typ.name, name);
       EXPECT_EQ(Dateiart_Erkennen(datei), art);
@@ -136,10 +134,10 @@ TEST(Abbild, IntelHexSegmentadresse02) {
 }
 
 TEST(Abbild, IntelHexStartadressenUndLeerzeilenStoerenNicht) {
-  const AbbildErgebnis e =
-      Intel_Hex_Lesen("\r\n:0400000300000000F9\r\n:01000500AA50  \n\n:0400000500000000F7\n"
-                      ":00000001FF\r\n\r\n",
-                      kIcTypen[0]);
+  const AbbildErgebnis e = Intel_Hex_Lesen(
+      "\r\n:0400000300000000F9\r\n:01000500AA50  \n\n:0400000500000000F7\n"
+      ":00000001FF\r\n\r\n",
+      kIcTypen[0]);
   ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
   EXPECT_EQ(e.abbild.daten[5], 0xAA);
   EXPECT_EQ(e.abbild.belegt, (std::vector<Bereich>{{5, 1}}));
@@ -253,57 +251,98 @@ const std::string kSGut = "S1060000010203F3\r\n";
 INSTANTIATE_TEST_SUITE_P(
     Faelle, SchlechteDatei,
     testing::Values(
-        Schlecht{"HexPruefsumme", Format::Intel_Hex, kHexGut + ":0300030001020300\r\n",
+        Schlecht{"HexPruefsumme",
+                 Format::Intel_Hex,
+                 kHexGut + ":0300030001020300\r\n",
                  {"Prüfsumme falsch (gelesen 00, richtig F4) !", 2}},
-        Schlecht{"HexZuKurz", Format::Intel_Hex, kHexGut + "\r\n:0300030001F4\r\n",
+        Schlecht{"HexZuKurz",
+                 Format::Intel_Hex,
+                 kHexGut + "\r\n:0300030001F4\r\n",
                  {"Datensatz zu kurz !", 3}},
-        Schlecht{"HexKuerzerAlsKopf", Format::Intel_Hex, ":00000001\r\n",
-                 {"Datensatz zu kurz !", 1}},
+        Schlecht{
+            "HexKuerzerAlsKopf", Format::Intel_Hex, ":00000001\r\n", {"Datensatz zu kurz !", 1}},
         Schlecht{"HexZuLang", Format::Intel_Hex, ":00000001FFAA\r\n", {"Datensatz zu lang !", 1}},
-        Schlecht{"HexUngeradeZiffern", Format::Intel_Hex, ":00000001FF0\r\n",
+        Schlecht{"HexUngeradeZiffern",
+                 Format::Intel_Hex,
+                 ":00000001FF0\r\n",
                  {"Datensatz zu lang !", 1}},
-        Schlecht{"HexKeineZiffer", Format::Intel_Hex, kHexGut + ":03000300010G03F4\r\n",
+        Schlecht{"HexKeineZiffer",
+                 Format::Intel_Hex,
+                 kHexGut + ":03000300010G03F4\r\n",
                  {"Spalte 13: \"G\" ist keine Hexadezimalziffer !", 2}},
-        Schlecht{"HexSteuerzeichen", Format::Intel_Hex, ":0000\x07" "0001FF\r\n",
+        Schlecht{"HexSteuerzeichen",
+                 Format::Intel_Hex,
+                 ":0000\x07"
+                 "0001FF\r\n",
                  {"Spalte 6: 07h ist keine Hexadezimalziffer !", 1}},
-        Schlecht{"HexJenseitsDesChips", Format::Intel_Hex, kHexGut + ":02007F004142FC\r\n",
+        Schlecht{"HexJenseitsDesChips",
+                 Format::Intel_Hex,
+                 kHexGut + ":02007F004142FC\r\n",
                  {"Adresse 0080h: Ihr EEProm besitzt diese Adresse nicht !", 2}},
-        Schlecht{"HexJenseitsPerErweiterung", Format::Intel_Hex,
+        Schlecht{"HexJenseitsPerErweiterung",
+                 Format::Intel_Hex,
                  ":020000040001F9\r\n:0100000041BE\r\n",
                  {"Adresse 10000h: Ihr EEProm besitzt diese Adresse nicht !", 2}},
-        Schlecht{"HexSatztyp", Format::Intel_Hex, kHexGut + ":00000006FA\r\n",
+        Schlecht{"HexSatztyp",
+                 Format::Intel_Hex,
+                 kHexGut + ":00000006FA\r\n",
                  {"Unbekannter Satztyp 06 !", 2}},
-        Schlecht{"HexLaengeDesEndes", Format::Intel_Hex, ":0100000100FE\r\n",
+        Schlecht{"HexLaengeDesEndes",
+                 Format::Intel_Hex,
+                 ":0100000100FE\r\n",
                  {"Falsche Länge für Satztyp 01 !", 1}},
-        Schlecht{"HexDoppelt", Format::Intel_Hex, kHexGut + ":0100020009F4\r\n",
+        Schlecht{"HexDoppelt",
+                 Format::Intel_Hex,
+                 kHexGut + ":0100020009F4\r\n",
                  {"Adresse 0002h: Adresse schon einmal verwendet !", 2}},
-        Schlecht{"HexOhneDoppelpunkt", Format::Intel_Hex, kHexGut + " :00000001FF\r\n",
+        Schlecht{"HexOhneDoppelpunkt",
+                 Format::Intel_Hex,
+                 kHexGut + " :00000001FF\r\n",
                  {"Ein Intel-HEX-Satz beginnt mit \":\" !", 2}},
-        Schlecht{"HexOhneEnde", Format::Intel_Hex, kHexGut + kHexGut.substr(0, 8),
+        Schlecht{"HexOhneEnde",
+                 Format::Intel_Hex,
+                 kHexGut + kHexGut.substr(0, 8),
                  {"Datensatz zu kurz !", 2}},
-        Schlecht{"HexEndeFehlt", Format::Intel_Hex, kHexGut + "\r\n",
-                 {"Der Ende-Satz fehlt !", 3}},
-        Schlecht{"HexNachDemEnde", Format::Intel_Hex, ":00000001FF\r\n" + kHexGut,
+        Schlecht{"HexEndeFehlt", Format::Intel_Hex, kHexGut + "\r\n", {"Der Ende-Satz fehlt !", 3}},
+        Schlecht{"HexNachDemEnde",
+                 Format::Intel_Hex,
+                 ":00000001FF\r\n" + kHexGut,
                  {"Daten nach dem Ende-Satz !", 2}},
-        Schlecht{"SPruefsumme", Format::S_Record, kSGut + "S1060003010203F3\r\n",
+        Schlecht{"SPruefsumme",
+                 Format::S_Record,
+                 kSGut + "S1060003010203F3\r\n",
                  {"Prüfsumme falsch (gelesen F3, richtig F0) !", 2}},
-        Schlecht{"SZuKurz", Format::S_Record, kSGut + "S1060003010203\r\n",
-                 {"Datensatz zu kurz !", 2}},
-        Schlecht{"SZuKurzFuerDieAdresse", Format::S_Record, "S20300FC\r\n",
-                 {"Datensatz zu kurz !", 1}},
-        Schlecht{"SKeineZiffer", Format::S_Record, kSGut + "S10600030102x3F0\r\n",
+        Schlecht{
+            "SZuKurz", Format::S_Record, kSGut + "S1060003010203\r\n", {"Datensatz zu kurz !", 2}},
+        Schlecht{
+            "SZuKurzFuerDieAdresse", Format::S_Record, "S20300FC\r\n", {"Datensatz zu kurz !", 1}},
+        Schlecht{"SKeineZiffer",
+                 Format::S_Record,
+                 kSGut + "S10600030102x3F0\r\n",
                  {"Spalte 13: \"x\" ist keine Hexadezimalziffer !", 2}},
-        Schlecht{"SJenseitsDesChips", Format::S_Record, kSGut + "S105007F4142F8\r\n",
+        Schlecht{"SJenseitsDesChips",
+                 Format::S_Record,
+                 kSGut + "S105007F4142F8\r\n",
                  {"Adresse 0080h: Ihr EEProm besitzt diese Adresse nicht !", 2}},
-        Schlecht{"SSatztyp", Format::S_Record, kSGut + "S4030000FC\r\n",
+        Schlecht{"SSatztyp",
+                 Format::S_Record,
+                 kSGut + "S4030000FC\r\n",
                  {"Unbekannter Satztyp S4 !", 2}},
-        Schlecht{"SSatztypKeineZiffer", Format::S_Record, kSGut + "SX030000FC\r\n",
+        Schlecht{"SSatztypKeineZiffer",
+                 Format::S_Record,
+                 kSGut + "SX030000FC\r\n",
                  {"Unbekannter Satztyp SX !", 2}},
-        Schlecht{"SAnzahl", Format::S_Record, kSGut + "S5030002FA\r\nS9030000FC\r\n",
+        Schlecht{"SAnzahl",
+                 Format::S_Record,
+                 kSGut + "S5030002FA\r\nS9030000FC\r\n",
                  {"Satzanzahl falsch (gezählt 1, angegeben 2) !", 2}},
-        Schlecht{"SOhneS", Format::S_Record, kSGut + "s9030000FC\r\n",
+        Schlecht{"SOhneS",
+                 Format::S_Record,
+                 kSGut + "s9030000FC\r\n",
                  {"Ein S-Record beginnt mit \"S\" !", 2}},
-        Schlecht{"SNachDemEnde", Format::S_Record, "S9030000FC\r\n" + kSGut,
+        Schlecht{"SNachDemEnde",
+                 Format::S_Record,
+                 "S9030000FC\r\n" + kSGut,
                  {"Daten nach dem Ende-Satz !", 2}}),
     [](const testing::TestParamInfo<Schlecht>& i) { return std::string(i.param.name); });
 

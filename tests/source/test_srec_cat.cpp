@@ -24,9 +24,9 @@ class SrecCat : public testing::Test {
     if (std::system("command -v srec_cat >/dev/null 2>&1") != 0)
       GTEST_SKIP() << "srec_cat is not installed (Debian package srecord, installed by "
                       "scripts/install-deps.sh): the comparison with it is skipped";
-    dir_ = fs::temp_directory_path() /
-           ("zub-srec-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() / ("zub-srec-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -98,10 +98,10 @@ TEST_F(SrecCat, UnserLeserLiestWasSrecCatSchreibt) {
       SCOPED_TRACE(std::to_string(typ.bytes) + " " + a.name);
       srec_cat(pfad("bild.bin") + " -Binary -o " + pfad(a.name) + " " + a.optionen);
       const std::string datei = test::lesen(dir_ / a.name);
-      const AbbildErgebnis e = typ.name == kGroesste.name
-                                   ? (datei.starts_with(":") ? Intel_Hex_Lesen(datei, typ)
-                                                             : S_Record_Lesen(datei, typ))
-                                   : Abbild_Lesen(datei, typ.name);
+      const AbbildErgebnis e =
+          typ.name == kGroesste.name
+              ? (datei.starts_with(":") ? Intel_Hex_Lesen(datei, typ) : S_Record_Lesen(datei, typ))
+              : Abbild_Lesen(datei, typ.name);
       ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
       EXPECT_EQ(e.abbild.daten, bild);
       EXPECT_EQ(e.abbild.belegt, Alle_Adressen(bild.size()));
