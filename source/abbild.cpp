@@ -1,6 +1,7 @@
 #include "source/abbild.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "common/meldungen.h"
@@ -13,11 +14,21 @@ namespace {
 
 constexpr char kHexZiffern[] = "0123456789ABCDEF";
 
+// The value of each byte as a hexadecimal digit, -1 for any other.
+constexpr std::array<int8_t, 256> kZiffernwert = [] {
+  std::array<int8_t, 256> t{};
+  t.fill(-1);
+  for (int i = 0; i < 10; ++i)
+    t['0' + i] = static_cast<int8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    t['A' + i] = static_cast<int8_t>(10 + i);
+    t['a' + i] = static_cast<int8_t>(10 + i);
+  }
+  return t;
+}();
+
 int hexziffer(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  return kZiffernwert[static_cast<uint8_t>(c)];
 }
 
 void hex_anhaengen(std::string& out, uint32_t wert, int stellen) {
@@ -84,12 +95,17 @@ Befund satz_bytes(std::string_view text, size_t spalte, size_t mindestens,
                   size_t (*satzlaenge)(const std::vector<uint8_t>&), std::vector<uint8_t>& bytes) {
   bytes.clear();
   for (size_t i = 0; i < text.size(); ++i) {
-    if (hexziffer(text[i]) < 0)
+    const int ziffer = hexziffer(text[i]);
+    if (ziffer < 0)
       return std::string(meldung::kSpalte) + " " + std::to_string(spalte + i) + ": " +
              zeichen_text(text[i]) + " " + std::string(meldung::kKeineHexziffer);
+    if (i % 2 == 0) {
+      bytes.push_back(static_cast<uint8_t>(ziffer << 4));
+    } else {
+      bytes.back() = static_cast<uint8_t>(bytes.back() | ziffer);
+    }
   }
-  for (size_t i = 0; i + 1 < text.size(); i += 2)
-    bytes.push_back(static_cast<uint8_t>(hexziffer(text[i]) << 4 | hexziffer(text[i + 1])));
+  if (text.size() % 2 != 0) bytes.pop_back();
   if (bytes.size() < mindestens) return std::string(meldung::kSatzZuKurz);
   const size_t noetig = satzlaenge(bytes);
   if (bytes.size() < noetig) return std::string(meldung::kSatzZuKurz);
@@ -107,21 +123,22 @@ Befund pruefsumme_falsch(uint8_t gelesen, uint8_t richtig) {
 class Bildaufbau {
  public:
   Bildaufbau(const IcTyp& typ, Dateiart art)
-      : belegt_(static_cast<size_t>(typ.bytes), false), bytes_(static_cast<uint64_t>(typ.bytes)) {
+      : belegt_(static_cast<size_t>(typ.bytes), 0), bytes_(static_cast<uint64_t>(typ.bytes)) {
     ergebnis_.abbild.art = art;
     ergebnis_.abbild.daten.assign(static_cast<size_t>(typ.bytes), 0);
   }
 
   Befund ablegen(uint64_t adresse, std::span<const uint8_t> daten) {
+    if (adresse + daten.size() > bytes_) {
+      return std::string(meldung::kAdresse) + " " + adresse_text(std::max(adresse, bytes_)) + ": " +
+             std::string(meldung::kAdresseFehlt);
+    }
     for (size_t i = 0; i < daten.size(); ++i) {
       const uint64_t a = adresse + i;
-      if (a >= bytes_)
-        return std::string(meldung::kAdresse) + " " + adresse_text(a) + ": " +
-               std::string(meldung::kAdresseFehlt);
       if (belegt_[a])
         return std::string(meldung::kAdresse) + " " + adresse_text(a) + ": " +
                std::string(meldung::kAdresseVerwendet);
-      belegt_[a] = true;
+      belegt_[a] = 1;
       ergebnis_.abbild.daten[a] = daten[i];
     }
     return std::nullopt;
@@ -146,7 +163,7 @@ class Bildaufbau {
 
  private:
   AbbildErgebnis ergebnis_;
-  std::vector<bool> belegt_;
+  std::vector<uint8_t> belegt_;
   uint64_t bytes_;
 };
 
@@ -287,26 +304,26 @@ AbbildErgebnis Intel_Hex_Lesen(std::string_view text, const IcTyp& typ) {
           return pruefsumme_falsch(b.back(), static_cast<uint8_t>(zweierkomplement(summe)));
         const uint32_t adresse = static_cast<uint32_t>(b[1] << 8 | b[2]);
         const std::span<const uint8_t> daten(b.data() + 4, b[0]);
-        const std::string typ_text = hex_text(b[3], 2);
+        const auto typ_text = [&] { return hex_text(b[3], 2); };
         switch (b[3]) {
           case 0x00:
             return bild.ablegen(basis + adresse, daten);
           case 0x01:
-            if (!daten.empty()) return satzlaenge_falsch(typ_text);
+            if (!daten.empty()) return satzlaenge_falsch(typ_text());
             ende = true;
             return std::nullopt;
           case 0x02:
           case 0x04:
-            if (daten.size() != 2) return satzlaenge_falsch(typ_text);
+            if (daten.size() != 2) return satzlaenge_falsch(typ_text());
             basis = static_cast<uint64_t>(daten[0] << 8 | daten[1]) << (b[3] == 0x02 ? 4 : 16);
             return std::nullopt;
           case 0x03:
           case 0x05:
             // A start address for a processor: nothing for a memory chip.
-            if (daten.size() != 4) return satzlaenge_falsch(typ_text);
+            if (daten.size() != 4) return satzlaenge_falsch(typ_text());
             return std::nullopt;
           default:
-            return satztyp_unbekannt(typ_text);
+            return satztyp_unbekannt(typ_text());
         }
       });
 }
