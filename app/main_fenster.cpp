@@ -22,6 +22,8 @@
 #include "common/einstellungen.h"
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
+#include "source/abbild.h"
+#include "source/listing.h"
 
 namespace zub::app {
 
@@ -29,6 +31,20 @@ namespace {
 
 QString Pfad(const std::filesystem::path& p) {
   return QString::fromStdString(p.string());
+}
+
+// The name of an image file of another tool, or nothing for a text.
+std::optional<std::string_view> Abbild_Art(Dateiart art) {
+  switch (art) {
+    case Dateiart::Intel_Hex:
+      return meldung::kIntelHex;
+    case Dateiart::S_Record:
+      return meldung::kSRecord;
+    case Dateiart::Rohdaten:
+      return meldung::kRohdaten;
+    default:
+      return std::nullopt;
+  }
 }
 
 // A closed window may wait a moment for its deletion; for the program it is gone already.
@@ -257,12 +273,34 @@ void Main_Fenster::onOeffnen() {
   const QString datei = d.selectedFiles().constFirst();
   letzter_dateiname_ = QFileInfo(datei).fileName();
   std::string bytes;
-  if (!datei_lesen(datei.toStdString(), bytes)) {
-    Meldung(qs(meldung::kDateiNichtGelesen), QMessageBox::Ok, QMessageBox::Ok);
+  bool zu_gross = false;
+  if (!datei_lesen(datei.toStdString(), bytes, kMaxDateiBytes, &zu_gross)) {
+    Meldung(qs(zu_gross ? meldung::kDateiZuGross : meldung::kDateiNichtGelesen), QMessageBox::Ok,
+            QMessageBox::Ok);
     return;
   }
-  Editor_Laden(bytes);
+  const std::optional<std::string_view> art = Abbild_Art(Dateiart_Erkennen(bytes));
+  if (!art) {
+    Editor_Laden(bytes);
+    daten_geaendert_ = false;
+    // A caption about the image opened before would now speak of another text.
+    if (Label_Fortschritt->text() == datei_beschriftung_) Label_Fortschritt->hide();
+    return;
+  }
+  // The image of another tool opens as the listing Read would give of a chip holding it.
+  const AbbildErgebnis e = Abbild_Lesen(bytes, modul_.IC_Typ);
+  if (e.fehler) {
+    Meldung(QString::fromStdString(Fehlertext(*e.fehler)), QMessageBox::Ok, QMessageBox::Ok);
+    return;
+  }
+  Editor_Laden(Listing_Schreiben(e.abbild.daten, modul_.IC_Typ, modul_.Datenformat));
   daten_geaendert_ = false;
+  datei_beschriftung_ =
+      qs(*art) +
+      QStringLiteral(": %1 von %2 ").arg(e.abbild.belegte_bytes()).arg(e.abbild.daten.size()) +
+      qs(meldung::kAdressenGefuellt);
+  Label_Fortschritt->setText(datei_beschriftung_);
+  Label_Fortschritt->show();
 }
 
 void Main_Fenster::onSpeichern() {

@@ -138,6 +138,7 @@ class Main_Fenster : public QWidget {
   bool befehl_laeuft_ = false;       // Read or Burn is running
   bool befehl_stoppen_ = false;      // closed meanwhile: the command stops at its next byte
   QString letzter_dateiname_;        // the name field of the file dialog keeps the last choice
+  QString datei_beschriftung_;       // the caption after opening an image file
   std::optional<QPoint> platziert_;  // where the settings file put the window
 
   QToolButton* Command_Lesen = nullptr;

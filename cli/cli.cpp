@@ -10,6 +10,7 @@
 #include "chips/ic_typen.h"
 #include "cli/commands.h"
 #include "common/einstellungen.h"
+#include "source/formate.h"
 
 namespace zub::cli {
 
@@ -20,28 +21,30 @@ constexpr std::string_view kAufruf =
     "       zub read    [--port PORT] [--type T] [--format F] [-o FILE] [--trace FILE]\n"
     "                   [--byte-reads]\n"
     "       zub burn    [--port PORT] [--type T] [--trace FILE] [--byte-writes] [--no-verify]\n"
-    "                   [--page-size N] FILE\n"
+    "                   [--page-size N] [--patch] FILE\n"
     "       zub verify  [--port PORT] [--type T] [--trace FILE] FILE\n"
     "       zub erase   [--port PORT] [--type T] [--trace FILE] [--fill BYTE]\n"
     "       zub convert [--type T] FILE -o IMAGE\n"
-    "       zub list    [--type T] [--format F] [-o FILE] IMAGE\n"
+    "       zub list    [--type T] [--format F] [-o FILE] FILE\n"
     "  T: 24C01 24C02 24C04 24C08 24C16 (default: ZUB.ini)\n"
-    "  F: Hex Dez Bin ASCII (default: ZUB.ini)\n"
+    "  F: Hex Dez Bin ASCII (default: ZUB.ini), raw ihex srec\n"
+    "  FILE: a source text (.FORMAT=), Intel HEX, S-records or a raw image of a chip's size\n"
     "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE[,wp][,page=N][,twr=MS][,nochip]\n"
     "        [,noadapter][,dead=N]\n";
 
 enum Option : unsigned {
-  kPort = 1,
-  kType = 2,
-  kFormat = 4,
-  kOutput = 8,
-  kTrace = 16,
-  kPageSize = 32,
-  kFill = 64,
-  kByteWrites = 128,
-  kByteReads = 256,
-  kNoVerify = 512,
-};
+      kPort = 1,
+      kType = 2,
+      kFormat = 4,
+      kOutput = 8,
+      kTrace = 16,
+      kPageSize = 32,
+      kFill = 64,
+      kByteWrites = 128,
+      kByteReads = 256,
+      kNoVerify = 512,
+      kPatch = 1024,
+    };
 
 struct Befehl {
   std::string_view name;
@@ -53,7 +56,8 @@ struct Befehl {
 
 constexpr std::array<Befehl, 6> kBefehle{{
     {"read", kPort | kType | kFormat | kOutput | kTrace | kByteReads, 0, false, &read},
-    {"burn", kPort | kType | kTrace | kByteWrites | kNoVerify | kPageSize, 1, false, &burn},
+    {"burn", kPort | kType | kTrace | kByteWrites | kNoVerify | kPageSize | kPatch, 1, false,
+     &burn},
     {"verify", kPort | kType | kTrace, 1, false, &verify},
     {"erase", kPort | kType | kTrace | kFill, 0, false, &erase},
     {"convert", kType | kOutput, 1, true, &convert},
@@ -65,7 +69,7 @@ struct OptionName {
   Option option;
   bool wert = true;  // takes a value
 };
-constexpr std::array<OptionName, 11> kOptionNamen{{
+constexpr std::array<OptionName, 12> kOptionNamen{{
     {"--port", kPort},
     {"--type", kType},
     {"--format", kFormat},
@@ -77,6 +81,7 @@ constexpr std::array<OptionName, 11> kOptionNamen{{
     {"--byte-writes", kByteWrites, false},
     {"--byte-reads", kByteReads, false},
     {"--no-verify", kNoVerify, false},
+    {"--patch", kPatch, false},
 }};
 
 bool gleich_ohne_fall(std::string_view a, std::string_view b) {
@@ -94,8 +99,7 @@ std::optional<std::string> typ_normieren(std::string_view text) {
 }
 
 std::optional<std::string> format_normieren(std::string_view text) {
-  for (std::string_view f : {"Hex", "Dez", "Bin", "ASCII"})
-    if (gleich_ohne_fall(text, f)) return std::string(f);
+  if (const Formatname* f = format_suchen(text)) return std::string(f->name);
   return std::nullopt;
 }
 
@@ -169,6 +173,7 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
       if (option->option == kByteWrites) o.byte_writes = true;
       if (option->option == kByteReads) o.byte_reads = true;
       if (option->option == kNoVerify) o.no_verify = true;
+      if (option->option == kPatch) o.patch = true;
       continue;
     }
     if (!wert) {

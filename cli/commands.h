@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "common/modul.h"
+#include "source/abbild.h"
 
 namespace zub::cli {
 
@@ -26,10 +27,16 @@ struct Optionen {
   bool byte_writes = false;           // --byte-writes: the window's walk, byte by byte
   bool byte_reads = false;            // --byte-reads
   bool no_verify = false;             // --no-verify
+  bool patch = false;                 // --patch: only the addresses the file names
   std::optional<int> page_size;       // --page-size N: the chip's page instead of its row's
   uint8_t fill = 0xFF;                // --fill BYTE (erase)
   ZUB_Modul modul;                    // ZUB.ini's values, --type and --format applied
 };
+
+// The file of the command, any of the eight kinds told by its content, for the chip type of
+// the options; nothing after the message. An error of a line is reported as Burn reports it
+// ("Zeile N: ..."); one of the whole file names the file.
+std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env);
 
 int convert(const Optionen& o, const Umgebung& env);
 int list(const Optionen& o, const Umgebung& env);

@@ -1,14 +1,15 @@
-// zub convert and zub list: the source text and the listing without any hardware.
+// zub convert and zub list: a chip's bytes from any of the eight kinds of file, without any
+// hardware.
+#include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 
 #include "chips/ic_typen.h"
 #include "cli/commands.h"
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
-#include "source/listing.h"
-#include "source/quelltext.h"
+#include "source/abbild.h"
+#include "source/formate.h"
 
 namespace zub::cli {
 
@@ -21,54 +22,48 @@ int fehler(const Umgebung& env, std::string_view befehl, const std::string& text
 
 }  // namespace
 
+std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env) {
+  const std::string& quelle = o.dateien.at(0);
+  std::string datei;
+  bool zu_gross = false;
+  if (!datei_lesen(quelle, datei, kMaxDateiBytes, &zu_gross)) {
+    fehler(
+        env, o.befehl,
+        zu_gross ? quelle + ": " + std::string(meldung::kDateiZuGross) : "cannot read " + quelle);
+    return std::nullopt;
+  }
+  AbbildErgebnis e = Abbild_Lesen(datei, o.modul.IC_Typ);
+  if (e.fehler) {
+    if (e.fehler->zeile == 0 && !datei.empty()) env.err << quelle << ": ";
+    env.err << Fehlertext(*e.fehler) << '\n';
+    return std::nullopt;
+  }
+  return std::move(e.abbild);
+}
+
 // Writes the bytes Burn would write, address 0 to the chip's last: for a type the table does
 // not know, as Burn does, the 128 bytes of a 24C01.
 int convert(const Optionen& o, const Umgebung& env) {
-  const std::string& quelle = o.dateien.at(0);
-  std::string text;
-  if (!datei_lesen(quelle, text)) return fehler(env, o.befehl, "cannot read " + quelle);
-  if (text.empty()) {
-    env.err << meldung::kKeineDatenBrennen << '\n';
-    return kQuelltextFehler;
-  }
-
-  const QuelltextErgebnis e = Quelltext_Lesen(text, o.modul.IC_Typ);
-  if (e.fehler) {
-    env.err << "Zeile " << e.fehler->zeile << ": " << e.fehler->meldung << '\n';
-    return kQuelltextFehler;
-  }
-
-  const int bytes = ic_typ_plan(o.modul.IC_Typ).bytes;
-  const std::string bild(e.daten.begin(), e.daten.begin() + bytes);
+  const std::optional<Abbild> abbild = einlesen(o, env);
+  if (!abbild) return kQuelltextFehler;
+  const std::string bild(abbild->daten.begin(), abbild->daten.end());
   std::string grund;
   if (!datei_atomar_schreiben(*o.output, bild, &grund)) return fehler(env, o.befehl, grund);
   return kOk;
 }
 
-// Lists an image as Read lists a chip. An image larger than the chip is listed as far as the
-// chip reaches, as Read reads only the chosen type of a larger chip; a shorter one cannot stand
-// for the chip and is refused, nothing is written.
+// Lists a file as Read lists a chip, in --format: a listing or raw image of every address (0
+// where the file leaves a gap), or a HEX or S-record file of the addresses the file fills.
 int list(const Optionen& o, const Umgebung& env) {
-  const std::string& quelle = o.dateien.at(0);
-  std::string bild;
-  if (!datei_lesen(quelle, bild)) return fehler(env, o.befehl, "cannot read " + quelle);
-
-  const int bytes = ic_typ_plan(o.modul.IC_Typ).bytes;
-  if (bild.size() < static_cast<size_t>(bytes)) {
-    return fehler(env, o.befehl,
-                  quelle + " holds " + std::to_string(bild.size()) + " bytes, a " +
-                      std::string(ic_typ_plan(o.modul.IC_Typ).name) + " has " +
-                      std::to_string(bytes));
-  }
-
-  const std::span<const uint8_t> daten(reinterpret_cast<const uint8_t*>(bild.data()),
-                                       static_cast<size_t>(bytes));
-  const std::string listing = Listing_Schreiben(daten, o.modul.IC_Typ, o.modul.Datenformat);
+  const std::optional<Abbild> abbild = einlesen(o, env);
+  if (!abbild) return kQuelltextFehler;
+  const std::string ausgabe =
+      Daten_Schreiben(abbild->daten, abbild->belegt, o.modul.IC_Typ, o.modul.Datenformat);
   if (o.output) {
     std::string grund;
-    if (!datei_atomar_schreiben(*o.output, listing, &grund)) return fehler(env, o.befehl, grund);
+    if (!datei_atomar_schreiben(*o.output, ausgabe, &grund)) return fehler(env, o.befehl, grund);
   } else {
-    env.out.write(listing.data(), static_cast<std::streamsize>(listing.size()));
+    env.out.write(ausgabe.data(), static_cast<std::streamsize>(ausgabe.size()));
     env.out.flush();
   }
   return kOk;

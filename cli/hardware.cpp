@@ -19,7 +19,7 @@
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
 #include "operations/operations.h"
-#include "source/listing.h"
+#include "source/formate.h"
 #include "source/quelltext.h"
 
 namespace zub::cli {
@@ -105,68 +105,41 @@ std::optional<ChipBus> chip_bus(const Optionen& o, const Umgebung& env, Sitzung&
   return ChipBus(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0));
 }
 
-// The image of the whole chip as a burn writes it.
-std::span<const uint8_t> ganzer_chip(const Sitzung& s, const Brenn_Daten& daten) {
-  return {daten.data(), static_cast<std::size_t>(typ_von(s).bytes)};
-}
-
-int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild) {
+int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
+            std::span<const Bereich> bereiche) {
   int code = kOk;
   std::optional<ChipBus> chip = chip_bus(o, env, s, code);
   if (!chip) return code;
   Fortschritt host(env, meldung::kPruefen);
-  return melden(Chip_Pruefen(*chip, host, bild), env, *s.hw);
+  return melden(Chip_Pruefen(*chip, host, bild, bereiche), env, *s.hw);
 }
 
-int brennen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild) {
-  if (o.byte_writes && s.hw->programmer()) {
+int brennen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
+            std::span<const Bereich> bereiche) {
+  if (o.byte_writes && !o.patch && s.hw->programmer()) {
     Brenn_Daten daten{};
-    std::copy(bild.begin(), bild.end(), daten.begin());
+    std::copy_n(bild.begin(), std::min(bild.size(), daten.size()), daten.begin());
     int code = kOk;
     {
       Fortschritt host(env, meldung::kSchreiben);
       code = melden(Chip_Brennen(*s.hw, s.modul, s.fehler, host, daten), s, env);
     }
     if (code != kOk || o.no_verify) return code;
-    return pruefen(o, env, s, bild);
+    return pruefen(o, env, s, bild, bereiche);
   }
   int code = kOk;
   std::optional<ChipBus> chip = chip_bus(o, env, s, code);
   if (!chip) return code;
   Fortschritt host(env, meldung::kSchreiben);
-  return melden(fast_burn(*chip, host, bild, !o.no_verify), env, *s.hw);
+  return melden(fast_burn(*chip, host, bild, bereiche, !o.no_verify), env, *s.hw);
 }
 
-// The source file as Burn would take it from the editor; nullopt after the message.
-std::optional<Brenn_Daten> quelltext(const Optionen& o, const Umgebung& env, int& code) {
-  code = kQuelltextFehler;
-  std::string text;
-  if (!datei_lesen(o.dateien.front(), text)) {
-    env.err << "zub " << o.befehl << ": " << o.dateien.front()
-            << ": Datei kann nicht gelesen werden\n";
-    return std::nullopt;
-  }
-  if (text.empty()) {
-    env.err << meldung::kKeineDatenBrennen << "\n";
-    return std::nullopt;
-  }
-  // zub verify also takes the chip's raw image: a file of the chip's size that is no source
-  // text (a source text begins with its ".Format=" header).
-  const IcTyp& typ = ic_typ_plan(o.modul.IC_Typ);
-  if (o.befehl == "verify" && text.size() == static_cast<std::size_t>(typ.bytes) &&
-      text.front() != '.') {
-    Brenn_Daten daten{};
-    std::copy(text.begin(), text.end(), daten.begin());
-    code = kOk;
-    return daten;
-  }
-  QuelltextErgebnis q = Quelltext_Lesen(text, o.modul.IC_Typ);
-  if (q.fehler) {
-    env.err << "Zeile " << q.fehler->zeile << ": " << q.fehler->meldung << "\n";
-    return std::nullopt;
-  }
-  code = kOk;
-  return q.daten;
+// The addresses a command writes or compares: all of the chip, or those the file names for
+// --patch, and for verify of an Intel HEX or S-record file, whose gaps are the file's own.
+std::vector<Bereich> bereiche(const Optionen& o, const Abbild& abbild) {
+  const bool luecken = abbild.art == Dateiart::Intel_Hex || abbild.art == Dateiart::S_Record;
+  if (o.patch || (o.befehl == "verify" && luecken)) return abbild.belegt;
+  return Alle_Adressen(abbild.daten.size());
 }
 
 // The session of --port, with --trace. nullopt after the message, with the exit code.
@@ -217,9 +190,9 @@ int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   }
   if (code != kOk) return code;
 
-  const std::string listing =
-      Listing_Schreiben(std::span<const uint8_t>(daten.data(), static_cast<size_t>(typ.bytes)),
-                        s.modul.IC_Typ, s.modul.Datenformat);
+  const std::string listing = Daten_Schreiben(
+      std::span<const uint8_t>(daten.data(), static_cast<size_t>(typ.bytes)),
+      Alle_Adressen(static_cast<size_t>(typ.bytes)), s.modul.IC_Typ, s.modul.Datenformat);
   if (!o.output) {
     env.out << listing;
     env.out.flush();
@@ -234,22 +207,20 @@ int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
 }
 
 int burn_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
-  int code = kOk;
-  const std::optional<Brenn_Daten> daten = quelltext(o, env, code);
-  if (!daten) return code;
-  return brennen(o, env, s, ganzer_chip(s, *daten));
+  const std::optional<Abbild> abbild = einlesen(o, env);
+  if (!abbild) return kQuelltextFehler;
+  return brennen(o, env, s, abbild->daten, bereiche(o, *abbild));
 }
 
 int verify_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
-  int code = kOk;
-  const std::optional<Brenn_Daten> daten = quelltext(o, env, code);
-  if (!daten) return code;
-  return pruefen(o, env, s, ganzer_chip(s, *daten));
+  const std::optional<Abbild> abbild = einlesen(o, env);
+  if (!abbild) return kQuelltextFehler;
+  return pruefen(o, env, s, abbild->daten, bereiche(o, *abbild));
 }
 
 int erase_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   const std::vector<uint8_t> bild(static_cast<std::size_t>(typ_von(s).bytes), o.fill);
-  return brennen(o, env, s, bild);
+  return brennen(o, env, s, bild, Alle_Adressen(bild.size()));
 }
 
 int read(const Optionen& o, const Umgebung& env) {
@@ -257,18 +228,18 @@ int read(const Optionen& o, const Umgebung& env) {
 }
 
 int burn(const Optionen& o, const Umgebung& env) {
-  // The whole text is converted before the port is opened: a source error touches nothing.
-  int code = kOk;
-  const std::optional<Brenn_Daten> daten = quelltext(o, env, code);
-  if (!daten) return code;
-  return mit_port(o, env, [&](Sitzung& s) { return brennen(o, env, s, ganzer_chip(s, *daten)); });
+  // The whole file is converted before the port is opened: an error in it touches nothing.
+  const std::optional<Abbild> abbild = einlesen(o, env);
+  if (!abbild) return kQuelltextFehler;
+  return mit_port(
+      o, env, [&](Sitzung& s) { return brennen(o, env, s, abbild->daten, bereiche(o, *abbild)); });
 }
 
 int verify(const Optionen& o, const Umgebung& env) {
-  int code = kOk;
-  const std::optional<Brenn_Daten> daten = quelltext(o, env, code);
-  if (!daten) return code;
-  return mit_port(o, env, [&](Sitzung& s) { return pruefen(o, env, s, ganzer_chip(s, *daten)); });
+  const std::optional<Abbild> abbild = einlesen(o, env);
+  if (!abbild) return kQuelltextFehler;
+  return mit_port(
+      o, env, [&](Sitzung& s) { return pruefen(o, env, s, abbild->daten, bereiche(o, *abbild)); });
 }
 
 int erase(const Optionen& o, const Umgebung& env) {

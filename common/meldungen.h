@@ -26,6 +26,39 @@ inline constexpr std::string_view kZuVieleZeichen = "Zu viele Zeichen !";
 inline constexpr std::string_view kSyntaxError = "Syntax Error !";
 inline constexpr std::string_view kAdressfehler = "Adressfehler !";
 
+// Image files of other tools: Intel HEX, S-records, raw images. A record's error is reported
+// with its line ("Zeile N: ..."); the parts in between are filled in where the error is found.
+inline constexpr std::string_view kIntelHexOhneDoppelpunkt =
+    "Ein Intel-HEX-Satz beginnt mit \":\" !";
+inline constexpr std::string_view kSRecordOhneS = "Ein S-Record beginnt mit \"S\" !";
+inline constexpr std::string_view kSpalte = "Spalte";  // + " N: " + the character + ...
+inline constexpr std::string_view kKeineHexziffer = "ist keine Hexadezimalziffer !";
+inline constexpr std::string_view kSatzZuKurz = "Datensatz zu kurz !";
+inline constexpr std::string_view kSatzZuLang = "Datensatz zu lang !";
+inline constexpr std::string_view kPruefsummeFalsch = "Prüfsumme falsch";  // + " (..., ...) !"
+inline constexpr std::string_view kPruefsummeGelesen = "gelesen";
+inline constexpr std::string_view kPruefsummeRichtig = "richtig";
+inline constexpr std::string_view kSatztypUnbekannt = "Unbekannter Satztyp";        // + " 07 !"
+inline constexpr std::string_view kSatzlaengeFalsch = "Falsche Länge für Satztyp";  // + " 04 !"
+inline constexpr std::string_view kAdresse = "Adresse";  // + " 0800h: " + kAdresseFehlt
+inline constexpr std::string_view kSatzanzahlFalsch = "Satzanzahl falsch";  // + " (..., ...) !"
+inline constexpr std::string_view kSatzanzahlGezaehlt = "gezählt";
+inline constexpr std::string_view kSatzanzahlAngegeben = "angegeben";
+inline constexpr std::string_view kEndeFehlt = "Der Ende-Satz fehlt !";
+inline constexpr std::string_view kNachDemEnde = "Daten nach dem Ende-Satz !";
+// A raw image larger than the chip; the sizes go in between: "Die Rohdaten (4096 Bytes) sind
+// größer als der 24C16 (2048 Bytes) !".
+inline constexpr std::string_view kRohdatenZuGross = "sind größer als der";
+inline constexpr std::string_view kDateiartUnbekannt =
+    "Die Datei ist weder ein Quelltext (.FORMAT=), noch Intel-HEX oder S-Record, noch ein "
+    "Abbild in der Größe eines Chips !";
+inline constexpr std::string_view kDateiZuGross = "Die Datei ist zu groß !";
+// The kinds of image file, as the caption after Open and the dialog's filters name them.
+inline constexpr std::string_view kIntelHex = "Intel-HEX";
+inline constexpr std::string_view kSRecord = "S-Record";
+inline constexpr std::string_view kRohdaten = "Rohdaten";
+inline constexpr std::string_view kAdressenGefuellt = "Adressen gefüllt";  // "3 von 2048 ..."
+
 // Message boxes (title "ZUB").
 inline constexpr std::string_view kTitel = "ZUB";
 inline constexpr std::string_view kKeineDatenBrennen = "Keine Daten zum brennen vorhanden !";
@@ -88,7 +121,9 @@ inline constexpr std::string_view kTitelSpeichern = "EEProm Daten speichern unte
 // File dialog filters: pairs of a shown name and a pattern, divided by "|".
 inline constexpr std::string_view kFilterOeffnen =
     "Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Hexadezimaldatei (*.hex)|*.hex|"
-    "Dezimaldatei (*.dez)|*.dez|Binärdatei (*.bin)|*.bin|Alle Dateien (*.*)|*.*";
+    "Dezimaldatei (*.dez)|*.dez|Binärdatei (*.bin)|*.bin|Alle Dateien (*.*)|*.*|"
+    "Intel-HEX (*.hex *.ihx)|*.hex *.ihx|S-Record (*.s19 *.s28 *.s37 *.srec)|"
+    "*.s19 *.s28 *.s37 *.srec|Rohdaten (*.bin *.rom *.eep)|*.bin *.rom *.eep";
 inline constexpr std::string_view kFilterHex =
     "Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Hexadezimaldatei (*.hex)|*.hex";
 inline constexpr std::string_view kFilterDez =

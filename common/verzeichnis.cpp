@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 namespace zub {
@@ -157,6 +158,11 @@ bool datei_atomar_schreiben(const fs::path& path, const std::string& bytes, std:
 }
 
 bool datei_lesen(const fs::path& path, std::string& bytes) {
+  return datei_lesen(path, bytes, std::numeric_limits<size_t>::max());
+}
+
+bool datei_lesen(const fs::path& path, std::string& bytes, size_t grenze, bool* zu_gross) {
+  if (zu_gross) *zu_gross = false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
@@ -164,6 +170,12 @@ bool datei_lesen(const fs::path& path, std::string& bytes) {
     ::close(fd);
     return false;
   }
+  auto zu_lang = [&] {
+    ::close(fd);
+    if (zu_gross) *zu_gross = true;
+    return false;
+  };
+  if (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > grenze) return zu_lang();
   std::string gelesen;
   if (S_ISREG(st.st_mode)) gelesen.reserve(static_cast<size_t>(st.st_size));
   char puffer[65536];
@@ -175,6 +187,7 @@ bool datei_lesen(const fs::path& path, std::string& bytes) {
       return false;
     }
     if (n == 0) break;
+    if (static_cast<size_t>(n) > grenze - gelesen.size()) return zu_lang();
     gelesen.append(puffer, static_cast<size_t>(n));
   }
   ::close(fd);

@@ -24,4 +24,9 @@ bool datei_atomar_schreiben(const std::filesystem::path& path, const std::string
 // Reads a whole file; false when it cannot be read.
 bool datei_lesen(const std::filesystem::path& path, std::string& bytes);
 
+// Reads a whole file of at most grenze bytes; false when it cannot be read or is longer, which
+// *zu_gross then tells. Nothing beyond grenze is read, also from a pipe or a device.
+bool datei_lesen(const std::filesystem::path& path, std::string& bytes, size_t grenze,
+                 bool* zu_gross = nullptr);
+
 }  // namespace zub

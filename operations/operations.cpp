@@ -121,57 +121,114 @@ OperationResult mit_unterschieden(std::span<const uint8_t> image, const std::vec
 
 }  // namespace
 
-OperationResult fast_read(ChipBus& chip, OperationHost& host, std::span<uint8_t> out) {
-  constexpr std::size_t kBlock = 256;
-  for (std::size_t done = 0; done < out.size();) {
-    host.progress(breite(done, out.size()));
-    if (!host.yield()) return gestoppt();
-    const std::size_t n = std::min(kBlock - done % kBlock, out.size() - done);
-    BusResult r = chip.read(static_cast<uint32_t>(done), out.subspan(done, n));
-    // The next block's device address shows that the chip still answered through this one;
-    // after the last block a poll does.
-    if (r.ok() && done + n == out.size()) r = chip.present(static_cast<uint32_t>(done));
-    if (!r.ok()) return bus_fehler(std::move(r), static_cast<uint32_t>(done));
-    done += n;
+namespace {
+
+std::size_t bytes_in(std::span<const Bereich> bereiche) {
+  std::size_t n = 0;
+  for (const Bereich& b : bereiche)
+    n += b.anzahl;
+  return n;
+}
+
+// Writes [from, to) of image in runs that end where a unit (a page, or a part of one) ends, each
+// waited out; failed_at tells where a failure happened.
+BusResult write_span(ChipBus& chip, std::span<const uint8_t> image, uint32_t from, uint32_t to,
+                     std::size_t unit, uint32_t& failed_at) {
+  for (uint32_t address = from; address < to;) {
+    const std::size_t n = run_at(chip, address, to, unit);
+    BusResult r = write_waited(chip, image, address, n);
+    if (!r.ok()) {
+      failed_at = address;
+      return r;
+    }
+    address += static_cast<uint32_t>(n);
+  }
+  return {};
+}
+
+// Sequential reads of the ranges into gelesen at their addresses, a transaction per 256-byte
+// block, progress and a yield per block.
+OperationResult bereiche_lesen(ChipBus& chip, OperationHost& host,
+                               std::span<const Bereich> bereiche, std::span<uint8_t> gelesen) {
+  constexpr uint32_t kBlock = 256;
+  const std::size_t total = bytes_in(bereiche);
+  std::size_t done = 0;
+  for (const Bereich& b : bereiche) {
+    for (uint32_t a = b.anfang; a < b.ende();) {
+      host.progress(breite(done, total));
+      if (!host.yield()) return gestoppt();
+      const uint32_t n = std::min(kBlock - a % kBlock, b.ende() - a);
+      BusResult r = chip.read(a, gelesen.subspan(a, n));
+      // The next block's device address shows that the chip still answered through this one;
+      // after the last block a poll does.
+      if (r.ok() && done + n == total) r = chip.present(a);
+      if (!r.ok()) return bus_fehler(std::move(r), a);
+      a += n;
+      done += n;
+    }
   }
   host.progress(4096.0);
   return {};
 }
 
-OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image) {
+}  // namespace
+
+OperationResult fast_read(ChipBus& chip, OperationHost& host, std::span<uint8_t> out) {
+  const Bereich alles{0, static_cast<uint32_t>(out.size())};
+  return bereiche_lesen(chip, host, {&alles, 1}, out);
+}
+
+OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
+                             std::span<const Bereich> bereiche) {
   // Right after a burn the chip may still be in its last write cycle. A chip that never answers
   // shows in the read that follows.
   chip.wait_ready(0);
   std::vector<uint8_t> gelesen(image.size());
-  OperationResult o = fast_read(chip, host, gelesen);
+  OperationResult o = bereiche_lesen(chip, host, bereiche, gelesen);
   if (!o.bus.ok() || o.stopped) return o;
   std::vector<uint32_t> diff;
-  vergleichen(image, gelesen, 0, diff);
+  for (const Bereich& b : bereiche)
+    vergleichen(image, std::span<const uint8_t>(gelesen).subspan(b.anfang, b.anzahl), b.anfang,
+                diff);
   return mit_unterschieden(image, diff, gelesen);
 }
 
+OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image) {
+  const Bereich alles{0, static_cast<uint32_t>(image.size())};
+  return Chip_Pruefen(chip, host, image, {&alles, 1});
+}
+
 OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
-                          bool verify) {
+                          std::span<const Bereich> bereiche, bool verify) {
   const auto page = static_cast<std::size_t>(chip.page_size());
-  for (uint32_t address = 0; address < image.size();) {
-    host.progress(breite(address, image.size()));
-    if (!host.yield()) return gestoppt();
-    const std::size_t n = run_at(chip, address, image.size(), page);
-    BusResult r = write_waited(chip, image, address, n);
-    if (!r.ok()) return bus_fehler(std::move(r), address);
-    address += static_cast<uint32_t>(n);
+  const std::size_t total = bytes_in(bereiche);
+  std::size_t done = 0;
+  uint32_t failed_at = 0;
+  for (const Bereich& b : bereiche) {
+    for (uint32_t address = b.anfang; address < b.ende();) {
+      host.progress(breite(done, total));
+      if (!host.yield()) return gestoppt();
+      const auto ende = static_cast<uint32_t>(address + run_at(chip, address, b.ende(), page));
+      BusResult r = write_span(chip, image, address, ende, page, failed_at);
+      if (!r.ok()) return bus_fehler(std::move(r), failed_at);
+      done += ende - address;
+      address = ende;
+    }
   }
   host.progress(4096.0);
   if (!verify) return {};
 
   std::vector<uint8_t> gelesen(image.size());
-  OperationResult o = fast_read(chip, host, gelesen);
+  OperationResult o = bereiche_lesen(chip, host, bereiche, gelesen);
   if (!o.bus.ok() || o.stopped) return o;
   std::vector<uint32_t> diff;
-  vergleichen(image, gelesen, 0, diff);
+  for (const Bereich& b : bereiche)
+    vergleichen(image, std::span<const uint8_t>(gelesen).subspan(b.anfang, b.anzahl), b.anfang,
+                diff);
 
   // A chip with smaller pages than its row says rolls a page write over onto the start of its
-  // own page: the differing pages go again in halves, down to single bytes.
+  // own page: the differing pages go again in halves, down to single bytes, and nothing outside
+  // the ranges is written.
   for (std::size_t unit = page / 2; !diff.empty() && unit >= 1; unit /= 2) {
     std::vector<uint32_t> units;
     for (uint32_t a : diff) {
@@ -181,21 +238,28 @@ OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const ui
     diff.clear();
     for (uint32_t u : units) {
       if (!host.yield()) return gestoppt();
-      const std::size_t end = std::min(image.size(), u + unit);
-      for (uint32_t address = u; address < end;) {
-        const std::size_t n = run_at(chip, address, end, unit);
-        BusResult r = write_waited(chip, image, address, n);
-        if (!r.ok()) return bus_fehler(std::move(r), address);
-        address += static_cast<uint32_t>(n);
+      const auto u_ende = static_cast<uint32_t>(u + unit);
+      for (const Bereich& b : bereiche) {
+        const uint32_t von = std::max(u, b.anfang);
+        const uint32_t bis = std::min(u_ende, b.ende());
+        if (von >= bis) continue;
+        BusResult r = write_span(chip, image, von, bis, unit, failed_at);
+        if (!r.ok()) return bus_fehler(std::move(r), failed_at);
+        const std::span<uint8_t> zurueck(gelesen.data() + von, bis - von);
+        r = chip.read(von, zurueck);
+        if (!r.ok()) return bus_fehler(std::move(r), von);
+        vergleichen(image, zurueck, von, diff);
       }
-      const std::span<uint8_t> zurueck(gelesen.data() + u, end - u);
-      BusResult r = chip.read(u, zurueck);
-      if (!r.ok()) return bus_fehler(std::move(r), u);
-      vergleichen(image, zurueck, u, diff);
     }
     if (unit == 1) break;
   }
   return mit_unterschieden(image, diff, gelesen);
+}
+
+OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
+                          bool verify) {
+  const Bereich alles{0, static_cast<uint32_t>(image.size())};
+  return fast_burn(chip, host, image, {&alles, 1}, verify);
 }
 
 OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,

@@ -12,6 +12,7 @@
 #include "bus/bus.h"
 #include "common/error_windows.h"
 #include "common/modul.h"
+#include "source/abbild.h"
 #include "source/quelltext.h"
 
 namespace zub {
@@ -85,13 +86,19 @@ std::string pruef_meldung(const OperationResult& r);
 // Sequential reads of the whole span from address 0, a transaction per 256-byte block, progress
 // and a yield per block.
 OperationResult fast_read(ChipBus& chip, OperationHost& host, std::span<uint8_t> out);
-// Reads the chip back and compares it with image (from address 0).
+// Reads the chip back and compares it with image (from address 0), the whole chip or the ranges
+// given.
 OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image);
+OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
+                             std::span<const Bereich> bereiche);
 // Page writes that never cross a page, each followed by acknowledge polling; with verify, the
 // chip is read back, and the pages that differ are written again with half the page size, down to
 // single bytes, and verified again: only what then still differs is reported.
 OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
                           bool verify = true);
+// The same for the ranges given only (a patch): nothing outside them is written.
+OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
+                          std::span<const Bereich> bereiche, bool verify);
 // The window's check after a Burn, on its hardware: probe, then Chip_Pruefen of the type's bytes.
 OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
                              std::span<const uint8_t> image);

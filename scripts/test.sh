@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what ZUB needs, builds it twice (plain and with AddressSanitizer and
-# UndefinedBehaviorSanitizer), checks the formatting, gives the source text reader a short fuzz
-# run and runs the whole test suite in both builds.
+# UndefinedBehaviorSanitizer), checks the formatting, gives the source text reader and the
+# Intel HEX and S-record readers a short fuzz run and runs the whole test suite in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -26,11 +26,17 @@ cmake --build build-asan -j "$jobs"
 echo "== fuzz (short run)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
-if [ -x build-fuzz/tests/fuzz/fuzz_quelltext ]; then
-  mkdir -p build-fuzz/corpus
-  build-fuzz/tests/fuzz/fuzz_quelltext -max_total_time="${ZUB_FUZZ_SECONDS:-60}" \
-    -print_final_stats=1 -dict=tests/fuzz/quelltext.dict build-fuzz/corpus tests/fuzz/seeds 2>&1 | tail -n 12
-fi
+# fuzz TARGET SECONDS DICT SEEDS: a corpus of its own for each target.
+fuzz() {
+  if [ -x "build-fuzz/tests/fuzz/$1" ]; then
+    mkdir -p "build-fuzz/corpus-$1"
+    "build-fuzz/tests/fuzz/$1" -max_total_time="$2" -print_final_stats=1 -dict="$3" \
+      "build-fuzz/corpus-$1" "$4" 2>&1 | tail -n 12
+  fi
+}
+fuzz fuzz_quelltext "${ZUB_FUZZ_SECONDS:-60}" tests/fuzz/quelltext.dict tests/fuzz/seeds
+fuzz fuzz_intel_hex "${ZUB_FUZZ_SECONDS_BILD:-20}" tests/fuzz/abbild.dict tests/fuzz/seeds_ihex
+fuzz fuzz_s_record "${ZUB_FUZZ_SECONDS_BILD:-20}" tests/fuzz/abbild.dict tests/fuzz/seeds_srec
 
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -7,12 +7,11 @@
 #include "common/cp1252.h"
 #include "common/meldungen.h"
 #include "common/zahl_lesen.h"
+#include "source/zeilen.h"
 
 namespace zub {
 
 namespace {
-
-enum class Notation { Hex, Dez, Bin, Ascii, Self };
 
 // What a line handler found wrong: the message, and for a SELF origin directive the line as it
 // goes to the editor's find operation (upper-cased).
@@ -71,8 +70,19 @@ std::string_view vor_erstem_blank(std::string_view s) {
 
 struct Bild {
   Brenn_Daten& daten;
+  std::bitset<kMaxBytes>& benannt;
   int letzte_adresse;
 };
+
+// Stores one byte at an address already checked against the chip. An address that holds a 0 is
+// taken as free, so a line may store over an earlier 0.
+Pruefung ablegen(Bild& bild, size_t adresse, uint8_t wert) {
+  uint8_t& ziel = bild.daten[adresse];
+  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
+  ziel = wert;
+  bild.benannt.set(adresse);
+  return std::nullopt;
+}
 
 // HEX: hexadecimal digits only, either text may be empty.
 Pruefung hex_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
@@ -86,10 +96,7 @@ Pruefung hex_zeile(Bild& bild, std::string_view adress_text, std::string_view we
   if (adresse < 0) return fehler(meldung::kUngueltigerWert);
   if (wert > 255) return fehler(meldung::kGroesserAlsByte);
   if (wert < 0) return fehler(meldung::kUngueltigerWert);
-  uint8_t& ziel = bild.daten[static_cast<size_t>(adresse)];
-  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
-  ziel = static_cast<uint8_t>(wert);
-  return std::nullopt;
+  return ablegen(bild, static_cast<size_t>(adresse), static_cast<uint8_t>(wert));
 }
 
 // DEZ: the leading number of each text; every comparison is made on the double, so a fraction
@@ -103,10 +110,7 @@ Pruefung dez_zeile(Bild& bild, std::string_view adress_text, std::string_view we
   if (wert > 255) return fehler(meldung::kGroesserAlsByte);
   if (wert < 0) return fehler(meldung::kNegativerWert);
   if (!ganzzahlig(wert)) return fehler(meldung::kUngueltigerWert);
-  uint8_t& ziel = bild.daten[static_cast<size_t>(adresse)];
-  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
-  ziel = static_cast<uint8_t>(wert);
-  return std::nullopt;
+  return ablegen(bild, static_cast<size_t>(adresse), static_cast<uint8_t>(wert));
 }
 
 // BIN: bit strings; the value is cut before its first blank, the rest is a remark. The value's
@@ -122,10 +126,7 @@ Pruefung bin_zeile(Bild& bild, std::string_view adress_text, std::string_view we
   const int adresse = Wandl_Binär(adress_ziffern);
   const int wert = Wandl_Binär(wert_ziffern);
   if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
-  uint8_t& ziel = bild.daten[static_cast<size_t>(adresse)];
-  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
-  ziel = static_cast<uint8_t>(wert);
-  return std::nullopt;
+  return ablegen(bild, static_cast<size_t>(adresse), static_cast<uint8_t>(wert));
 }
 
 // ASCII: one character between double quotes, stored as its Windows-1252 code, the byte as
@@ -145,10 +146,7 @@ Pruefung ascii_zeile(Bild& bild, std::string_view adress_text, std::string_view 
   if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
   if (adresse < 0) return fehler(meldung::kNegativerWert);
   if (!ganzzahlig(adresse)) return fehler(meldung::kUngueltigeAdresse);
-  uint8_t& ziel = bild.daten[static_cast<size_t>(adresse)];
-  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
-  ziel = zeichen;
-  return std::nullopt;
+  return ablegen(bild, static_cast<size_t>(adresse), zeichen);
 }
 
 // SELF: values and strings at Aktuelle_Adresse, origin directives move it.
@@ -177,9 +175,7 @@ class SelfLeser {
  private:
   Pruefung speichern(uint8_t b) {
     if (aktuelle_adresse_ > bild_.letzte_adresse) return fehler(meldung::kAdresseFehlt);
-    uint8_t& ziel = bild_.daten[static_cast<size_t>(aktuelle_adresse_)];
-    if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
-    ziel = b;
+    if (auto f = ablegen(bild_, static_cast<size_t>(aktuelle_adresse_), b)) return f;
     ++aktuelle_adresse_;
     return std::nullopt;
   }
@@ -249,30 +245,6 @@ class SelfLeser {
   int32_t aktuelle_adresse_ = 0;  // Aktuelle_Adresse
 };
 
-// Hands out one line at a time without its line break; CR LF, a lone LF and a lone CR each end
-// a line, as the editor shows them.
-class Zeilen {
- public:
-  explicit Zeilen(std::string_view text) : text_(text) {}
-
-  bool naechste(std::string_view& zeile) {
-    if (pos_ >= text_.size()) return false;
-    size_t ende = text_.find_first_of("\r\n", pos_);
-    if (ende == std::string_view::npos) ende = text_.size();
-    zeile = text_.substr(pos_, ende - pos_);
-    pos_ = ende;
-    if (pos_ < text_.size()) {
-      if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
-      ++pos_;
-    }
-    return true;
-  }
-
- private:
-  std::string_view text_;
-  size_t pos_ = 0;
-};
-
 struct Kopf {
   std::string_view kennung;
   Notation notation;
@@ -283,16 +255,14 @@ constexpr Kopf kKoepfe[] = {
     {".FORMAT=SELF", Notation::Self},
 };
 
-std::optional<Notation> notation_waehlen(std::string_view erste_zeile,
-                                         std::string_view& kopf_meldung) {
+}  // namespace
+
+std::optional<Notation> Notation_Erkennen(std::string_view erste_zeile) {
   const std::string kopf = cp1252::gross(erste_zeile);
   for (const Kopf& k : kKoepfe)
     if (kopf.starts_with(k.kennung)) return k.notation;
-  kopf_meldung = kopf.starts_with(".FORMAT=") ? meldung::kFormatUnbekannt : meldung::kFormatFehlt;
   return std::nullopt;
 }
-
-}  // namespace
 
 std::string Ziffern_Normieren(std::string_view text) {
   const size_t erste = text.find_first_not_of('0');
@@ -311,15 +281,16 @@ int Wandl_Binär(std::string_view text) {
 QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ,
                                   const std::function<bool()>& vor_zeile) {
   QuelltextErgebnis ergebnis;
-  Bild bild{ergebnis.daten, letzte_adresse_quelltext(ic_typ)};
+  Bild bild{ergebnis.daten, ergebnis.benannt, letzte_adresse_quelltext(ic_typ)};
 
   Zeilen zeilen(text);
   std::string_view zeile;
   if (!zeilen.naechste(zeile)) zeile = {};
-  std::string_view kopf_meldung;
-  const std::optional<Notation> notation = notation_waehlen(zeile, kopf_meldung);
+  const std::optional<Notation> notation = Notation_Erkennen(zeile);
   if (!notation) {
-    ergebnis.fehler = QuelltextFehler{std::string(kopf_meldung), 1, "", true};
+    const bool unbekannt = cp1252::gross(zeile).starts_with(".FORMAT=");
+    ergebnis.fehler = QuelltextFehler{
+        std::string(unbekannt ? meldung::kFormatUnbekannt : meldung::kFormatFehlt), 1, "", true};
     ergebnis.daten.fill(0);
     return ergebnis;
   }
@@ -330,6 +301,7 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
     if (vor_zeile && !vor_zeile()) {
       ergebnis.abgebrochen = true;
       ergebnis.daten.fill(0);
+      ergebnis.benannt.reset();
       return ergebnis;
     }
     if (zeilen_nummer < INT_MAX) ++zeilen_nummer;
@@ -368,6 +340,7 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
       ergebnis.fehler = QuelltextFehler{std::move(befund->meldung), zeilen_nummer,
                                         befund->zeilen_text.value_or(std::string(zeile)), false};
       ergebnis.daten.fill(0);
+      ergebnis.benannt.reset();
       return ergebnis;
     }
   }

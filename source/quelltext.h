@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,6 +14,13 @@
 namespace zub {
 
 using Brenn_Daten = std::array<uint8_t, kMaxBytes>;
+
+// The five notations of a source text, named by its header line.
+enum class Notation { Hex, Dez, Bin, Ascii, Self };
+
+// The notation the header line names (".FORMAT=HEX" ... in any case, as Burn takes it), or
+// nothing for a line that names none of the five.
+std::optional<Notation> Notation_Erkennen(std::string_view erste_zeile);
 
 // How a source error is reported (Fehler_Melden): the message, the number of the failing line
 // (1 for a header error) and the line as handed to the editor's find operation: exactly as read
@@ -27,6 +35,7 @@ struct QuelltextFehler {
 
 struct QuelltextErgebnis {
   Brenn_Daten daten{};                    // the image, valid when !fehler && !abgebrochen
+  std::bitset<kMaxBytes> benannt;         // the addresses a line stored a byte at (also a 0)
   std::optional<QuelltextFehler> fehler;  // the first error
   bool abgebrochen = false;               // the per-line callback asked to stop
 };

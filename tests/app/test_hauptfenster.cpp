@@ -7,6 +7,7 @@
 
 #include "app/textdatei.h"
 #include "common/meldungen.h"
+#include "source/listing.h"
 #include "tests/app/hilfen.h"
 
 namespace zub::test {
@@ -100,12 +101,76 @@ TEST_F(Hauptfenster, OpenReadsWindows1252AndEveryKindOfLineEnd) {
   EXPECT_EQ(verzeichnis, QString::fromStdString(dir_.string()));
   EXPECT_EQ(filter,
             (QStringList{"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Hexadezimaldatei (*.hex)",
-                         "Dezimaldatei (*.dez)", "Binärdatei (*.bin)", "Alle Dateien (*.*)"}));
+                         "Dezimaldatei (*.dez)", "Binärdatei (*.bin)", "Alle Dateien (*.*)",
+                         "Intel-HEX (*.hex *.ihx)", "S-Record (*.s19 *.s28 *.s37 *.srec)",
+                         "Rohdaten (*.bin *.rom *.eep)"}));
   EXPECT_EQ(app::Editor_Text(*editor_), QString::fromUtf8("A\nB\nC\nGrüße €\u00A0!\n"));
   // Saved again, the file comes back with CR LF everywhere and the same code page bytes.
   Dialog_Beantworten(Pfad("u.eep"));
   Klick("Command_Speichern");
   EXPECT_EQ(Datei(dir_ / "u.eep"), "A\r\nB\r\nC\r\nGr\xFC\xDF\x65 \x80\xA0!\r\n");
+}
+
+// The listing of a 24C02 (kStandardIni) holding the given bytes, as the editor shows it.
+QString Listing(const std::vector<uint8_t>& bild, const char* format = "Dez") {
+  return app::Text_Aus_Datei(Listing_Schreiben(bild, "24C02", format));
+}
+std::vector<uint8_t> Bild(std::initializer_list<std::pair<int, uint8_t>> bytes) {
+  std::vector<uint8_t> bild(256, 0);
+  for (auto [a, w] : bytes)
+    bild[static_cast<size_t>(a)] = w;
+  return bild;
+}
+
+TEST_F(Hauptfenster, OpenIntelHexGivesTheListingOfItsBytes) {
+  Schreiben(dir_ / "t.hex", ":0200100041426B\r\n:0100FF0043BD\r\n:00000001FF\r\n");
+  auto* label = Kind<QLabel>("Label_Fortschritt");
+  Dialog_Beantworten(Pfad("t.hex"));
+  Klick("Command_Öffnen");
+  EXPECT_EQ(editor_->toPlainText(), Listing(Bild({{0x10, 0x41}, {0x11, 0x42}, {0xFF, 0x43}})));
+  EXPECT_FALSE(fenster_->Daten_Geaendert());
+  EXPECT_FALSE(label->isHidden());
+  EXPECT_EQ(label->text(), "Intel-HEX: 3 von 256 Adressen gefüllt");
+  EXPECT_EQ(piepser_, 0);
+
+  // A text file opens as text, and the caption about the image goes.
+  Schreiben(dir_ / "t.txt", ".FORMAT=HEX\r\n0000:01\r\n");
+  Dialog_Beantworten(Pfad("t.txt"));
+  Klick("Command_Öffnen");
+  EXPECT_EQ(editor_->toPlainText(), ".FORMAT=HEX\n0000:01\n");
+  EXPECT_TRUE(label->isHidden());
+}
+
+TEST_F(Hauptfenster, OpenSRecordsAndRawImagesInTheChosenDatenformat) {
+  modul_.Datenformat = "Hex";
+  Schreiben(dir_ / "t.s19", "S00600004844521B\r\nS1040080AAD1\r\nS9030000FC\r\n");
+  Dialog_Beantworten(Pfad("t.s19"));
+  Klick("Command_Öffnen");
+  EXPECT_EQ(editor_->toPlainText(), Listing(Bild({{0x80, 0xAA}}), "Hex"));
+  EXPECT_EQ(Kind<QLabel>("Label_Fortschritt")->text(), "S-Record: 1 von 256 Adressen gefüllt");
+
+  // A raw image of a 24C01 in the 24C02 fills its first 128 addresses.
+  std::string roh(128, '\xFF');
+  roh[5] = 0x05;
+  Schreiben(dir_ / "t.bin", roh);
+  Dialog_Beantworten(Pfad("t.bin"));
+  Klick("Command_Öffnen");
+  std::vector<uint8_t> soll(256, 0);
+  std::copy(roh.begin(), roh.end(), soll.begin());
+  EXPECT_EQ(editor_->toPlainText(), Listing(soll, "Hex"));
+  EXPECT_EQ(Kind<QLabel>("Label_Fortschritt")->text(), "Rohdaten: 128 von 256 Adressen gefüllt");
+}
+
+TEST_F(Hauptfenster, OpenOfABadRecordNamesItsLineAndLeavesTheEditor) {
+  QTest::keyClicks(editor_, "bleibt");
+  fenster_->Daten_Geaendert_Setzen(false);
+  Schreiben(dir_ / "t.hex", ":0200100041426B\r\n:0100FF0043BE\r\n:00000001FF\r\n");
+  QString text;
+  Dialog_Beantworten(Pfad("t.hex"));
+  QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&text, QMessageBox::Ok); });
+  Klick("Command_Öffnen");
+  EXPECT_EQ(text, "Zeile 2: Prüfsumme falsch (gelesen BE, richtig BD) !");
+  EXPECT_EQ(editor_->toPlainText(), "bleibt");
 }
 
 TEST_F(Hauptfenster, OpenKeepsTheLastChosenName) {

@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -169,6 +171,23 @@ class Befehlstest : public ::testing::Test {
       box.knoepfe = w->standardButtons();
       ++box.gezeigt;
       w->button(antwort)->click();
+    });
+  }
+
+  // Chooses pfad in the file dialog that comes next, as the user types it into the name field.
+  void Datei_Waehlen(const std::string& pfad, int versuche = 400) {
+    if (versuche == 400) ++erwartet_;
+    QTimer::singleShot(5, [this, pfad, versuche] {
+      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!d) {
+        if (versuche > 0) return Datei_Waehlen(pfad, versuche - 1);
+        --erwartet_;
+        ADD_FAILURE() << "no file dialog came";
+        return;
+      }
+      --erwartet_;
+      d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(pfad));
+      static_cast<QDialog*>(d)->accept();
     });
   }
 

@@ -4,6 +4,7 @@
 
 #include "app/textdatei.h"
 #include "common/meldungen.h"
+#include "source/abbild.h"
 #include "tests/app_befehle/befehl_test.h"
 
 namespace zub::test {
@@ -91,6 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
             ".FORMAT=SELF\n\"Hallo\"\n$0D\n.org$10\n$ff\n\"€\"",
             {{0, 72}, {1, 97}, {2, 108}, {3, 108}, {4, 111}, {5, 13}, {16, 255}, {17, 0x80}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Befehlstest, IntelHexOeffnenUndBrennen) {
+  Starten(Abbild(2048, 0xFF), {}, "24C16", "Hex");
+  // Three runs, one across the border of blocks 3 and 4; the rest of the chip is not named.
+  std::vector<uint8_t> bild(2048, 0);
+  const std::vector<Bereich> belegt{{0, 2}, {0x3F8, 0x10}, {0x7FF, 1}};
+  for (const Bereich& b : belegt)
+    for (uint32_t a = b.anfang; a < b.ende(); ++a)
+      bild[a] = static_cast<uint8_t>(a * 13 + 1);
+  ASSERT_TRUE(datei_atomar_schreiben(dir_ / "chip.hex", Intel_Hex_Schreiben(bild, belegt)));
+
+  Datei_Waehlen((dir_ / "chip.hex").string());
+  Klicken("Command_Öffnen");
+  EXPECT_EQ(Label()->text(), "Intel-HEX: 19 von 2048 Adressen gefüllt");
+  EXPECT_FALSE(fenster_->Daten_Geaendert());
+  Klicken("Command_Brennen");
+
+  // The window's Burn is a whole-chip burn: the addresses the file leaves out become 0.
+  EXPECT_EQ(Chip(), bild);
+  EXPECT_EQ(piepser_, 0);
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
 
 TEST_F(Befehlstest, Brennen24C16InAchtBloecken) {
   Starten(Abbild(2048, 0xFF), {}, "24C16");

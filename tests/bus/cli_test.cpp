@@ -16,6 +16,7 @@
 #include "cli/hardware.h"
 #include "common/meldungen.h"
 #include "ports/sim_adapter.h"
+#include "source/abbild.h"
 #include "source/listing.h"
 
 namespace zub {
@@ -100,6 +101,22 @@ TEST_F(Kommandozeile, ReadWritesTheListingToAFile) {
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(inhalt(liste), Listing_Schreiben(muster(128), "24C01", "Hex"));
+}
+
+TEST_F(Kommandozeile, ReadWritesTheImageFilesOfOtherTools) {
+  schreiben(chip, muster(128));
+  for (const char* format : {"raw", "ihex", "SREC"}) {
+    const fs::path datei = dir / "chip.out";
+    EXPECT_EQ(
+        zub({"read", "--port", sim(), "--type", "24C01", "--format", format, "-o", datei.string()}),
+        0);
+    EXPECT_EQ(err.str(), "");
+    const AbbildErgebnis e = Abbild_Lesen(inhalt(datei), "24C01");
+    ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
+    EXPECT_EQ(e.abbild.daten, muster(128)) << format;
+    EXPECT_EQ(e.abbild.belegt, Alle_Adressen(128));
+  }
+  EXPECT_EQ(inhalt(dir / "chip.out").substr(0, 22), "S00800003234433031ED\r\n");
 }
 
 TEST_F(Kommandozeile, BurnWritesEveryByteOfTheChip) {
@@ -316,6 +333,64 @@ TEST_F(Kern, ProgressLineOnATerminal) {
   EXPECT_EQ(cli::read_auf(o, env, s), 0);
   EXPECT_EQ(err.str(),
             "\r" + string(meldung::kLesen) + ": 0 %\r" + string(meldung::kLesen) + ": 100 %\n");
+}
+
+// A patch writes only the addresses the file names: three lines of a source text change three
+// bytes of a chip with random content, and the bus carries writes to those addresses only.
+TEST_F(Kern, PatchWritesOnlyTheNamedAddresses) {
+  const fs::path quelle =
+      fs::temp_directory_path() / ("zub-patch-" + std::to_string(::getpid()) + ".hex");
+  schreiben(quelle, string(".Format=Hex\r\n0005:41\r\n0006:42\r\n0070:00\r\n"));
+  o.dateien = {quelle.string()};
+  o.befehl = "burn";
+  o.patch = true;
+  const std::vector<uint8_t> vorher = muster(128);
+  auto adapter = std::make_unique<SimulatedAdapter>(888, SimulatedChip(vorher), uhr);
+  SimulatedAdapter& a = *adapter;
+  cli::Sitzung s(o.modul);
+  s.auf_port(std::move(adapter), uhr);
+  cli::Umgebung env{fs::temp_directory_path(), out, err};
+  EXPECT_EQ(cli::burn_auf(o, env, s), 0) << err.str();
+  fs::remove(quelle);
+  std::vector<uint8_t> erwartet = vorher;
+  erwartet[5] = 0x41;
+  erwartet[6] = 0x42;
+  erwartet[0x70] = 0x00;
+  EXPECT_EQ(a.chip().image(), erwartet);
+  // Every write transaction with data: the word address and its bytes.
+  std::vector<string> schreiben;
+  const string spur = kompakt(a.trace());
+  for (std::size_t p = spur.find("S A0+ "); p != string::npos; p = spur.find("S A0+ ", p + 1)) {
+    const string t = spur.substr(p, spur.find(" P", p) - p);
+    if (t.size() > string("S A0+ 05+").size() && t.find("Sr") == string::npos)
+      schreiben.push_back(t);
+  }
+  EXPECT_EQ(schreiben, (std::vector<string>{"S A0+ 05+ 41+ 42+", "S A0+ 70+ 00+"}));
+}
+
+// verify takes any kind of file; an Intel HEX file's gaps are not compared.
+TEST_F(Kommandozeile, VerifyOfAnIntelHexFile) {
+  std::vector<uint8_t> bild(128, 0x77);
+  bild[0x10] = 0x01;
+  bild[0x11] = 0x02;
+  schreiben(chip, bild);
+  const fs::path hex = dir / "teil.hex";
+  schreiben(hex, string(":020010000102EB\r\n:00000001FF\r\n"));
+  EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "24C01", hex.string()}), 0) << err.str();
+  bild[0x11] = 0x03;
+  schreiben(chip, bild);
+  EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "24C01", hex.string()}), 3);
+  EXPECT_EQ(err.str(),
+            "Prüffehler an Adresse 0011h: 02h erwartet, 03h gelesen; 1 Bytes weichen ab !\n");
+  // Burnt whole, the gaps become 0; as a patch, they stay.
+  EXPECT_EQ(zub({"burn", "--patch", "--port", sim(), "--type", "24C01", hex.string()}), 0);
+  bild[0x11] = 0x02;
+  EXPECT_EQ(bytes(chip), bild);
+  EXPECT_EQ(zub({"burn", "--port", sim(), "--type", "24C01", hex.string()}), 0);
+  std::vector<uint8_t> ganz(128, 0);
+  ganz[0x10] = 0x01;
+  ganz[0x11] = 0x02;
+  EXPECT_EQ(bytes(chip), ganz);
 }
 
 // Burn, verify, read and erase of every type, through the commands' core on the virtual clock.

@@ -43,7 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pruefen(!e.fehler->meldung.empty());
     for (uint8_t b : e.daten)
       pruefen(b == 0);
+    pruefen(e.benannt.none());
   } else {
+    // Every byte stored was named by a line, and no line names an address beyond the chip.
+    for (size_t a = 0; a < e.daten.size(); ++a)
+      pruefen(e.daten[a] == 0 || e.benannt[a]);
+    for (size_t a = static_cast<size_t>(letzte) + 1; a < e.benannt.size(); ++a)
+      pruefen(!e.benannt[a]);
     // Nothing lands beyond the chip, and the image lists and reads back unchanged.
     for (size_t a = static_cast<size_t>(letzte) + 1; a < e.daten.size(); ++a)
       pruefen(e.daten[a] == 0);

@@ -109,6 +109,26 @@ TEST(DateiLesen, WholeFileOrFalse) {
   EXPECT_EQ(gelesen, "vorher");
 }
 
+TEST(DateiLesen, NothingBeyondTheBound) {
+  test::TempDir dir;
+  test::schreiben(dir / "a.bin", "12345");
+  std::string gelesen = "vorher";
+  bool zu_gross = true;
+  ASSERT_TRUE(datei_lesen(dir / "a.bin", gelesen, 5, &zu_gross));
+  EXPECT_EQ(gelesen, "12345");
+  EXPECT_FALSE(zu_gross);
+  gelesen = "vorher";
+  EXPECT_FALSE(datei_lesen(dir / "a.bin", gelesen, 4, &zu_gross));
+  EXPECT_TRUE(zu_gross);
+  EXPECT_EQ(gelesen, "vorher");
+  EXPECT_FALSE(datei_lesen(dir / "fehlt.bin", gelesen, 4, &zu_gross));
+  EXPECT_FALSE(zu_gross);
+  // A device without an end: the bound ends the reading.
+  EXPECT_FALSE(datei_lesen("/dev/zero", gelesen, 100000, &zu_gross));
+  EXPECT_TRUE(zu_gross);
+  EXPECT_EQ(gelesen, "vorher");
+}
+
 TEST(ProgrammVerzeichnis, ExecutableDirectoryWhenWritable) {
   test::TempDir dir;
   EXPECT_EQ(programm_verzeichnis_waehlen(dir.path(), "/nicht/benutzt", "/nicht/benutzt"),

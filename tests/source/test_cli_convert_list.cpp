@@ -179,19 +179,83 @@ TEST_F(CliTest, ListInEineDatei) {
                               "24C04", "Dez"));
 }
 
-TEST_F(CliTest, ListZuKurzesBildWirdAbgelehnt) {
+TEST_F(CliTest, ListEinerDateiOhneErkennbareArtWirdAbgelehnt) {
   schreiben(dir_ / "c.bin", std::string(200, '\x01'));
   const Lauf l = zub({"list", "--type", "24C02", pfad("c.bin")});
   EXPECT_EQ(l.code, 1);
   EXPECT_EQ(l.out, "");
-  EXPECT_EQ(l.err, "zub list: " + pfad("c.bin") + " holds 200 bytes, a 24C02 has 256\n");
+  EXPECT_EQ(l.err, pfad("c.bin") + ": " + std::string(meldung::kDateiartUnbekannt) + "\n");
 }
 
-TEST_F(CliTest, ListGroesseresBildBisZumEndeDesChips) {
+TEST_F(CliTest, ListGroesseresBildWirdAbgelehnt) {
   schreiben(dir_ / "c.bin", bild_von({{127, 1}, {128, 2}}, 2048));
   const Lauf l = zub({"list", "--type", "24C01", "--format", "Dez", pfad("c.bin")});
-  EXPECT_EQ(l.code, 0);
-  EXPECT_TRUE(l.out.ends_with("\r\n0127:001\r\n"));
+  EXPECT_EQ(l.code, 1);
+  EXPECT_EQ(l.out, "");
+  EXPECT_EQ(l.err, pfad("c.bin") +
+                       ": Die Rohdaten (2048 Bytes) sind größer als der 24C01 (128 Bytes) !\n");
+}
+
+TEST_F(CliTest, ListKleineresBildFuelltDenAnfang) {
+  schreiben(dir_ / "c.bin", bild_von({{255, 9}}, 256));
+  const Lauf l = zub({"list", "--type", "24C04", "--format", "Hex", pfad("c.bin")});
+  EXPECT_EQ(l.code, 0) << l.err;
+  EXPECT_EQ(l.out,
+            Listing_Schreiben(
+                std::span(reinterpret_cast<const uint8_t*>(bild_von({{255, 9}}, 512).data()), 512),
+                "24C04", "Hex"));
+}
+
+// A three-byte HEX file with a gap, in each format list writes.
+TEST_F(CliTest, ListSchreibtJedesFormat) {
+  schreiben(dir_ / "d.hex", ":0200100041426B\r\n:01002000439C\r\n:00000001FF\r\n");
+  const std::string bild = bild_von({{0x10, 0x41}, {0x11, 0x42}, {0x20, 0x43}}, 128);
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(bild.data()), 128);
+  const std::pair<const char*, std::string> faelle[] = {
+      {"hex", Listing_Schreiben(bytes, "24C01", "Hex")},
+      {"ASCII", Listing_Schreiben(bytes, "24C01", "ASCII")},
+      {"RAW", bild},
+      // Only the addresses the file fills, in 16-byte lines from each run's start.
+      {"ihex", ":0200100041426B\r\n:01002000439C\r\n:00000001FF\r\n"},
+      {"srec",
+       "S00800003234433031ED\r\nS1050010414267\r\nS10400204398\r\nS5030002FA\r\n"
+       "S9030000FC\r\n"},
+  };
+  for (const auto& [format, erwartet] : faelle) {
+    const Lauf l = zub({"list", "--type", "24C01", "--format", format, pfad("d.hex")});
+    EXPECT_EQ(l.code, 0) << l.err;
+    EXPECT_EQ(l.err, "");
+    EXPECT_EQ(l.out, erwartet) << format;
+  }
+}
+
+TEST_F(CliTest, ConvertUndListNehmenJedeArtVonDatei) {
+  const std::string bild = bild_von({{0, 1}, {1, 2}, {2, 3}}, 128);
+  const std::pair<const char*, std::string> dateien[] = {
+      {"q.txt", ".FORMAT=SELF\r\n$01\r\n%2\r\n#11\r\n"},
+      {"q.dez", ".Format=Dez\r\n0:1\r\n1:2\r\n2:3\r\n"},
+      {"q.hex", ":03000000010203F7\r\n:00000001FF\r\n"},
+      {"q.s19", "S1060000010203F3\r\nS9030000FC\r\n"},
+      {"q.bin", bild},
+  };
+  for (const auto& [name, inhalt] : dateien) {
+    schreiben(dir_ / name, inhalt);
+    const Lauf c = zub({"convert", "--type", "24C01", pfad(name), "-o", pfad("o.bin")});
+    EXPECT_EQ(c.code, 0) << name << ": " << c.err;
+    EXPECT_EQ(lesen(dir_ / "o.bin"), bild) << name;
+    const Lauf l = zub({"list", "--type", "24C01", "--format", "raw", pfad(name)});
+    EXPECT_EQ(l.code, 0) << name << ": " << l.err;
+    EXPECT_EQ(l.out, bild) << name;
+  }
+}
+
+TEST_F(CliTest, FehlerEinesSatzesMitZeile) {
+  schreiben(dir_ / "d.hex", ":03000000010203F7\r\n:0300030001020300\r\n:00000001FF\r\n");
+  schreiben(dir_ / "alt.bin", "alt");
+  const Lauf l = zub({"convert", "--type", "24C01", pfad("d.hex"), "-o", pfad("alt.bin")});
+  EXPECT_EQ(l.code, 1);
+  EXPECT_EQ(l.err, "Zeile 2: Prüfsumme falsch (gelesen 00, richtig F4) !\n");
+  EXPECT_EQ(lesen(dir_ / "alt.bin"), "alt");
 }
 
 TEST_F(CliTest, AsciiListingUndZurueckBehaeltJedesByte) {

@@ -1,0 +1,95 @@
+// A chip's bytes in the files other tools write: raw images, Intel HEX and Motorola S-records;
+// and one entry that reads any of the eight kinds of file (the five notations of a source text
+// and these three) into the bytes to burn and the addresses the file names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chips/ic_typen.h"
+
+namespace zub {
+
+// The largest file the program reads: room for a source text of the largest chip with a remark
+// on every line, far below what would strain the memory.
+inline constexpr size_t kMaxDateiBytes = size_t{64} << 20;
+
+// A run of addresses, ascending.
+struct Bereich {
+  uint32_t anfang = 0;
+  uint32_t anzahl = 0;
+  uint32_t ende() const { return anfang + anzahl; }
+  bool operator==(const Bereich&) const = default;
+};
+
+enum class Dateiart {
+  Hex,  // the five notations of a source text, told by the header line
+  Dez,
+  Bin,
+  Ascii,
+  Self,
+  Intel_Hex,
+  S_Record,
+  Rohdaten,
+  Unbekannt,  // none of these: read as a source text, whose header check then reports it
+};
+
+// Tells a file by its content: a header line ".FORMAT=" naming a notation, Intel HEX records
+// (":"), S-records ("S" and a digit), else a raw image when the file has the size of a chip of
+// the table, or whenever roh is set (--format raw). A file of a chip's size that holds bytes
+// no record file holds is raw even if it starts like a record; one of plain text lines is not.
+Dateiart Dateiart_Erkennen(std::string_view datei, bool roh = false);
+
+struct Abbild {
+  Dateiart art = Dateiart::Unbekannt;
+  // One byte per address of the chip; an address the file does not fill holds 0, the byte a
+  // whole-chip burn writes there.
+  std::vector<uint8_t> daten;
+  // The addresses the file fills: a source text's named addresses, the data records of HEX and
+  // S-record files, a raw image from address 0 on. Ascending; adjoining runs are one.
+  std::vector<Bereich> belegt;
+  size_t belegte_bytes() const;
+};
+
+struct Dateifehler {
+  std::string meldung;  // German, UTF-8
+  int zeile = 0;        // the failing line (1 for a source text's header); 0: the whole file
+  bool operator==(const Dateifehler&) const = default;
+};
+
+// "Zeile N: MESSAGE", or MESSAGE alone for an error of the whole file.
+std::string Fehlertext(const Dateifehler& f);
+
+struct AbbildErgebnis {
+  Abbild abbild;  // valid when !fehler
+  std::optional<Dateifehler> fehler;
+};
+
+// The readers of the three image files for chip type typ. Every record's checksum is checked;
+// the first error ends the reading.
+AbbildErgebnis Intel_Hex_Lesen(std::string_view text, const IcTyp& typ);
+AbbildErgebnis S_Record_Lesen(std::string_view text, const IcTyp& typ);
+AbbildErgebnis Rohdaten_Lesen(std::string_view datei, const IcTyp& typ);
+
+// A file of any of the eight kinds, told by Dateiart_Erkennen, for the chip type ic_typ. A
+// source text is read as Burn reads it (an unknown type lets only address 0 pass); the image
+// files for ic_typ's plan (an unknown type as a 24C01). An empty file has no data to burn.
+AbbildErgebnis Abbild_Lesen(std::string_view datei, std::string_view ic_typ, bool roh = false);
+
+// The writers, for the addresses in belegt (each within daten): Intel HEX with 16 data bytes a
+// line and an extended linear address record (04) where an address passes 64 KiB; S-records
+// with an S0 header holding kopf, S1, S2 or S3 by the width of daten's last address, the count
+// (S5, or S6 beyond 65535 records) and the end record that fits (S9, S8, S7). CR LF ends lines.
+std::string Intel_Hex_Schreiben(std::span<const uint8_t> daten, std::span<const Bereich> belegt);
+std::string S_Record_Schreiben(std::span<const uint8_t> daten, std::span<const Bereich> belegt,
+                               std::string_view kopf);
+
+// Every address of a chip of n bytes.
+std::vector<Bereich> Alle_Adressen(size_t n);
+
+}  // namespace zub

@@ -1,0 +1,42 @@
+// The formats a chip's bytes are written in: the four listings of Read (Datenformat) and the
+// three image files of other tools, by the names --format takes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "source/abbild.h"
+
+namespace zub {
+
+enum class Format { Hex, Dez, Bin, Ascii, Roh, Intel_Hex, S_Record };
+
+struct Formatname {
+  std::string_view name;  // as Datenformat holds it, and --format takes it in any case
+  Format format;
+};
+
+inline constexpr std::array<Formatname, 7> kFormate{{
+    {"Hex", Format::Hex},
+    {"Dez", Format::Dez},
+    {"Bin", Format::Bin},
+    {"ASCII", Format::Ascii},
+    {"raw", Format::Roh},
+    {"ihex", Format::Intel_Hex},
+    {"srec", Format::S_Record},
+}};
+
+// The row whose name equals text in any case, or nullptr.
+const Formatname* format_suchen(std::string_view text);
+
+// The file's bytes for the chip type ic_typ in format datenformat (a name of kFormate as spelt
+// there; anything else lists decimal, as Listing_Schreiben does). A listing and a raw image hold
+// every address of the chip (0 where belegt leaves a gap); HEX and S-records hold only belegt.
+// daten must hold at least the chip's bytes.
+std::string Daten_Schreiben(std::span<const uint8_t> daten, std::span<const Bereich> belegt,
+                            std::string_view ic_typ, std::string_view datenformat);
+
+}  // namespace zub

@@ -1,0 +1,9 @@
+// Arbitrary bytes through the Intel HEX reader; the first byte picks the chip.
+#include "tests/fuzz/abbild_pruefen.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return zub::fuzz::ein_lauf(data, size, zub::Intel_Hex_Lesen,
+                             [](const auto& daten, const auto& belegt) {
+                               return zub::Intel_Hex_Schreiben(daten, belegt);
+                             });
+}

@@ -1,0 +1,9 @@
+// Arbitrary bytes through the S-record reader; the first byte picks the chip.
+#include "tests/fuzz/abbild_pruefen.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return zub::fuzz::ein_lauf(data, size, zub::S_Record_Lesen,
+                             [](const auto& daten, const auto& belegt) {
+                               return zub::S_Record_Schreiben(daten, belegt, "ZUB");
+                             });
+}
