@@ -61,6 +61,14 @@ inline constexpr std::string_view kAbbildNichtSchreibbar =
 inline constexpr std::string_view kSpurNichtSchreibbar =
     "Die Busaufzeichnung kann nicht geschrieben werden !";
 
+// A port or chip image that another command holds: "PATH ist belegt (Prozess PID) !".
+inline constexpr std::string_view kBelegt = "ist belegt";
+// An output of the command line that is one of its inputs: "-o FILE ist dieselbe Datei wie
+// die Quelle FILE !" (or "das Chip-Abbild", "die Busaufzeichnung").
+inline constexpr std::string_view kDieselbeDatei = "ist dieselbe Datei wie";
+// Standard output that cannot take the listing; the reason follows.
+inline constexpr std::string_view kAusgabeFehler = "Standardausgabe kann nicht geschrieben werden";
+
 // The files of Open and Save, and the settings file (message boxes titled "ZUB").
 inline constexpr std::string_view kDateiNichtGelesen = "Datei kann nicht gelesen werden !";
 inline constexpr std::string_view kDateiNichtGeschrieben = "Datei kann nicht geschrieben werden !";

@@ -91,7 +91,7 @@ TEST(DateiAtomar, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   ::setrlimit(RLIMIT_FSIZE, &vorher);
   std::signal(SIGXFSZ, alt_signal);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(fehler, (dir / "a.txt").string() + ": " + std::strerror(EFBIG));
+  EXPECT_EQ(fehler, (dir / "a.txt").string() + ": Grenze der Dateigröße erreicht");
   EXPECT_EQ(test::lesen(dir / "a.txt"), "alt");
   EXPECT_EQ(eintraege(dir.path()), 1u);
 }
