@@ -8,6 +8,7 @@
 
 #include "chips/ic_typen.h"
 #include "cli/commands.h"
+#include "cli/dateien.h"
 #include "common/einstellungen.h"
 
 namespace zub::cli {
@@ -169,6 +170,7 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
   Einstellungen_Laden(o.modul, env.programm_verzeichnis);
   if (typ) o.modul.IC_Typ = *typ;
   if (format) o.modul.Datenformat = *format;
+  if (const std::optional<int> code = dieselbe_datei_pruefen(o, env)) return *code;
   return befehl->ausfuehren(o, env);
 }
 

@@ -12,8 +12,8 @@
 #include "bus/error_flags.h"
 #include "bus/programmer.h"
 #include "chips/ic_typen.h"
+#include "cli/dateien.h"
 #include "common/meldungen.h"
-#include "common/verzeichnis.h"
 #include "operations/operations.h"
 #include "ports/port_open.h"
 #include "ports/trace_vcd.h"
@@ -65,17 +65,7 @@ int lesen(const Optionen& o, const Umgebung& env, ZUB_Modul& modul, Port& port, 
   const std::string listing =
       Listing_Schreiben(std::span<const uint8_t>(daten.data(), static_cast<size_t>(typ.bytes)),
                         modul.IC_Typ, modul.Datenformat);
-  if (!o.output) {
-    env.out << listing;
-    env.out.flush();
-    return kOk;
-  }
-  std::string grund;
-  if (!datei_atomar_schreiben(*o.output, listing, &grund)) {
-    env.err << "zub read: " << *o.output << ": " << grund << "\n";
-    return kQuelltextFehler;
-  }
-  return kOk;
+  return ausgeben(o, env, listing);
 }
 
 // The source file as Burn would take it from the editor; nullopt after the message.
@@ -87,10 +77,7 @@ std::optional<Brenn_Daten> quelltext(const Optionen& o, const Umgebung& env, int
     return std::nullopt;
   }
   std::string text;
-  if (!datei_lesen(o.dateien.front(), text)) {
-    env.err << "zub burn: " << o.dateien.front() << ": cannot read the file\n";
-    return std::nullopt;
-  }
+  if (!eingabe_lesen(o, env, text)) return std::nullopt;
   if (text.empty()) {
     env.err << meldung::kKeineDatenBrennen << "\n";
     return std::nullopt;

@@ -16,6 +16,16 @@ constexpr const char* kSimAbbild = "ZUB-Chip.bin";
 
 }  // namespace
 
+std::optional<std::filesystem::path> sim_abbild(const std::optional<std::string>& angabe,
+                                                const std::filesystem::path& programm_dir) {
+  if (!angabe) return std::nullopt;
+  const std::string_view s = *angabe;
+  if (s == "sim") return programm_dir / kSimAbbild;
+  if (s.starts_with(kSim) && s.size() > kSim.size())
+    return std::filesystem::path(s.substr(kSim.size()));
+  return std::nullopt;
+}
+
 std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, const ZUB_Modul& modul,
                                    Clock& clock, const std::filesystem::path& programm_dir,
                                    std::string& fehler) {
@@ -30,12 +40,8 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
     }
     return PpdevPort::geraet(std::filesystem::path(geraet), modul.Port_Adresse);
   }
-  std::filesystem::path abbild;
-  if (s == "sim") {
-    abbild = programm_dir / kSimAbbild;
-  } else if (s.starts_with(kSim) && s.size() > kSim.size()) {
-    abbild = std::filesystem::path(s.substr(kSim.size()));
-  } else {
+  const std::optional<std::filesystem::path> abbild = sim_abbild(angabe, programm_dir);
+  if (!abbild) {
     fehler = "--port: unbekannte Angabe \"" + std::string(s) +
              "\" (möglich: parport:/dev/parportN, io, sim, sim:DATEI)";
     return nullptr;
@@ -43,7 +49,7 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
   // Nobody reads the bus events of the program's own simulated chip: keep none.
   SimOptions optionen;
   optionen.trace_limit = 0;
-  return SimulatedAdapter::oeffnen(modul.Port_Adresse, abbild, clock, optionen, fehler);
+  return SimulatedAdapter::oeffnen(modul.Port_Adresse, *abbild, clock, optionen, fehler);
 }
 
 }  // namespace zub
