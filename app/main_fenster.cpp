@@ -5,11 +5,15 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/fehler_fenster.h"
@@ -28,6 +32,28 @@
 namespace zub::app {
 
 namespace {
+
+// A window placed where some screen shows all of it.
+bool ganz_sichtbar(const QRect& rahmen) {
+  const QList<QScreen*> schirme = QGuiApplication::screens();
+  return std::any_of(schirme.begin(), schirme.end(),
+                     [&](const QScreen* s) { return s->geometry().contains(rahmen); });
+}
+
+// The unsaved-changes question: only Ja and Nein answer it. Escape and the box's close button
+// do nothing, as in the system's message boxes this window follows; text is never lost
+// without the user choosing so.
+class Frage_Box final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->matches(QKeySequence::Cancel)) return;
+    QMessageBox::keyPressEvent(e);
+  }
+  void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
 
 QString Pfad(const std::filesystem::path& p) {
   return QString::fromStdString(p.string());
@@ -166,8 +192,16 @@ void Main_Fenster::Laden() {
     QPoint ort = pos();
     if (modul_.Fenster_Links) ort.setX(px(*modul_.Fenster_Links));
     if (modul_.Fenster_Oben) ort.setY(px(*modul_.Fenster_Oben));
-    move(ort);
-    platziert_ = ort;
+    if (ganz_sichtbar(QRect(ort, frameGeometry().size()))) {
+      move(ort);
+      platziert_ = ort;
+    } else if (const QScreen* schirm = QGuiApplication::primaryScreen()) {
+      // Off every screen (a monitor unplugged since, a hand-edited file): where the user sees
+      // it, and saved from there at the end.
+      QRect mitte(QPoint(), frameGeometry().size());
+      mitte.moveCenter(schirm->availableGeometry().center());
+      move(mitte.topLeft());
+    }
   }
   if (!gelesen) Optionen_Zeigen();
 
@@ -223,8 +257,14 @@ void Main_Fenster::Einstellungen_Schreiben() {
 }
 
 int Main_Fenster::Meldung(const QString& text, int knoepfe, int standard) {
-  QMessageBox box(QMessageBox::NoIcon, qs(meldung::kTitel), text,
-                  QMessageBox::StandardButtons(knoepfe), this);
+  // A box with Ja and Nein is a question that must be answered; one with OK is only read.
+  const bool frage = (knoepfe & QMessageBox::Yes) && (knoepfe & QMessageBox::No);
+  std::unique_ptr<QMessageBox> feld =
+      frage ? std::make_unique<Frage_Box>(QMessageBox::NoIcon, qs(meldung::kTitel), text,
+                                          QMessageBox::StandardButtons(knoepfe), this)
+            : std::make_unique<QMessageBox>(QMessageBox::NoIcon, qs(meldung::kTitel), text,
+                                            QMessageBox::StandardButtons(knoepfe), this);
+  QMessageBox& box = *feld;
   box.setObjectName(QStringLiteral("Meldung"));
   box.setDefaultButton(QMessageBox::StandardButton(standard));
   // The program speaks German whether or not Qt's own translations are installed.
@@ -272,11 +312,10 @@ void Main_Fenster::onOeffnen() {
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return;
   const QString datei = d.selectedFiles().constFirst();
   letzter_dateiname_ = QFileInfo(datei).fileName();
-  std::string bytes;
-  bool zu_gross = false;
-  if (!datei_lesen(datei.toStdString(), bytes, kMaxDateiBytes, &zu_gross)) {
-    Meldung(qs(zu_gross ? meldung::kDateiZuGross : meldung::kDateiNichtGelesen), QMessageBox::Ok,
-            QMessageBox::Ok);
+  std::string bytes, grund;
+  if (!datei_lesen(datei.toStdString(), bytes, &grund)) {
+    Meldung(qs(meldung::kDateiNichtGelesen) + QLatin1Char('\n') + QString::fromStdString(grund),
+            QMessageBox::Ok, QMessageBox::Ok);
     return;
   }
   const std::optional<std::string_view> art = Abbild_Art(Dateiart_Erkennen(bytes));
@@ -326,8 +365,10 @@ void Main_Fenster::onSpeichern() {
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return;
   const QString datei = d.selectedFiles().constFirst();
   letzter_dateiname_ = QFileInfo(datei).fileName();
-  if (!datei_atomar_schreiben(datei.toStdString(), Editor_Bytes())) {
-    Meldung(qs(meldung::kDateiNichtGeschrieben), QMessageBox::Ok, QMessageBox::Ok);
+  std::string grund;
+  if (!datei_atomar_schreiben(datei.toStdString(), Editor_Bytes(), &grund)) {
+    Meldung(qs(meldung::kDateiNichtGeschrieben) + QLatin1Char('\n') + QString::fromStdString(grund),
+            QMessageBox::Ok, QMessageBox::Ok);
     return;
   }
   daten_geaendert_ = false;
@@ -345,6 +386,12 @@ void Main_Fenster::Optionen_Zeigen() {
   option_fenster_->show();
   option_fenster_->raise();
   option_fenster_->activateWindow();
+}
+
+std::vector<std::filesystem::path> Bildverzeichnisse(const std::filesystem::path& exe_dir) {
+  // Installed under any prefix, the picture sits at the same place relative to the program;
+  // in the build tree it lies beside it. The configured directory is the last resort.
+  return {(exe_dir / ZUB_DATEN_RELATIV).lexically_normal(), exe_dir, ZUB_DATENVERZEICHNIS};
 }
 
 QString Main_Fenster::Bildpfad() const {

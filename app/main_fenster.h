@@ -45,6 +45,10 @@ class Rechteck;
 // ("Textdatei (*.txt)", ...): Qt takes the patterns from the parentheses of the shown name.
 QStringList Qt_Filterliste(std::string_view liste);
 
+// Where Insructions.gif is looked for, in this order, for a program in exe_dir: the installed
+// data directory relative to it (../share/zub), beside it, the configured data directory.
+std::vector<std::filesystem::path> Bildverzeichnisse(const std::filesystem::path& exe_dir);
+
 class Main_Fenster : public QWidget {
  public:
   struct Umgebung {

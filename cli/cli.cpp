@@ -9,6 +9,7 @@
 
 #include "chips/ic_typen.h"
 #include "cli/commands.h"
+#include "cli/dateien.h"
 #include "common/einstellungen.h"
 #include "source/formate.h"
 
@@ -33,18 +34,18 @@ constexpr std::string_view kAufruf =
     "        [,noadapter][,dead=N]\n";
 
 enum Option : unsigned {
-      kPort = 1,
-      kType = 2,
-      kFormat = 4,
-      kOutput = 8,
-      kTrace = 16,
-      kPageSize = 32,
-      kFill = 64,
-      kByteWrites = 128,
-      kByteReads = 256,
-      kNoVerify = 512,
-      kPatch = 1024,
-    };
+  kPort = 1,
+  kType = 2,
+  kFormat = 4,
+  kOutput = 8,
+  kTrace = 16,
+  kPageSize = 32,
+  kFill = 64,
+  kByteWrites = 128,
+  kByteReads = 256,
+  kNoVerify = 512,
+  kPatch = 1024,
+};
 
 struct Befehl {
   std::string_view name;
@@ -233,6 +234,7 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
   Einstellungen_Laden(o.modul, env.programm_verzeichnis);
   if (typ) o.modul.IC_Typ = *typ;
   if (format) o.modul.Datenformat = *format;
+  if (const std::optional<int> code = dieselbe_datei_pruefen(o, env)) return *code;
   return befehl->ausfuehren(o, env);
 }
 

@@ -6,35 +6,19 @@
 
 #include "chips/ic_typen.h"
 #include "cli/commands.h"
+#include "cli/dateien.h"
 #include "common/meldungen.h"
-#include "common/verzeichnis.h"
 #include "source/abbild.h"
 #include "source/formate.h"
 
 namespace zub::cli {
 
-namespace {
-
-int fehler(const Umgebung& env, std::string_view befehl, const std::string& text) {
-  env.err << "zub " << befehl << ": " << text << '\n';
-  return kQuelltextFehler;
-}
-
-}  // namespace
-
 std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env) {
-  const std::string& quelle = o.dateien.at(0);
   std::string datei;
-  bool zu_gross = false;
-  if (!datei_lesen(quelle, datei, kMaxDateiBytes, &zu_gross)) {
-    fehler(
-        env, o.befehl,
-        zu_gross ? quelle + ": " + std::string(meldung::kDateiZuGross) : "cannot read " + quelle);
-    return std::nullopt;
-  }
+  if (!eingabe_lesen(o, env, datei)) return std::nullopt;
   AbbildErgebnis e = Abbild_Lesen(datei, o.modul.IC_Typ);
   if (e.fehler) {
-    if (e.fehler->zeile == 0 && !datei.empty()) env.err << quelle << ": ";
+    if (e.fehler->zeile == 0 && !datei.empty()) env.err << o.dateien.at(0) << ": ";
     env.err << Fehlertext(*e.fehler) << '\n';
     return std::nullopt;
   }
@@ -46,10 +30,7 @@ std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env) {
 int convert(const Optionen& o, const Umgebung& env) {
   const std::optional<Abbild> abbild = einlesen(o, env);
   if (!abbild) return kQuelltextFehler;
-  const std::string bild(abbild->daten.begin(), abbild->daten.end());
-  std::string grund;
-  if (!datei_atomar_schreiben(*o.output, bild, &grund)) return fehler(env, o.befehl, grund);
-  return kOk;
+  return ausgeben(o, env, std::string(abbild->daten.begin(), abbild->daten.end()));
 }
 
 // Lists a file as Read lists a chip, in --format: a listing or raw image of every address (0
@@ -57,16 +38,8 @@ int convert(const Optionen& o, const Umgebung& env) {
 int list(const Optionen& o, const Umgebung& env) {
   const std::optional<Abbild> abbild = einlesen(o, env);
   if (!abbild) return kQuelltextFehler;
-  const std::string ausgabe =
-      Daten_Schreiben(abbild->daten, abbild->belegt, o.modul.IC_Typ, o.modul.Datenformat);
-  if (o.output) {
-    std::string grund;
-    if (!datei_atomar_schreiben(*o.output, ausgabe, &grund)) return fehler(env, o.befehl, grund);
-  } else {
-    env.out.write(ausgabe.data(), static_cast<std::streamsize>(ausgabe.size()));
-    env.out.flush();
-  }
-  return kOk;
+  return ausgeben(
+      o, env, Daten_Schreiben(abbild->daten, abbild->belegt, o.modul.IC_Typ, o.modul.Datenformat));
 }
 
 }  // namespace zub::cli

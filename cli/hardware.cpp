@@ -16,8 +16,8 @@
 #include "bus/chip_bus.h"
 #include "bus/programmer.h"
 #include "chips/ic_typen.h"
+#include "cli/dateien.h"
 #include "common/meldungen.h"
-#include "common/verzeichnis.h"
 #include "operations/operations.h"
 #include "source/formate.h"
 #include "source/quelltext.h"
@@ -193,17 +193,7 @@ int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   const std::string listing = Daten_Schreiben(
       std::span<const uint8_t>(daten.data(), static_cast<size_t>(typ.bytes)),
       Alle_Adressen(static_cast<size_t>(typ.bytes)), s.modul.IC_Typ, s.modul.Datenformat);
-  if (!o.output) {
-    env.out << listing;
-    env.out.flush();
-    return kOk;
-  }
-  std::string grund;
-  if (!datei_atomar_schreiben(*o.output, listing, &grund)) {
-    env.err << "zub read: " << *o.output << ": " << grund << "\n";
-    return kQuelltextFehler;
-  }
-  return kOk;
+  return ausgeben(o, env, listing);
 }
 
 int burn_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {

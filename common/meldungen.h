@@ -52,7 +52,6 @@ inline constexpr std::string_view kRohdatenZuGross = "sind größer als der";
 inline constexpr std::string_view kDateiartUnbekannt =
     "Die Datei ist weder ein Quelltext (.FORMAT=), noch Intel-HEX oder S-Record, noch ein "
     "Abbild in der Größe eines Chips !";
-inline constexpr std::string_view kDateiZuGross = "Die Datei ist zu groß !";
 // The kinds of image file, as the caption after Open and the dialog's filters name them.
 inline constexpr std::string_view kIntelHex = "Intel-HEX";
 inline constexpr std::string_view kSRecord = "S-Record";
@@ -107,6 +106,14 @@ inline constexpr std::string_view kAbbildNichtSchreibbar =
 // The bus trace file of --trace; the file name goes in front.
 inline constexpr std::string_view kSpurNichtSchreibbar =
     "Die Busaufzeichnung kann nicht geschrieben werden !";
+
+// A port or chip image that another command holds: "PATH ist belegt (Prozess PID) !".
+inline constexpr std::string_view kBelegt = "ist belegt";
+// An output of the command line that is one of its inputs: "-o FILE ist dieselbe Datei wie
+// die Quelle FILE !" (or "das Chip-Abbild", "die Busaufzeichnung").
+inline constexpr std::string_view kDieselbeDatei = "ist dieselbe Datei wie";
+// Standard output that cannot take the listing; the reason follows.
+inline constexpr std::string_view kAusgabeFehler = "Standardausgabe kann nicht geschrieben werden";
 
 // The files of Open and Save, and the settings file (message boxes titled "ZUB").
 inline constexpr std::string_view kDateiNichtGelesen = "Datei kann nicht gelesen werden !";

@@ -1,14 +1,23 @@
 #include "common/verzeichnis.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
-#include <limits>
+#include <mutex>
+#include <random>
+#include <string_view>
 #include <system_error>
 
 namespace zub {
@@ -17,38 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Why a file operation failed, in the program's language; the errno texts of the C library
-// follow the locale and are English on most systems.
-std::string grund(int fehlernummer) {
-  switch (fehlernummer) {
-    case EACCES:
-    case EPERM:
-      return "keine Berechtigung";
-    case ENOENT:
-      return "Verzeichnis nicht vorhanden";
-    case ENOSPC:
-      return "kein Platz auf dem Datenträger";
-    case EDQUOT:
-      return "Speicherkontingent erschöpft";
-    case EROFS:
-      return "Dateisystem nur lesbar";
-    case EISDIR:
-    case ENOTEMPTY:
-    case EEXIST:
-      return "ein Verzeichnis dieses Namens ist im Weg";
-    case ENOTDIR:
-      return "ein Teil des Pfades ist kein Verzeichnis";
-    case ENAMETOOLONG:
-      return "Name zu lang";
-    case EIO:
-      return "Ein-/Ausgabefehler";
-    default:
-      return std::strerror(fehlernummer);
-  }
-}
-
-bool melden(std::string* fehler, const fs::path& path, int fehlernummer) {
-  if (fehler) *fehler = path.string() + ": " + grund(fehlernummer);
+bool melden(std::string* fehler, const fs::path& path, int fehlernummer, Zugriff zugriff) {
+  if (fehler) *fehler = path.string() + ": " + fehlergrund(fehlernummer, zugriff);
   return false;
 }
 
@@ -68,38 +47,288 @@ bool alles_schreiben(int fd, const std::string& bytes) {
   return true;
 }
 
-// A link is written through, so the link stays and its target gets the new bytes.
-fs::path ziel_aufloesen(const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_symlink(path, ec)) {
-    fs::path ziel = fs::weakly_canonical(path, ec);
-    if (!ec) return ziel;
+// The name a chain of symbolic links ends at, also when that name does not exist yet (a link
+// to a new file creates the file, the link stays).
+fs::path verweisen_folgen(fs::path path) {
+  for (int tiefe = 0; tiefe < 40; ++tiefe) {
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) break;
+    const fs::path ziel = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = ziel.is_absolute() ? ziel : path.parent_path() / ziel;
   }
   return path;
 }
 
-// Opens a new, unique temporary file beside the target. Mode 0666 lets the umask decide the
-// permissions as for any new file.
-int temp_oeffnen(const fs::path& ziel, fs::path& temp) {
-  static std::atomic<unsigned> zaehler{0};
-  const fs::path dir = ziel.has_parent_path() ? ziel.parent_path() : fs::path(".");
-  for (int versuch = 0; versuch < 100; ++versuch) {
-    temp = dir / ("." + ziel.filename().string() + "." + std::to_string(::getpid()) + "." +
-                  std::to_string(zaehler++) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// The temporary files of this program: ".zub-" and six letters or digits, short enough for
+// any name the directory can hold. While written, each one is locked (flock); one without a
+// lock was left by a run that ended in the middle.
+constexpr std::string_view kTempPraefix = ".zub-";
+constexpr size_t kTempZeichen = 6;
+
+bool ist_tempname(std::string_view name) {
+  if (name.size() != kTempPraefix.size() + kTempZeichen || !name.starts_with(kTempPraefix))
+    return false;
+  for (char c : name.substr(kTempPraefix.size()))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+void reste_entfernen(const fs::path& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    if (!ist_tempname(e->d_name)) continue;
+    const fs::path rest = dir / e->d_name;
+    const int fd = ::open(rest.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat offen {
+    }, benannt{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &offen) == 0 && S_ISREG(offen.st_mode) &&
+        ::lstat(rest.c_str(), &benannt) == 0 && benannt.st_ino == offen.st_ino &&
+        benannt.st_dev == offen.st_dev) {
+      ::unlink(rest.c_str());
+    }
+    ::close(fd);
   }
+  ::closedir(d);
+}
+
+// A new temporary file in dir, locked. Mode 0666 lets the umask decide the permissions as for
+// any new file.
+int temp_anlegen(const fs::path& dir, fs::path& temp) {
+  static constexpr std::string_view kZeichen =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device zufall;
+  std::uniform_int_distribution<size_t> wahl(0, kZeichen.size() - 1);
+  for (int versuch = 0; versuch < 100; ++versuch) {
+    std::string name(kTempPraefix);
+    for (size_t i = 0; i < kTempZeichen; ++i)
+      name.push_back(kZeichen[wahl(zufall)]);
+    temp = dir / name;
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    // Between creating and locking, another run may have taken it for a leftover and removed
+    // it: then the name is no longer this file.
+    struct stat offen {
+    }, benannt{};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &offen) == 0 &&
+        ::lstat(temp.c_str(), &benannt) == 0 && benannt.st_ino == offen.st_ino &&
+        benannt.st_dev == offen.st_dev)
+      return fd;
+    ::close(fd);
+  }
+  errno = EEXIST;
   return -1;
 }
 
+// While a temporary file exists, the signals that end a program from outside first remove
+// it, then end the program as they would have. A size limit (SIGXFSZ) lets the write fail
+// with EFBIG, which is reported.
+constexpr std::array<int, 3> kEndsignale{SIGINT, SIGTERM, SIGHUP};
+char g_temp[PATH_MAX];
+std::atomic<bool> g_temp_da{false};
+std::array<struct sigaction, kEndsignale.size()> g_vorher{};
+
+extern "C" void temp_entfernen_und_enden(int signal) {
+  if (g_temp_da.load()) ::unlink(g_temp);
+  for (size_t i = 0; i < kEndsignale.size(); ++i)
+    if (kEndsignale[i] == signal) ::sigaction(signal, &g_vorher[i], nullptr);
+  ::raise(signal);  // delivered with the old action once this handler returns
+}
+
+class Temp_Wache {
+ public:
+  Temp_Wache() : sperre_(mutex()) {
+    struct sigaction neu {};
+    neu.sa_handler = &temp_entfernen_und_enden;
+    sigemptyset(&neu.sa_mask);
+    for (size_t i = 0; i < kEndsignale.size(); ++i) {
+      ::sigaction(kEndsignale[i], nullptr, &g_vorher[i]);
+      // An ignored signal (nohup) stays ignored.
+      gesetzt_[i] =
+          g_vorher[i].sa_handler != SIG_IGN && ::sigaction(kEndsignale[i], &neu, nullptr) == 0;
+    }
+    struct sigaction ignorieren {};
+    ignorieren.sa_handler = SIG_IGN;
+    sigemptyset(&ignorieren.sa_mask);
+    ::sigaction(SIGXFSZ, &ignorieren, &xfsz_vorher_);
+  }
+  void merken(const fs::path& temp) {
+    const std::string& p = temp.native();
+    if (p.size() >= sizeof g_temp) return;
+    std::memcpy(g_temp, p.c_str(), p.size() + 1);
+    g_temp_da = true;
+  }
+  ~Temp_Wache() {
+    ::sigaction(SIGXFSZ, &xfsz_vorher_, nullptr);
+    for (size_t i = 0; i < kEndsignale.size(); ++i)
+      if (gesetzt_[i]) ::sigaction(kEndsignale[i], &g_vorher[i], nullptr);
+    g_temp_da = false;
+  }
+  Temp_Wache(const Temp_Wache&) = delete;
+  Temp_Wache& operator=(const Temp_Wache&) = delete;
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  std::lock_guard<std::mutex> sperre_;
+  std::array<bool, kEndsignale.size()> gesetzt_{};
+  struct sigaction xfsz_vorher_ {};
+};
+
 void verzeichnis_sichern(const fs::path& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);  // the rename is on disk too; a failure here loses nothing already written
   ::close(fd);
 }
 
+// A device, FIFO or terminal: the bytes go to it; replacing it would break the system or the
+// reader at the other end.
+bool direkt_schreiben(const fs::path& ziel, const std::string& bytes, std::string* fehler) {
+  const int fd = ::open(ziel.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return melden(fehler, ziel, errno, Zugriff::Schreiben);
+  struct sigaction ignorieren {
+  }, vorher{};
+  ignorieren.sa_handler = SIG_IGN;
+  sigemptyset(&ignorieren.sa_mask);
+  ::sigaction(SIGXFSZ, &ignorieren, &vorher);
+  const bool ok = alles_schreiben(fd, bytes);
+  const int fehlernummer = errno;
+  ::sigaction(SIGXFSZ, &vorher, nullptr);
+  if (!ok) {
+    ::close(fd);
+    return melden(fehler, ziel, fehlernummer, Zugriff::Schreiben);
+  }
+  if (::close(fd) != 0) return melden(fehler, ziel, errno, Zugriff::Schreiben);
+  return true;
+}
+
+bool ersetzen(const fs::path& ziel, const struct stat* alt, const std::string& bytes,
+              std::string* fehler) {
+  const fs::path dir = ziel.has_parent_path() ? ziel.parent_path() : fs::path(".");
+  reste_entfernen(dir);
+  Temp_Wache wache;
+  fs::path temp;
+  const int fd = temp_anlegen(dir, temp);
+  if (fd < 0) return melden(fehler, ziel, errno, Zugriff::Schreiben);
+  wache.merken(temp);
+
+  auto aufgeben = [&](int fehlernummer, bool offen) {
+    ::unlink(temp.c_str());
+    if (offen) ::close(fd);
+    return melden(fehler, ziel, fehlernummer, Zugriff::Schreiben);
+  };
+
+  if (!alles_schreiben(fd, bytes)) return aufgeben(errno, true);
+  if (alt) {
+    // The owner first: a change of owner clears the set-user-ID bits the mode then restores.
+    // Only root may give a file away; anyone else keeps what they may.
+    if (::fchown(fd, alt->st_uid, alt->st_gid) != 0)
+      ::fchown(fd, static_cast<uid_t>(-1), alt->st_gid);
+    ::fchmod(fd, alt->st_mode & 07777);
+  }
+  // The bytes must be on disk before the name points at them, or a crash right after the
+  // rename could leave an empty file in place of the old one.
+  if (::fsync(fd) != 0) return aufgeben(errno, true);
+  if (::rename(temp.c_str(), ziel.c_str()) != 0) return aufgeben(errno, true);
+  // The lock goes with the descriptor: closed only now, the temporary file never looks left
+  // over while it still has its name.
+  const bool geschlossen = ::close(fd) == 0;
+  const int fehlernummer = errno;
+  verzeichnis_sichern(dir);
+  if (!geschlossen) return melden(fehler, ziel, fehlernummer, Zugriff::Schreiben);
+  return true;
+}
+
+// Reads up to grenze + 1 bytes, so a caller sees whether there was more.
+bool bis_lesen(const fs::path& path, size_t grenze, std::string& bytes, std::string* fehler) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return melden(fehler, path, errno, Zugriff::Lesen);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int fehlernummer = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return melden(fehler, path, fehlernummer, Zugriff::Lesen);
+  }
+  const size_t hoechstens = grenze + 1;
+  std::string gelesen;
+  if (S_ISREG(st.st_mode)) gelesen.reserve(std::min(static_cast<size_t>(st.st_size), hoechstens));
+  char puffer[65536];
+  while (gelesen.size() < hoechstens) {
+    const ssize_t n = ::read(fd, puffer, std::min(sizeof puffer, hoechstens - gelesen.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int fehlernummer = errno;
+      ::close(fd);
+      return melden(fehler, path, fehlernummer, Zugriff::Lesen);
+    }
+    if (n == 0) break;
+    gelesen.append(puffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  bytes = std::move(gelesen);
+  return true;
+}
+
 }  // namespace
+
+std::string fehlergrund(int fehlernummer, Zugriff zugriff) {
+  switch (fehlernummer) {
+    case EACCES:
+    case EPERM:
+      return "keine Berechtigung";
+    case ENOENT:
+      return zugriff == Zugriff::Lesen ? "Datei nicht vorhanden" : "Verzeichnis nicht vorhanden";
+    case ENOSPC:
+      return "kein Platz auf dem Datenträger";
+    case EDQUOT:
+      return "Speicherkontingent erschöpft";
+    case EFBIG:
+      return "Grenze der Dateigröße erreicht";
+    case EROFS:
+      return "Dateisystem nur lesbar";
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+      return zugriff == Zugriff::Lesen ? "ist ein Verzeichnis"
+                                       : "ein Verzeichnis dieses Namens ist im Weg";
+    case ENOTDIR:
+      return "ein Teil des Pfades ist kein Verzeichnis";
+    case ENAMETOOLONG:
+      return "Name zu lang";
+    case ELOOP:
+      return "zu viele symbolische Verknüpfungen";
+    case EIO:
+      return "Ein-/Ausgabefehler";
+    case EBADF:
+      return "nicht geöffnet";
+    case EPIPE:
+      return "Empfänger beendet";
+    case ENXIO:
+    case ENODEV:
+      return "Gerät nicht vorhanden";
+    case EBUSY:
+    case ETXTBSY:
+      return "Gerät oder Datei belegt";
+    case EMFILE:
+    case ENFILE:
+      return "zu viele offene Dateien";
+    case ENOMEM:
+      return "kein Speicher frei";
+    case EAGAIN:
+      return "vorübergehend nicht verfügbar";
+    default:
+      // A rare case; the C library's text (English on most systems) still names the cause.
+      return std::strerror(fehlernummer);
+  }
+}
 
 fs::path programm_verzeichnis_waehlen(const fs::path& exe_dir, const char* xdg_data_home,
                                       const char* home) {
@@ -131,68 +360,50 @@ fs::path programm_verzeichnis() {
 }
 
 bool datei_atomar_schreiben(const fs::path& path, const std::string& bytes, std::string* fehler) {
-  const fs::path ziel = ziel_aufloesen(path);
-  fs::path temp;
-  const int fd = temp_oeffnen(ziel, temp);
-  if (fd < 0) return melden(fehler, ziel, errno);
-
-  auto aufgeben = [&](int fehlernummer, bool offen) {
-    if (offen) ::close(fd);
-    ::unlink(temp.c_str());
-    return melden(fehler, ziel, fehlernummer);
-  };
-
-  if (!alles_schreiben(fd, bytes)) return aufgeben(errno, true);
-  // The replacement keeps the permissions of the file it replaces.
-  struct stat alt {};
-  if (::stat(ziel.c_str(), &alt) == 0 && S_ISREG(alt.st_mode)) {
-    ::fchmod(fd, alt.st_mode & 07777);
-  }
-  // The bytes must be on disk before the name points at them, or a crash right after the
-  // rename could leave an empty file in place of the old one.
-  if (::fsync(fd) != 0) return aufgeben(errno, true);
-  if (::close(fd) != 0) return aufgeben(errno, false);
-  if (::rename(temp.c_str(), ziel.c_str()) != 0) return aufgeben(errno, false);
-  verzeichnis_sichern(ziel.parent_path());
-  return true;
-}
-
-bool datei_lesen(const fs::path& path, std::string& bytes) {
-  return datei_lesen(path, bytes, std::numeric_limits<size_t>::max());
-}
-
-bool datei_lesen(const fs::path& path, std::string& bytes, size_t grenze, bool* zu_gross) {
-  if (zu_gross) *zu_gross = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
+  // Through the links as open() goes (also /dev/stdout and /proc/self/fd/N).
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return melden(fehler, path, EISDIR, Zugriff::Schreiben);
+    if (!S_ISREG(st.st_mode)) return direkt_schreiben(path, bytes, fehler);
+    return ersetzen(verweisen_folgen(path), &st, bytes, fehler);
   }
-  auto zu_lang = [&] {
-    ::close(fd);
-    if (zu_gross) *zu_gross = true;
-    return false;
-  };
-  if (S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > grenze) return zu_lang();
+  return ersetzen(verweisen_folgen(path), nullptr, bytes, fehler);
+}
+
+bool datei_lesen(const fs::path& path, std::string& bytes, std::string* fehler, size_t grenze) {
   std::string gelesen;
-  if (S_ISREG(st.st_mode)) gelesen.reserve(static_cast<size_t>(st.st_size));
-  char puffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, puffer, sizeof puffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
+  if (!bis_lesen(path, grenze, gelesen, fehler)) return false;
+  if (gelesen.size() > grenze) {
+    if (fehler) {
+      *fehler = path.string() + ": größer als " +
+                (grenze == kTextGrenze ? std::to_string(grenze >> 20) + " MiB, der Grenze für Texte"
+                                       : std::to_string(grenze) + " Bytes");
     }
-    if (n == 0) break;
-    if (static_cast<size_t>(n) > grenze - gelesen.size()) return zu_lang();
-    gelesen.append(puffer, static_cast<size_t>(n));
+    return false;
   }
-  ::close(fd);
   bytes = std::move(gelesen);
   return true;
+}
+
+bool datei_anfang_lesen(const fs::path& path, size_t n, std::string& bytes, std::string* fehler) {
+  std::string gelesen;
+  if (!bis_lesen(path, n, gelesen, fehler)) return false;
+  if (gelesen.size() > n) gelesen.resize(n);
+  bytes = std::move(gelesen);
+  return true;
+}
+
+bool dieselbe_datei(const fs::path& a, const fs::path& b) {
+  struct stat sa {
+  }, sb{};
+  const bool a_da = ::stat(a.c_str(), &sa) == 0;
+  const bool b_da = ::stat(b.c_str(), &sb) == 0;
+  if (a_da && b_da) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (a_da != b_da) return false;
+  std::error_code ea, eb;
+  const fs::path na = fs::weakly_canonical(fs::absolute(verweisen_folgen(a)), ea);
+  const fs::path nb = fs::weakly_canonical(fs::absolute(verweisen_folgen(b)), eb);
+  return !ea && !eb && na == nb;
 }
 
 }  // namespace zub

@@ -4,8 +4,11 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,6 +25,16 @@ namespace {
 
 constexpr int kAufruffehler = 64;
 
+// A standard channel the caller closed stays taken, read-only: no file the program opens lands
+// on it by chance, and a listing written to a closed standard output fails as it should.
+void Standardkanaele_Belegen() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int neu = ::open("/dev/null", O_RDONLY);
+    if (neu >= 0 && neu != fd) ::close(neu);  // fd was taken meanwhile: leave it
+  }
+}
+
 void Aufruf_Erklaeren() {
   std::cerr << "usage: zub [--port PORT]\n";
 }
@@ -29,6 +42,10 @@ void Aufruf_Erklaeren() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Standardkanaele_Belegen();
+  // A file size limit ends a write with a reason (EFBIG) instead of ending the program with a
+  // file cut short.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The subcommands come first: they never need a display and never open a window.
   const std::vector<std::string> args(argv, argv + argc);
   const std::filesystem::path dir = zub::programm_verzeichnis();
@@ -64,8 +81,8 @@ int main(int argc, char** argv) {
   zub::Hardware::Fehlerart port_art{};
   zub::app::Main_Fenster::Umgebung umgebung;
   umgebung.programm_verzeichnis = dir;
-  umgebung.bild_verzeichnisse = {QCoreApplication::applicationDirPath().toStdString(),
-                                 ZUB_DATENVERZEICHNIS};
+  umgebung.bild_verzeichnisse =
+      zub::app::Bildverzeichnisse(QCoreApplication::applicationDirPath().toStdString());
   umgebung.hardware_oeffnen = [&](zub::ZUB_Modul& m, zub::ErrorWindows& fenster) {
     return zub::Hardware::oeffnen(port_spec, m, clock, dir, fenster, std::nullopt, port_fehler,
                                   port_art);

@@ -25,4 +25,9 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
                                    Clock& clock, const std::filesystem::path& programm_dir,
                                    std::string& fehler, PortFehler* art = nullptr);
 
+// The chip image that angabe names ("sim": ZUB-Chip.bin in programm_dir, "sim:IMAGE": IMAGE),
+// nothing for any other port.
+std::optional<std::filesystem::path> sim_abbild(const std::optional<std::string>& angabe,
+                                                const std::filesystem::path& programm_dir);
+
 }  // namespace zub

@@ -15,10 +15,6 @@
 
 namespace zub {
 
-// The largest file the program reads: room for a source text of the largest chip with a remark
-// on every line, far below what would strain the memory.
-inline constexpr size_t kMaxDateiBytes = size_t{64} << 20;
-
 // A run of addresses, ascending.
 struct Bereich {
   uint32_t anfang = 0;

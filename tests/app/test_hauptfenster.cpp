@@ -9,6 +9,7 @@
 #include "common/meldungen.h"
 #include "source/listing.h"
 #include "tests/app/hilfen.h"
+#include "tests/support/geraete.h"
 
 namespace zub::test {
 namespace {
@@ -308,7 +309,7 @@ TEST_F(Hauptfenster, UnreadableFileLeavesTheEditorAlone) {
     QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&text, QMessageBox::Ok); });
   });
   Klick("Command_Öffnen");
-  EXPECT_EQ(text, Q(meldung::kDateiNichtGelesen));
+  EXPECT_EQ(text, Q(meldung::kDateiNichtGelesen) + "\n/proc/self/mem: Ein-/Ausgabefehler");
   EXPECT_EQ(editor_->toPlainText(), "bleibt");
   EXPECT_TRUE(fenster_->Daten_Geaendert());
 }
@@ -319,9 +320,41 @@ TEST_F(Hauptfenster, UnwritableFileGivesTheMessageAndKeepsTheFlag) {
   Dialog_Beantworten(Pfad("fehlt/datei.txt"));
   QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&text, QMessageBox::Ok); });
   Klick("Command_Speichern");
-  EXPECT_EQ(text, Q(meldung::kDateiNichtGeschrieben));
+  EXPECT_EQ(text, Q(meldung::kDateiNichtGeschrieben) + "\n" + Pfad("fehlt/datei.txt") +
+                      ": Verzeichnis nicht vorhanden");
   EXPECT_TRUE(fenster_->Daten_Geaendert());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "fehlt"));
+}
+
+// A file without end (or just too large) is refused with the reason, not read until the
+// memory is gone.
+TEST_F(Hauptfenster, OpenReadsNoTextLargerThanTheLimit) {
+  if (!geraet_anlegen(dir_ / "zero", kZero)) GTEST_SKIP() << "mknod needs root";
+  QTest::keyClicks(editor_, "bleibt");
+  QString text;
+  Box_Beantworten(nullptr, QMessageBox::No);
+  QTimer::singleShot(50, Testkontext(), [&] {
+    Dialog_Beantworten(Pfad("zero"));
+    QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&text, QMessageBox::Ok); });
+  });
+  Klick("Command_Öffnen");
+  EXPECT_EQ(text, Q(meldung::kDateiNichtGelesen) + "\n" + Pfad("zero") +
+                      ": größer als 64 MiB, der Grenze für Texte");
+  EXPECT_EQ(editor_->toPlainText(), "bleibt");
+}
+
+// Save onto a device writes to it and leaves the device in place.
+TEST_F(Hauptfenster, SaveOntoADeviceKeepsTheDevice) {
+  if (!geraet_anlegen(dir_ / "null", kNull)) GTEST_SKIP() << "mknod needs root";
+  QTest::keyClicks(editor_, "text");
+  Dialog_Beantworten(Pfad("null"));
+  QTimer::singleShot(50, Testkontext(), [&] {
+    // The dialog asks before overwriting an existing name.
+    Box_Beantworten(nullptr, QMessageBox::Yes);
+  });
+  Klick("Command_Speichern");
+  EXPECT_TRUE(ist_geraet(dir_ / "null", kNull));
+  EXPECT_FALSE(fenster_->Daten_Geaendert());
 }
 
 }  // namespace

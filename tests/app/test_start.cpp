@@ -1,9 +1,11 @@
 // Startup and shutdown of the window: settings, the two port bytes, scratch files, one instance.
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <sys/file.h>
@@ -44,6 +46,29 @@ TEST_F(Start, MovedWindowWritesItsNewPlace) {
   erwartet[6] = "Window Top = 600";
   erwartet[7] = "Window Left = 1500";
   EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(erwartet));
+}
+
+// A window off every screen (a monitor unplugged since, a hand-edited file) comes back onto
+// the primary screen, and that place is saved at the end, in the file's format.
+TEST_F(Start, WindowOffEveryScreenComesOntoThePrimaryScreen) {
+  const QRect schirm = QGuiApplication::primaryScreen()->geometry();
+  for (const auto& [oben, links] : {std::pair{"Window Top = 1200", "Window Left = 30000"},
+                                    std::pair{"Window Top = -3000", "Window Left = 960"},
+                                    std::pair{"Window Top = 1200", "Window Left = -15"}}) {
+    SCOPED_TRACE(links);
+    std::vector<std::string> ini = kStandardIni;
+    ini[6] = oben;
+    ini[7] = links;
+    Schreiben(dir_ / "ZUB.ini", Ini(ini));
+    Starten();
+    const QRect rahmen = fenster_->frameGeometry();
+    EXPECT_TRUE(schirm.contains(rahmen)) << rahmen.x() << "," << rahmen.y();
+    fenster_->close();
+    ini[6] = "Window Top = " + std::to_string(rahmen.y() * 15);
+    ini[7] = "Window Left = " + std::to_string(rahmen.x() * 15);
+    EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(ini));
+    fenster_.reset();
+  }
 }
 
 TEST_F(Start, MissingSettingsFileOpensOptionsWithDefaults) {
@@ -158,6 +183,39 @@ TEST_F(Start, ClosingAfterTheUserEmptiedTheEditorAsksAndStillEnds) {
   EXPECT_EQ(meldung, QString::fromUtf8(meldung::kKeineDatenSpeichern.data()));
   EXPECT_FALSE(fenster_->isVisible());
   EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(kStandardIni));
+}
+
+// The unsaved-changes prompt is answered by Ja or Nein only: Escape and the box's close button
+// leave it open, and the text is not lost.
+TEST_F(Start, EscapeAndCloseLeaveTheUnsavedChangesPromptOpen) {
+  Schreiben(dir_ / "ZUB.ini", Ini(kStandardIni));
+  Starten();
+  QTest::keyClicks(Kind<QPlainTextEdit>("Rohdaten_Box"), "0000:41");
+  bool nach_escape = false, nach_schliessen = false;
+  Antworten([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) return Wegraeumen(w, "a message box");
+    QTest::keyClick(box, Qt::Key_Escape);
+    nach_escape = box->isVisible();
+    box->close();
+    nach_schliessen = box->isVisible();
+    Dialog_Beantworten(QString::fromStdString((dir_ / "gerettet.txt").string()));
+    box->button(QMessageBox::Yes)->click();
+  });
+  fenster_->close();
+  EXPECT_TRUE(nach_escape);
+  EXPECT_TRUE(nach_schliessen);
+  EXPECT_EQ(Datei(dir_ / "gerettet.txt"), "0000:41");
+  EXPECT_FALSE(fenster_->isVisible());
+}
+
+// Installed under any prefix, the picture is found from the program's own place.
+TEST(Bildverzeichnisse, InstalledDataDirectoryFirstThenBesideTheProgram) {
+  const std::filesystem::path prefix = "/opt/irgendwo";
+  const std::vector<std::filesystem::path> dirs = app::Bildverzeichnisse(prefix / "bin");
+  ASSERT_GE(dirs.size(), 2u);
+  EXPECT_EQ(dirs[0], prefix / "share" / "zub");
+  EXPECT_EQ(dirs[1], prefix / "bin");
 }
 
 TEST_F(Start, SettingsThatCannotBeWrittenAreReportedAndTheProgramStillEnds) {

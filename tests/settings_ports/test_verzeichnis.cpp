@@ -91,7 +91,7 @@ TEST(DateiAtomar, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   ::setrlimit(RLIMIT_FSIZE, &vorher);
   std::signal(SIGXFSZ, alt_signal);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(fehler, (dir / "a.txt").string() + ": " + std::strerror(EFBIG));
+  EXPECT_EQ(fehler, (dir / "a.txt").string() + ": Grenze der Dateigröße erreicht");
   EXPECT_EQ(test::lesen(dir / "a.txt"), "alt");
   EXPECT_EQ(eintraege(dir.path()), 1u);
 }
@@ -113,19 +113,17 @@ TEST(DateiLesen, NothingBeyondTheBound) {
   test::TempDir dir;
   test::schreiben(dir / "a.bin", "12345");
   std::string gelesen = "vorher";
-  bool zu_gross = true;
-  ASSERT_TRUE(datei_lesen(dir / "a.bin", gelesen, 5, &zu_gross));
+  std::string fehler;
+  ASSERT_TRUE(datei_lesen(dir / "a.bin", gelesen, &fehler, 5));
   EXPECT_EQ(gelesen, "12345");
-  EXPECT_FALSE(zu_gross);
+  // A failed read leaves what the caller had.
   gelesen = "vorher";
-  EXPECT_FALSE(datei_lesen(dir / "a.bin", gelesen, 4, &zu_gross));
-  EXPECT_TRUE(zu_gross);
+  EXPECT_FALSE(datei_lesen(dir / "a.bin", gelesen, &fehler, 4));
   EXPECT_EQ(gelesen, "vorher");
-  EXPECT_FALSE(datei_lesen(dir / "fehlt.bin", gelesen, 4, &zu_gross));
-  EXPECT_FALSE(zu_gross);
+  EXPECT_FALSE(datei_lesen(dir / "fehlt.bin", gelesen, &fehler, 4));
+  EXPECT_EQ(gelesen, "vorher");
   // A device without an end: the bound ends the reading.
-  EXPECT_FALSE(datei_lesen("/dev/zero", gelesen, 100000, &zu_gross));
-  EXPECT_TRUE(zu_gross);
+  EXPECT_FALSE(datei_lesen("/dev/zero", gelesen, &fehler, 100000));
   EXPECT_EQ(gelesen, "vorher");
 }
 

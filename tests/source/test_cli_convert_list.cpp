@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "common/meldungen.h"
 #include "source/listing.h"
 #include "tests/support/dateien.h"
+#include "tests/support/geraete.h"
 
 namespace zub {
 namespace {
@@ -272,6 +274,126 @@ TEST_F(CliTest, AsciiListingUndZurueckBehaeltJedesByte) {
   const Lauf l = zub({"convert", "--type", "24C16", pfad("l.txt"), "-o", pfad("d.bin")});
   EXPECT_EQ(l.code, 0) << l.err;
   EXPECT_EQ(lesen(dir_ / "d.bin"), bild);
+}
+
+// Placeholders of the cases below: {T} a source text, {C} a chip image, {H} a hard link to
+// {T}, {W} a symbolic link to {C}, {X} and {N} names that do not exist, {Z} the chip of
+// "--port sim".
+class DieselbeDateiTest
+    : public CliTest,
+      public testing::WithParamInterface<std::pair<std::vector<std::string>, std::string>> {
+ protected:
+  std::string einsetzen(std::string text) const {
+    const std::pair<std::string, std::string> namen[] = {{"{T}", pfad("t.txt")},
+                                                         {"{C}", pfad("c.bin")},
+                                                         {"{H}", pfad("hart.txt")},
+                                                         {"{W}", pfad("weich.bin")},
+                                                         {"{X}", pfad("x.txt")},
+                                                         {"{N}", pfad("n.bin")},
+                                                         {"{Z}", pfad("prog/ZUB-Chip.bin")}};
+    for (const auto& [platzhalter, name] : namen)
+      for (size_t i; (i = text.find(platzhalter)) != std::string::npos;)
+        text.replace(i, platzhalter.size(), name);
+    return text;
+  }
+};
+
+TEST_P(DieselbeDateiTest, Exit64UndNichtsAngeruehrt) {
+  const std::string text = ".Format=Hex\r\n0000:41\r\n";
+  const std::string chip(2048, '\xFF');
+  schreiben(dir_ / "t.txt", text);
+  schreiben(dir_ / "c.bin", chip);
+  schreiben(dir_ / "prog" / "ZUB-Chip.bin", chip);
+  fs::create_hard_link(dir_ / "t.txt", dir_ / "hart.txt");
+  fs::create_symlink(dir_ / "c.bin", dir_ / "weich.bin");
+  std::vector<std::string> args;
+  for (const std::string& a : GetParam().first)
+    args.push_back(einsetzen(a));
+  const Lauf l = zub(args);
+  EXPECT_EQ(l.code, 64);
+  EXPECT_EQ(l.out, "");
+  EXPECT_EQ(l.err, "zub " + args[0] + ": " + einsetzen(GetParam().second) + "\n");
+  EXPECT_EQ(lesen(dir_ / "t.txt"), text);
+  EXPECT_EQ(lesen(dir_ / "c.bin"), chip);
+  EXPECT_EQ(lesen(dir_ / "prog" / "ZUB-Chip.bin"), chip);
+  EXPECT_FALSE(fs::exists(dir_ / "x.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "n.bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, DieselbeDateiTest,
+    testing::Values(
+        std::pair{std::vector<std::string>{"convert", "{T}", "-o", "{T}"},
+                  "-o {T} ist dieselbe Datei wie die Quelle {T} !"},
+        std::pair{std::vector<std::string>{"convert", "{T}", "-o", "{H}"},
+                  "-o {H} ist dieselbe Datei wie die Quelle {T} !"},
+        std::pair{std::vector<std::string>{"list", "--type", "24C16", "-o", "{W}", "{C}"},
+                  "-o {W} ist dieselbe Datei wie die Quelle {C} !"},
+        std::pair{std::vector<std::string>{"read", "--port", "sim:{C}", "-o", "{C}"},
+                  "-o {C} ist dieselbe Datei wie das Chip-Abbild {C} !"},
+        std::pair{std::vector<std::string>{"read", "--port", "sim:{W}", "-o", "{C}"},
+                  "-o {C} ist dieselbe Datei wie das Chip-Abbild {W} !"},
+        std::pair{std::vector<std::string>{"read", "--port", "sim", "-o", "{Z}"},
+                  "-o {Z} ist dieselbe Datei wie das Chip-Abbild {Z} !"},
+        std::pair{std::vector<std::string>{"read", "--port", "sim:{C}", "--trace", "{C}"},
+                  "--trace {C} ist dieselbe Datei wie das Chip-Abbild {C} !"},
+        std::pair{std::vector<std::string>{"read", "--port", "sim:{N}", "-o", "{N}"},
+                  "-o {N} ist dieselbe Datei wie das Chip-Abbild {N} !"},
+        std::pair{
+            std::vector<std::string>{"read", "--port", "sim:{C}", "-o", "{X}", "--trace", "{X}"},
+            "-o {X} ist dieselbe Datei wie --trace {X} !"},
+        std::pair{std::vector<std::string>{"burn", "--port", "sim:{C}", "--trace", "{T}", "{T}"},
+                  "--trace {T} ist dieselbe Datei wie die Quelle {T} !"},
+        std::pair{std::vector<std::string>{"burn", "--port", "sim:{H}", "{T}"},
+                  "das Chip-Abbild {H} ist dieselbe Datei wie die Quelle {T} !"}));
+
+TEST_F(CliTest, GruendeAufDeutsch) {
+  struct Fall {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Fall faelle[] = {
+      {{"convert", pfad("fehlt.txt"), "-o", pfad("t.bin")},
+       "zub convert: " + pfad("fehlt.txt") + ": Datei nicht vorhanden\n"},
+      {{"list", pfad("fehlt.bin")}, "zub list: " + pfad("fehlt.bin") + ": Datei nicht vorhanden\n"},
+      {{"burn", "--port", "sim:" + pfad("c.bin"), pfad("fehlt.txt")},
+       "zub burn: " + pfad("fehlt.txt") + ": Datei nicht vorhanden\n"},
+      {{"list", dir_.string()}, "zub list: " + dir_.string() + ": ist ein Verzeichnis\n"},
+  };
+  for (const Fall& f : faelle) {
+    const Lauf l = zub(f.args);
+    EXPECT_EQ(l.code, 1);
+    EXPECT_EQ(l.err, f.err);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "t.bin"));
+  EXPECT_FALSE(fs::exists(dir_ / "c.bin"));
+}
+
+TEST_F(CliTest, GeraetOhneEndeWirdNurSoWeitGelesenWieNoetig) {
+  if (!test::geraet_anlegen(dir_ / "zero", test::kZero)) GTEST_SKIP() << "mknod needs root";
+  // A file of any kind may be a text: the reading ends at the bound for texts.
+  const Lauf liste = zub({"list", "--type", "24C01", "--format", "Hex", pfad("zero")});
+  EXPECT_EQ(liste.code, 1);
+  EXPECT_EQ(liste.out, "");
+  EXPECT_EQ(liste.err, "zub list: " + pfad("zero") + ": größer als 64 MiB, der Grenze für Texte\n");
+  const Lauf text = zub({"convert", pfad("zero"), "-o", pfad("t.bin")});
+  EXPECT_EQ(text.code, 1);
+  EXPECT_EQ(text.err,
+            "zub convert: " + pfad("zero") + ": größer als 64 MiB, der Grenze für Texte\n");
+  EXPECT_FALSE(fs::exists(dir_ / "t.bin"));
+}
+
+TEST_F(CliTest, AusgabeAufEinGeraetErsetztEsNicht) {
+  if (!test::geraet_anlegen(dir_ / "null", test::kNull)) GTEST_SKIP() << "mknod needs root";
+  ASSERT_TRUE(test::geraet_anlegen(dir_ / "full", test::kFull));
+  schreiben(dir_ / "c.bin", std::string(128, '\0'));
+  schreiben(dir_ / "t.txt", ".Format=Hex\r\n");
+  EXPECT_EQ(zub({"list", "--type", "24C01", "-o", pfad("null"), pfad("c.bin")}).code, 0);
+  const Lauf voll = zub({"convert", "--type", "24C01", pfad("t.txt"), "-o", pfad("full")});
+  EXPECT_EQ(voll.code, 1);
+  EXPECT_EQ(voll.err, "zub convert: " + pfad("full") + ": kein Platz auf dem Datenträger\n");
+  EXPECT_TRUE(test::ist_geraet(dir_ / "null", test::kNull));
+  EXPECT_TRUE(test::ist_geraet(dir_ / "full", test::kFull));
 }
 
 class AufrufFehlerTest : public CliTest,

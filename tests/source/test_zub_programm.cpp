@@ -9,9 +9,11 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "source/listing.h"
 #include "tests/support/dateien.h"
+#include "tests/support/geraete.h"
 
 namespace zub {
 namespace {
@@ -80,6 +82,30 @@ TEST_F(ProgrammTest, KonvertiertUndListet) {
   EXPECT_FALSE(fs::exists(dir_ / "f.bin"));
 
   EXPECT_EQ(ausfuehren(zub + " list --format Octal " + pfad("t.bin") + " 2>/dev/null", out), 64);
+}
+
+// A listing that does not reach standard output whole ends with exit 1 and the reason.
+TEST_F(ProgrammTest, StandardausgabeDieNichtsAufnimmt) {
+  schreiben(dir_ / "c.bin", std::string(2048, 'A'));
+  struct Fall {
+    std::string vorher, umleitung, grund;
+  };
+  std::vector<Fall> faelle = {
+      {"", ">&-", "nicht geöffnet"},
+      {"ulimit -f 1; ", ">" + pfad("gross.txt"), "Grenze der Dateigröße erreicht"},
+  };
+  if (test::geraet_anlegen(dir_ / "full", test::kFull))
+    faelle.push_back({"", ">" + pfad("full"), "kein Platz auf dem Datenträger"});
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.umleitung);
+    std::string out;
+    EXPECT_EQ(ausfuehren(f.vorher + ZUB_PROGRAMM + " list --type 24C16 --format Hex " +
+                             pfad("c.bin") + " " + f.umleitung + " 2>" + pfad("err.txt"),
+                         out),
+              1);
+    EXPECT_EQ(lesen(dir_ / "err.txt"),
+              "zub list: Standardausgabe kann nicht geschrieben werden: " + f.grund + "\n");
+  }
 }
 
 }  // namespace
