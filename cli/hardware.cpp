@@ -153,7 +153,9 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
                             grund, art);
   if (!s->hw) {
     env.err << "zub " << o.befehl << ": " << grund << "\n";
-    code = art == Hardware::Fehlerart::Aufruf ? kUsage : kQuelltextFehler;
+    code = art == Hardware::Fehlerart::Aufruf   ? kUsage
+           : art == Hardware::Fehlerart::Belegt ? kHardwareFehler
+                                                : kQuelltextFehler;
     return nullptr;
   }
   s->fehler.attach(s->hw->programmer());

@@ -4,12 +4,26 @@
 
 #include "bus/bitbang_bus.h"
 #include "bus/programmer.h"
+#include "common/sperre.h"
 #include "ports/port_open.h"
 #include "ports/trace_vcd.h"
 
 namespace zub {
 
 namespace {
+
+// How long a command waits for another one to let go of the adapter or chip image.
+constexpr std::chrono::milliseconds kBelegtWarten{2000};
+
+// The file or device that stands for the adapter of angabe, where it has one by name.
+std::optional<std::filesystem::path> sperrdatei(const std::optional<std::string>& angabe,
+                                                const std::filesystem::path& programm_dir) {
+  if (auto abbild = sim_abbild(angabe, programm_dir)) return abbild;
+  constexpr std::string_view kParport = "parport:";
+  if (angabe && angabe->starts_with(kParport))
+    return std::filesystem::path(angabe->substr(kParport.size()));
+  return std::nullopt;
+}
 
 class Stiller_Port final : public Port {
  protected:
@@ -48,6 +62,8 @@ class PortHardware final : public Hardware {
   }
   Clock& clock() override { return clock_; }
 
+  std::unique_ptr<Sperre> sperre;
+
  private:
   std::unique_ptr<Port> port_;
   const Port& backend_;
@@ -76,12 +92,27 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const std::optional<std::string>& an
                                             const std::optional<std::filesystem::path>& trace,
                                             std::string& fehler, Fehlerart& art) {
   art = Fehlerart::Aufruf;
+  // Locked before the chip image is read, so no half-burnt image is taken; a new image exists
+  // only once the port is open.
+  std::unique_ptr<Sperre> sperre;
+  const std::optional<std::filesystem::path> sperrpfad = sperrdatei(angabe, programm_dir);
+  std::error_code ec;
+  auto sperren = [&] {
+    sperre = Sperre::nehmen(*sperrpfad, kBelegtWarten, fehler);
+    if (!sperre) art = Fehlerart::Belegt;
+    return sperre != nullptr;
+  };
+  const bool vorhanden = sperrpfad && std::filesystem::exists(*sperrpfad, ec);
+  if (vorhanden && !sperren()) return nullptr;
   PortFehler port_art = PortFehler::Angabe;
   std::unique_ptr<Port> port = port_oeffnen(angabe, modul, clock, programm_dir, fehler, &port_art);
   if (!port) {
     if (port_art == PortFehler::Datei) art = Fehlerart::Datei;
     return nullptr;
   }
+  // A parallel port device that is not there fails at the probe, with its reason.
+  if (sperrpfad && !vorhanden && std::filesystem::exists(*sperrpfad, ec) && !sperren())
+    return nullptr;
   const Port* backend = port.get();  // a trace layer keeps it alive below
   if (trace) {
     port = mit_vcd_trace(std::move(port), *trace, clock, modul, fehler);
@@ -90,7 +121,9 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const std::optional<std::string>& an
       return nullptr;
     }
   }
-  return auf_port(std::move(port), modul, clock, fenster, backend);
+  auto hw = std::make_unique<PortHardware>(std::move(port), backend, modul, clock, fenster);
+  hw->sperre = std::move(sperre);
+  return hw;
 }
 
 }  // namespace zub

@@ -20,11 +20,14 @@ class Programmer;
 
 class Hardware {
  public:
-  // Why opening failed: the --port text is wrong, or a file (chip image, trace) cannot be used.
-  enum class Fehlerart { Aufruf, Datei };
+  // Why opening failed: the --port text is wrong, a file (chip image, trace) cannot be used, or
+  // another process holds the adapter or chip image.
+  enum class Fehlerart { Aufruf, Datei, Belegt };
 
   // angabe as port_oeffnen takes it (ports/port_open.h); trace: a VCD file for the bus traffic.
-  // nullptr with a German message in fehler and its kind in art.
+  // The chip image of the simulation and a named parallel port device are locked for as long as
+  // the hardware lives: one user at a time. nullptr with a German message in fehler and its kind
+  // in art.
   static std::unique_ptr<Hardware> oeffnen(const std::optional<std::string>& angabe,
                                            ZUB_Modul& modul, Clock& clock,
                                            const std::filesystem::path& programm_dir,

@@ -15,6 +15,7 @@
 #include "cli/cli.h"
 #include "cli/hardware.h"
 #include "common/meldungen.h"
+#include "common/sperre.h"
 #include "ports/sim_adapter.h"
 #include "source/abbild.h"
 #include "source/listing.h"
@@ -391,6 +392,23 @@ TEST_F(Kommandozeile, VerifyOfAnIntelHexFile) {
   ganz[0x10] = 0x01;
   ganz[0x11] = 0x02;
   EXPECT_EQ(bytes(chip), ganz);
+}
+
+// One user of a chip image at a time: while another holds it, a command waits a moment, then
+// ends with exit 2 and the holder's process id, touching nothing.
+TEST_F(Kommandozeile, AChipImageInUseIsBusy) {
+  schreiben(chip, muster(128));
+  std::string fehler;
+  auto halter = Sperre::nehmen(chip, std::chrono::milliseconds(0), fehler);
+  ASSERT_NE(halter, nullptr) << fehler;
+  const fs::path quelle = dir / "quelle.hex";
+  schreiben(quelle, string(".Format=Hex\r\n0000:00\r\n"));
+  EXPECT_EQ(zub({"burn", "--port", sim() + ",wp", "--type", "24C01", quelle.string()}), 2);
+  EXPECT_EQ(err.str(), "zub burn: " + chip.string() + " ist belegt (Prozess " +
+                           std::to_string(::getpid()) + ") !\n");
+  EXPECT_EQ(bytes(chip), muster(128));
+  halter.reset();
+  EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C01"}), 0) << err.str();
 }
 
 // Burn, verify, read and erase of every type, through the commands' core on the virtual clock.
