@@ -8,21 +8,12 @@
 
 #include "chips/ic_typen.h"
 #include "cli/commands.h"
+#include "cli/hilfe.h"
 #include "common/einstellungen.h"
 
 namespace zub::cli {
 
 namespace {
-
-constexpr std::string_view kAufruf =
-    "usage: zub [--port PORT]                                     the window\n"
-    "       zub read    [--port PORT] [--type T] [--format F] [-o FILE] [--trace FILE]\n"
-    "       zub burn    [--port PORT] [--type T] [--trace FILE] FILE\n"
-    "       zub convert [--type T] FILE -o IMAGE\n"
-    "       zub list    [--type T] [--format F] [-o FILE] IMAGE\n"
-    "  T: 24C01 24C02 24C04 24C08 24C16 (default: ZUB.ini)\n"
-    "  F: Hex Dez Bin ASCII (default: ZUB.ini)\n"
-    "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE\n";
 
 enum Option : unsigned {
   kPort = 1,
@@ -75,15 +66,16 @@ std::optional<std::string> typ_normieren(std::string_view text) {
 }
 
 std::optional<std::string> format_normieren(std::string_view text) {
-  for (std::string_view f : {"Hex", "Dez", "Bin", "ASCII"})
-    if (gleich_ohne_fall(text, f)) return std::string(f);
+  for (const hilfe::WertText& f : hilfe::kFormate)
+    if (gleich_ohne_fall(text, f.name)) return std::string(f.name);
   return std::nullopt;
 }
 
 int aufruf_fehler(const Umgebung& env, std::string_view befehl, const std::string& grund) {
   env.err << "zub";
   if (!befehl.empty()) env.err << ' ' << befehl;
-  env.err << ": " << grund << '\n' << kAufruf;
+  env.err << ": " << grund << '\n';
+  hilfe::aufruf_schreiben(env.err);
   return kUsage;
 }
 
@@ -93,15 +85,34 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
   // No subcommand: the window, which takes its own options.
   if (args.size() < 2) return std::nullopt;
   const std::string& erstes = args[1];
-  if (erstes == "--help" || erstes == "-h" || erstes == "help") {
-    env.out << kAufruf;
+  if (erstes == "--help" || erstes == "-h" || (erstes == "help" && args.size() == 2)) {
+    hilfe::aufruf_schreiben(env.out);
     return kOk;
+  }
+  if (erstes == "--version") {
+    hilfe::version_schreiben(env.out);
+    return kOk;
+  }
+  // "zub help COMMAND", and "zub COMMAND ... --help" before a "--".
+  if (erstes == "help" || hilfe::befehl_suchen(erstes)) {
+    const bool frage = erstes == "help";
+    const auto ende = std::find(args.begin() + 2, args.end(), "--");
+    if (frage || std::find_if(args.begin() + 2, ende, [](const std::string& a) {
+                   return a == "--help" || a == "-h";
+                 }) != ende) {
+      const hilfe::BefehlText* b = hilfe::befehl_suchen(frage ? args[2] : erstes);
+      if (!b || (frage && args.size() > 3))
+        return aufruf_fehler(env, "help", hilfe::grund(hilfe::kUnbekannterBefehl, args[2]));
+      hilfe::befehl_schreiben(*b, env.out);
+      return kOk;
+    }
   }
   if (erstes.starts_with("-")) return std::nullopt;
 
   const auto befehl = std::find_if(kBefehle.begin(), kBefehle.end(),
                                    [&](const Befehl& b) { return b.name == erstes; });
-  if (befehl == kBefehle.end()) return aufruf_fehler(env, "", "unknown command '" + erstes + "'");
+  if (befehl == kBefehle.end())
+    return aufruf_fehler(env, "", hilfe::grund(hilfe::kUnbekannterBefehl, erstes));
 
   Optionen o;
   o.befehl = erstes;
@@ -128,13 +139,13 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
     const auto option = std::find_if(kOptionNamen.begin(), kOptionNamen.end(),
                                      [&](const OptionName& n) { return n.name == name; });
     if (option == kOptionNamen.end() || !(befehl->optionen & option->option))
-      return aufruf_fehler(env, befehl->name, "unknown option '" + std::string(name) + "'");
+      return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kUnbekannteOption, name));
     if (gesehen & option->option)
-      return aufruf_fehler(env, befehl->name, "option '" + std::string(name) + "' given twice");
+      return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kOptionDoppelt, name));
     gesehen |= option->option;
     if (!wert) {
       if (i + 1 >= args.size())
-        return aufruf_fehler(env, befehl->name, "option '" + std::string(name) + "' needs a value");
+        return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kWertFehlt, name));
       wert = args[++i];
     }
     switch (option->option) {
@@ -143,14 +154,17 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
         break;
       case kType:
         typ = typ_normieren(*wert);
-        if (!typ) return aufruf_fehler(env, befehl->name, "unknown chip type '" + *wert + "'");
+        if (!typ)
+          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kUnbekannterTyp, *wert));
         break;
       case kFormat:
         format = format_normieren(*wert);
-        if (!format) return aufruf_fehler(env, befehl->name, "unknown format '" + *wert + "'");
+        if (!format)
+          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kUnbekanntesFormat, *wert));
         break;
       case kOutput:
-        if (wert->empty()) return aufruf_fehler(env, befehl->name, "empty output file name");
+        if (wert->empty())
+          return aufruf_fehler(env, befehl->name, std::string(hilfe::kLeereAusgabe));
         o.output = *wert;
         break;
       case kTrace:
@@ -161,8 +175,9 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
   if (o.dateien.size() != befehl->dateien)
     return aufruf_fehler(
         env, befehl->name,
-        befehl->dateien == 0 ? "takes no file argument" : "needs exactly one file argument");
-  if (befehl->output_noetig && !o.output) return aufruf_fehler(env, befehl->name, "needs -o IMAGE");
+        std::string(befehl->dateien == 0 ? hilfe::kKeineDatei : hilfe::kEineDatei));
+  if (befehl->output_noetig && !o.output)
+    return aufruf_fehler(env, befehl->name, std::string(hilfe::kAusgabeFehlt));
 
   // ZUB.ini gives the defaults; a missing or unreadable file gives the program's defaults. The
   // command line never writes it.

@@ -11,6 +11,7 @@
 #include "app/einzelinstanz.h"
 #include "app/main_fenster.h"
 #include "cli/cli.h"
+#include "cli/hilfe.h"
 #include "common/clock.h"
 #include "common/verzeichnis.h"
 #include "ports/port_open.h"
@@ -19,8 +20,10 @@ namespace {
 
 constexpr int kAufruffehler = 64;
 
-void Aufruf_Erklaeren() {
-  std::cerr << "usage: zub [--port PORT]\n";
+int Aufruf_Fehler(const std::string& grund) {
+  std::cerr << "zub: " << grund << '\n';
+  zub::cli::hilfe::aufruf_schreiben(std::cerr);
+  return kAufruffehler;
 }
 
 }  // namespace
@@ -39,8 +42,7 @@ int main(int argc, char** argv) {
     } else if (args[i].rfind("--port=", 0) == 0) {
       port_spec = args[i].substr(7);
     } else {
-      Aufruf_Erklaeren();
-      return kAufruffehler;
+      return Aufruf_Fehler(zub::cli::hilfe::grund(zub::cli::hilfe::kUnbekannteOption, args[i]));
     }
   }
 
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
   if (!sperre) return 0;
 
   QApplication app(argc, argv);
+  // Desktops find the entry zub.desktop, and with it the icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("zub"));
   QTranslator qt_texte;
   if (qt_texte.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -66,11 +70,7 @@ int main(int argc, char** argv) {
     return zub::port_oeffnen(port_spec, m, clock, dir, port_fehler);
   };
   zub::app::Main_Fenster fenster(modul, clock, std::move(umgebung));
-  if (!port_fehler.empty()) {
-    std::cerr << "zub: " << port_fehler << '\n';
-    Aufruf_Erklaeren();
-    return kAufruffehler;
-  }
+  if (!port_fehler.empty()) return Aufruf_Fehler(port_fehler);
   fenster.show();
   return QApplication::exec();
 }

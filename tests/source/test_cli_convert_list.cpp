@@ -221,7 +221,7 @@ TEST_P(AufrufFehlerTest, Exit64MitKurzerAnleitung) {
   const Lauf l = zub(args);
   EXPECT_EQ(l.code, 64);
   EXPECT_EQ(l.out, "");
-  EXPECT_NE(l.err.find("usage: zub"), std::string::npos) << l.err;
+  EXPECT_NE(l.err.find("\nAufruf: zub"), std::string::npos) << l.err;
   EXPECT_FALSE(fs::exists(dir_ / "o.bin"));
 }
 
@@ -255,7 +255,7 @@ TEST_F(CliTest, OhneBefehlDasFenster) {
 TEST_F(CliTest, Hilfe) {
   const Lauf l = zub({"--help"});
   EXPECT_EQ(l.code, 0);
-  EXPECT_NE(l.out.find("zub convert [--type T] FILE -o IMAGE"), std::string::npos);
+  EXPECT_NE(l.out.find("zub convert [--type TYP] DATEI -o ABBILD"), std::string::npos);
 }
 
 }  // namespace
