@@ -23,13 +23,13 @@ inline constexpr std::array<OptionText, 11> kOptionen{{
     {"--type", "TYP", "Chiptyp; Vorgabe: IC Typ aus ZUB.ini"},
     {"--format", "FORMAT", "Schreibweise des Listings; Vorgabe: Datenformat aus ZUB.ini"},
     {"-o, --output", "DATEI", "Ausgabe in DATEI (Listing oder Abbild); ohne: Standardausgabe"},
-    {"--trace", "DATEI", "jeden Leitungszugriff als VCD-Busaufzeichnung in DATEI schreiben"},
+    {"--trace", "DATEI", "Jeden Leitungszugriff als VCD-Busaufzeichnung in DATEI schreiben"},
     {"--byte-reads", "", "Byte für Byte lesen wie das Fenster statt schnell am Stück"},
     {"--byte-writes", "", "Byte für Byte brennen wie das Fenster statt seitenweise"},
-    {"--no-verify", "", "nach dem Brennen nicht vergleichen"},
+    {"--no-verify", "", "Nach dem Brennen nicht vergleichen"},
     {"--page-size", "N", "Seitengröße N Bytes beim seitenweisen Brennen; Vorgabe: die des Chips"},
-    {"--fill", "BYTE", "mit BYTE statt 0xFF füllen (0 bis 255, hexadezimal mit 0x)"},
-    {"--help, -h", "", "diese Hilfe zeigen"},
+    {"--fill", "BYTE", "Mit BYTE statt 0xFF füllen: 0 bis 255, hexadezimal mit 0x"},
+    {"--help, -h", "", "Diese Hilfe zeigen"},
 }};
 
 struct BefehlText {
@@ -73,21 +73,21 @@ inline constexpr std::array<WertText, 4> kFormate{{
 
 // The kinds of --port; a placeholder in capitals stands for the user's part.
 inline constexpr std::array<WertText, 4> kAnschluesse{{
-    {"parport:/dev/parportN", "der Adapter am Parallelport N über ppdev (Gruppe lp)"},
-    {"io", "der Adapter am Parallelport über direkte Portzugriffe (nur root)"},
-    {"sim", "der simulierte Adapter mit Chip; die Bytes liegen in ZUB-Chip.bin"},
+    {"parport:/dev/parportN", "Der Adapter am Parallelport N über ppdev (Gruppe lp)"},
+    {"io", "Der Adapter am Parallelport über direkte Portzugriffe (nur root)"},
+    {"sim", "Der simulierte Adapter mit Chip; die Bytes liegen in ZUB-Chip.bin"},
     {"sim:ABBILD[,OPTION]...",
-     "der simulierte Adapter mit Chip; die Bytes liegen in der Datei ABBILD"},
+     "Der simulierte Adapter mit Chip; die Bytes liegen in der Datei ABBILD"},
 }};
 
 // What sim:ABBILD takes after a comma.
 inline constexpr std::array<WertText, 6> kSimOptionen{{
-    {"wp", "der Chip ist schreibgeschützt: er quittiert, behält aber seine Bytes"},
+    {"wp", "Der Chip ist schreibgeschützt: er quittiert, behält aber seine Bytes"},
     {"page=N", "Seitengröße des simulierten Chips N Bytes"},
     {"twr=MS", "Schreibzyklus des Chips MS Millisekunden"},
-    {"nochip", "kein Chip im Sockel: niemand quittiert"},
-    {"noadapter", "kein Adapter am Port"},
-    {"dead=N", "der Chip verstummt nach N Bytes"},
+    {"nochip", "Kein Chip im Sockel: niemand quittiert"},
+    {"noadapter", "Kein Adapter am Port"},
+    {"dead=N", "Der Chip verstummt nach N Bytes"},
 }};
 
 struct CodeText {
@@ -96,12 +96,12 @@ struct CodeText {
 };
 
 inline constexpr std::array<CodeText, 5> kAustrittscodes{{
-    {0, "fertig"},
+    {0, "Fertig"},
     {1,
      "Fehler im Quelltext (Zeile N: MELDUNG) oder eine Datei, die nicht gelesen oder "
      "geschrieben werden kann; nichts wurde gebrannt"},
     {2, "Brenner nicht gefunden ! oder IC antwortet nicht ! (schon gebrannte Bytes bleiben)"},
-    {3, "der Chip hält nicht, was gebrannt werden sollte (verify, burn)"},
+    {3, "Der Chip hält nicht, was gebrannt werden sollte (verify, burn)"},
     {64, "Aufruffehler"},
 }};
 

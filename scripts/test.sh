@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what ZUB needs, builds it twice (plain and with AddressSanitizer and
 # UndefinedBehaviorSanitizer), checks the formatting, gives the source text reader a short fuzz
-# run and runs the whole test suite in both builds.
+# run, builds the Debian package and checks it (lintian, unpacked with dpkg -x, zub --version
+# from there), and runs the whole test suite in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -28,6 +29,20 @@ if [ -x build-fuzz/tests/fuzz/fuzz_quelltext ]; then
   build-fuzz/tests/fuzz/fuzz_quelltext -max_total_time="${ZUB_FUZZ_SECONDS:-60}" \
     -print_final_stats=1 -dict=tests/fuzz/quelltext.dict build-fuzz/corpus tests/fuzz/seeds 2>&1 | tail -n 12
 fi
+
+echo "== Debian package"
+bash scripts/build-deb.sh
+deb=$(ls build-deb/zub_*_amd64.deb)
+lintian --fail-on error,warning "$deb"
+auspack=$(mktemp -d)
+dpkg -x "$deb" "$auspack"
+version=$(sed -n 's/^project(zub VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+test "$("$auspack/usr/bin/zub" --version | head -n 1)" = "zub $version"
+"$auspack/usr/bin/zub" help burn >/dev/null
+desktop-file-validate "$auspack/usr/share/applications/zub.desktop"
+test -z "$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 "$auspack/usr/share/man/man1/zub.1.gz" 2>&1 >/dev/null)"
+rm -rf "$auspack"
+echo "zub $version: package built, lintian clean, runs from dpkg -x"
 
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
