@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -52,8 +53,11 @@ int main(int argc, char** argv) {
   if (!sperre) return 0;
 
   QApplication app(argc, argv);
-  // Desktops find the entry zub.desktop, and with it the icon, by this name.
+  // Desktops find the entry zub.desktop, and with it the icon, by this name; the window's own
+  // icon is the installed one, else the Burn picture it is drawn from.
   QGuiApplication::setDesktopFileName(QStringLiteral("zub"));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("zub"), QIcon(QStringLiteral(":/zub/brennen.png"))));
   QTranslator qt_texte;
   if (qt_texte.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
