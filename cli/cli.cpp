@@ -100,9 +100,10 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
     if (frage || std::find_if(args.begin() + 2, ende, [](const std::string& a) {
                    return a == "--help" || a == "-h";
                  }) != ende) {
+      if (frage && args.size() > 3)
+        return aufruf_fehler(env, "help", std::string(hilfe::kEinBefehl));
       const hilfe::BefehlText* b = hilfe::befehl_suchen(frage ? args[2] : erstes);
-      if (!b || (frage && args.size() > 3))
-        return aufruf_fehler(env, "help", hilfe::grund(hilfe::kUnbekannterBefehl, args[2]));
+      if (!b) return aufruf_fehler(env, "help", hilfe::grund(hilfe::kUnbekannterBefehl, args[2]));
       hilfe::befehl_schreiben(*b, env.out);
       return kOk;
     }

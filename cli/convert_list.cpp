@@ -26,7 +26,8 @@ int fehler(const Umgebung& env, std::string_view befehl, const std::string& text
 int convert(const Optionen& o, const Umgebung& env) {
   const std::string& quelle = o.dateien.at(0);
   std::string text;
-  if (!datei_lesen(quelle, text)) return fehler(env, o.befehl, "cannot read " + quelle);
+  if (!datei_lesen(quelle, text))
+    return fehler(env, o.befehl, quelle + ": " + std::string(meldung::kDateiNichtGelesen));
   if (text.empty()) {
     env.err << meldung::kKeineDatenBrennen << '\n';
     return kQuelltextFehler;
@@ -51,14 +52,16 @@ int convert(const Optionen& o, const Umgebung& env) {
 int list(const Optionen& o, const Umgebung& env) {
   const std::string& quelle = o.dateien.at(0);
   std::string bild;
-  if (!datei_lesen(quelle, bild)) return fehler(env, o.befehl, "cannot read " + quelle);
+  if (!datei_lesen(quelle, bild))
+    return fehler(env, o.befehl, quelle + ": " + std::string(meldung::kDateiNichtGelesen));
 
   const int bytes = ic_typ_plan(o.modul.IC_Typ).bytes;
   if (bild.size() < static_cast<size_t>(bytes)) {
     return fehler(env, o.befehl,
-                  quelle + " holds " + std::to_string(bild.size()) + " bytes, a " +
-                      std::string(ic_typ_plan(o.modul.IC_Typ).name) + " has " +
-                      std::to_string(bytes));
+                  quelle + ": " + std::string(meldung::kAbbildZuKurz) + " (" +
+                      std::to_string(bild.size()) + " Bytes, ein " +
+                      std::string(ic_typ_plan(o.modul.IC_Typ).name) + " hat " +
+                      std::to_string(bytes) + ")");
   }
 
   const std::span<const uint8_t> daten(reinterpret_cast<const uint8_t*>(bild.data()),

@@ -12,6 +12,7 @@
 #include "bus/error_flags.h"
 #include "bus/programmer.h"
 #include "chips/ic_typen.h"
+#include "cli/hilfe.h"
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
 #include "operations/operations.h"
@@ -82,13 +83,13 @@ int lesen(const Optionen& o, const Umgebung& env, ZUB_Modul& modul, Port& port, 
 std::optional<Brenn_Daten> quelltext(const Optionen& o, const Umgebung& env, int& code) {
   code = kQuelltextFehler;
   if (o.dateien.size() != 1) {
-    env.err << "zub burn: needs exactly one file argument\n";
+    env.err << "zub burn: " << hilfe::kEineDatei << "\n";
     code = kUsage;
     return std::nullopt;
   }
   std::string text;
   if (!datei_lesen(o.dateien.front(), text)) {
-    env.err << "zub burn: " << o.dateien.front() << ": cannot read the file\n";
+    env.err << "zub burn: " << o.dateien.front() << ": " << meldung::kDateiNichtGelesen << "\n";
     return std::nullopt;
   }
   if (text.empty()) {

@@ -116,6 +116,7 @@ inline constexpr std::string_view kLeereAusgabe = "leerer Name der Ausgabedatei"
 inline constexpr std::string_view kKeineDatei = "erwartet keine Datei";
 inline constexpr std::string_view kEineDatei = "erwartet genau eine Datei";
 inline constexpr std::string_view kAusgabeFehlt = "braucht -o ABBILD";
+inline constexpr std::string_view kEinBefehl = "erwartet höchstens einen Befehl";
 
 // "unbekannte Option '--x'".
 std::string grund(std::string_view text, std::string_view was);

@@ -64,6 +64,8 @@ inline constexpr std::string_view kSpurNichtSchreibbar =
 // The files of Open and Save, and the settings file (message boxes titled "ZUB").
 inline constexpr std::string_view kDateiNichtGelesen = "Datei kann nicht gelesen werden !";
 inline constexpr std::string_view kDateiNichtGeschrieben = "Datei kann nicht geschrieben werden !";
+// zub list: an image shorter than the chip; its size and the chip's follow in parentheses.
+inline constexpr std::string_view kAbbildZuKurz = "Das Abbild ist kürzer als der Chip !";
 // A scratch file of Read or Burn (ZUB.tmp, zubf.tmp); its path follows on the next line.
 inline constexpr std::string_view kZwischendateiNichtGeschrieben =
     "Die Zwischendatei kann nicht geschrieben werden !";

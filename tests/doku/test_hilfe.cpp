@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Fehlerfall{{"frob"}, "zub: unbekannter Befehl 'frob'"},
         Fehlerfall{{"help", "frob"}, "zub help: unbekannter Befehl 'frob'"},
-        Fehlerfall{{"help", "read", "burn"}, "zub help: unbekannter Befehl 'read'"},
+        Fehlerfall{{"help", "read", "burn"}, "zub help: erwartet höchstens einen Befehl"},
         Fehlerfall{{"list", "-x", "a"}, "zub list: unbekannte Option '-x'"},
         Fehlerfall{{"list", "--type", "24C01", "--type=24C02", "a"},
                    "zub list: Option doppelt angegeben: '--type'"},

@@ -184,7 +184,20 @@ TEST_F(CliTest, ListZuKurzesBildWirdAbgelehnt) {
   const Lauf l = zub({"list", "--type", "24C02", pfad("c.bin")});
   EXPECT_EQ(l.code, 1);
   EXPECT_EQ(l.out, "");
-  EXPECT_EQ(l.err, "zub list: " + pfad("c.bin") + " holds 200 bytes, a 24C02 has 256\n");
+  EXPECT_EQ(l.err, "zub list: " + pfad("c.bin") + ": " + std::string(meldung::kAbbildZuKurz) +
+                       " (200 Bytes, ein 24C02 hat 256)\n");
+}
+
+TEST_F(CliTest, UnlesbareDateiAufDeutsch) {
+  for (const char* befehl : {"convert", "list"}) {
+    std::vector<std::string> args{befehl, "--type", "24C01", pfad("fehlt.txt")};
+    if (befehl == std::string("convert")) args.insert(args.end(), {"-o", pfad("o.bin")});
+    const Lauf l = zub(args);
+    EXPECT_EQ(l.code, 1);
+    EXPECT_EQ(l.err, "zub " + std::string(befehl) + ": " + pfad("fehlt.txt") + ": " +
+                         std::string(meldung::kDateiNichtGelesen) + "\n");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "o.bin"));
 }
 
 TEST_F(CliTest, ListGroesseresBildBisZumEndeDesChips) {
