@@ -38,25 +38,29 @@ const QColor kRot(255, 0, 0);
 // event loop one turn, after which a closing window stops the command.
 class Fenster_Host final : public OperationHost {
  public:
-  Fenster_Host(Rechteck& balken, const bool& stoppen, std::function<void()> beginnen)
-      : balken_(balken), stoppen_(stoppen), beginnen_(std::move(beginnen)) {}
+  Fenster_Host(Rechteck& balken, const QWidget& rahmen, const bool& stoppen,
+               std::function<void()> beginnen)
+      : balken_(balken), rahmen_(rahmen), stoppen_(stoppen), beginnen_(std::move(beginnen)) {}
 
   void begin() override {
     if (beginnen_) beginnen_();
   }
-  void progress(double breite) override { Balken_Breite(balken_, breite); }
+  void progress(double breite) override { Balken_Breite(balken_, rahmen_, breite); }
   bool yield() override {
     QCoreApplication::processEvents();
     return !stoppen_;
   }
 
-  // A bar of a few units would round to nothing; while it is shown it keeps one pixel.
-  static void Balken_Breite(Rechteck& balken, double einheiten) {
-    balken.resize(std::max(1, px(einheiten)), balken.height());
+  // A bar of a few units would round to nothing; while it is shown it keeps one pixel. In a
+  // window larger than at the start the bar grows with its frame, the caption's box.
+  static void Balken_Breite(Rechteck& balken, const QWidget& rahmen, double einheiten) {
+    const int breite = qRound(einheiten * rahmen.width() / kBalkenEinheiten);
+    balken.resize(std::max(1, breite), balken.height());
   }
 
  private:
   Rechteck& balken_;
+  const QWidget& rahmen_;
   const bool& stoppen_;
   std::function<void()> beginnen_;
 };
@@ -115,7 +119,7 @@ void Main_Fenster::Fortschritt_Verbergen() {
 void Main_Fenster::Balken_Zeigen(std::string_view titel, const QColor& farbe) {
   Label_Fortschritt->setText(qs(titel));
   Label_Fortschritt->show();
-  Fenster_Host::Balken_Breite(*Shape_Fortschritt, 1);
+  Fenster_Host::Balken_Breite(*Shape_Fortschritt, *Label_Fortschritt, 1);
   Shape_Fortschritt->show();
   Shape_Fortschritt->Farbe_Setzen(farbe, farbe);
 }
@@ -132,7 +136,7 @@ void Main_Fenster::onLesen() {
 
   // The listing lists the chip that was read, even if the options change the type meanwhile.
   ZUB_Modul plan = modul_;
-  Fenster_Host host(*Shape_Fortschritt, befehl_stoppen_,
+  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_,
                     [this] { Balken_Zeigen(meldung::kLesen, kGruen); });
   Lese_Daten daten{};
   const Ergebnis ergebnis = Chip_Lesen(*hardware_, plan, *fehleranzeige_, host, daten);
@@ -217,7 +221,7 @@ void Main_Fenster::onBrennen() {
   std::filesystem::remove(datei, egal);
 
   Balken_Zeigen(meldung::kSchreiben, kRot);
-  Fenster_Host host(*Shape_Fortschritt, befehl_stoppen_, nullptr);
+  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
   const Ergebnis ergebnis = Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten);
   if (ergebnis == Ergebnis::Fertig && !fehleranzeige_->ic_fehler_visible() &&
       !Pruefen_Nach_Brennen(plan, quelle.daten))
@@ -230,7 +234,7 @@ void Main_Fenster::onBrennen() {
 // the burnt chip is read back. False when a difference is shown.
 bool Main_Fenster::Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten) {
   Balken_Zeigen(meldung::kPruefen, kGruen);
-  Fenster_Host host(*Shape_Fortschritt, befehl_stoppen_, nullptr);
+  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
   const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
   const OperationResult pruefung =
       Chip_Pruefen(*hardware_, plan, host,

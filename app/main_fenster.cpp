@@ -55,6 +55,12 @@ class Frage_Box final : public QMessageBox {
   void closeEvent(QCloseEvent* e) override { e->ignore(); }
 };
 
+// The layout at the start size, in layout units. A larger window gives its growth to the editor;
+// the toolbar stays, and the progress bar stays below the editor, as wide as it.
+constexpr double kBreite = 4350, kHoehe = 4065;
+const QRect kEditor = rechteck(120, 720, 4095, 2895);
+const QRect kFortschritt = rechteck(120, 3720, kBalkenEinheiten, 255);
+
 QString Pfad(const std::filesystem::path& p) {
   return QString::fromStdString(p.string());
 }
@@ -95,7 +101,8 @@ QStringList Qt_Filterliste(std::string_view liste) {
 
 Main_Fenster::Main_Fenster(ZUB_Modul& modul, Clock& clock, Umgebung umgebung, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint),
       modul_(modul),
       clock_(clock),
       umgebung_(std::move(umgebung)) {
@@ -120,7 +127,8 @@ Instruction_Set* Main_Fenster::instruction_set() const {
 void Main_Fenster::Aufbauen() {
   setObjectName(QStringLiteral("Main_Fenster"));
   setWindowTitle(qs(text::kHauptfenster));
-  setFixedSize(px(4350), px(4065));
+  resize(px(kBreite), px(kHoehe));
+  setMinimumSize(size());
   setFont(Fensterschrift());
 
   struct Knopf {
@@ -158,7 +166,7 @@ void Main_Fenster::Aufbauen() {
 
   Rohdaten_Box = new QPlainTextEdit(this);
   Rohdaten_Box->setObjectName(QStringLiteral("Rohdaten_Box"));
-  Rohdaten_Box->setGeometry(rechteck(120, 720, 4095, 2895));
+  Rohdaten_Box->setGeometry(kEditor);
   QFont schrift(QStringLiteral("Courier New"));
   schrift.setStyleHint(QFont::TypeWriter);
   schrift.setFixedPitch(true);
@@ -171,17 +179,28 @@ void Main_Fenster::Aufbauen() {
   // own, so the bar shows through behind its text.
   Shape_Fortschritt = new Rechteck(this);
   Shape_Fortschritt->setObjectName(QStringLiteral("Shape_Fortschritt"));
-  Shape_Fortschritt->setGeometry(rechteck(120, 3720, 4095, 255));
+  Shape_Fortschritt->setGeometry(kFortschritt);
   Shape_Fortschritt->Farbe_Setzen(Qt::red, Qt::red);
   Shape_Fortschritt->hide();
   Label_Fortschritt = new QLabel(qs(meldung::kZugriff), this);
   Label_Fortschritt->setObjectName(QStringLiteral("Label_Fortschritt"));
-  Label_Fortschritt->setGeometry(rechteck(120, 3720, 4095, 255));
+  Label_Fortschritt->setGeometry(kFortschritt);
   Label_Fortschritt->setAlignment(Qt::AlignCenter);
   Label_Fortschritt->setFrameStyle(QFrame::Box | QFrame::Plain);
   Label_Fortschritt->setAttribute(Qt::WA_TranslucentBackground);
   Label_Fortschritt->setAutoFillBackground(false);
   Label_Fortschritt->hide();
+}
+
+void Main_Fenster::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int mehr_breite = width() - px(kBreite);
+  const int mehr_hoehe = height() - px(kHoehe);
+  Rohdaten_Box->setGeometry(kEditor.adjusted(0, 0, mehr_breite, mehr_hoehe));
+  const QRect balken = kFortschritt.adjusted(0, mehr_hoehe, mehr_breite, mehr_hoehe);
+  Label_Fortschritt->setGeometry(balken);
+  // The bar's width is the command's progress; it keeps it and follows the label's place.
+  Shape_Fortschritt->move(balken.topLeft());
 }
 
 void Main_Fenster::Laden() {
@@ -242,6 +261,9 @@ void Main_Fenster::closeEvent(QCloseEvent* event) {
 }
 
 void Main_Fenster::Position_Merken() {
+  // A maximised window's corner is the screen's, not a place the user chose: the settings keep
+  // the place they had.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   const QPoint ort = frameGeometry().topLeft();
   // Unmoved since the settings file placed it: keep the file's values as they were, which
   // need not be whole pixels.

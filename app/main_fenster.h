@@ -100,6 +100,7 @@ class Main_Fenster : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Aufbauen();

@@ -11,6 +11,9 @@ namespace zub::app {
 
 inline constexpr double kEinheitenProPixel = 15.0;
 
+// The progress bar's full width: the operations count their progress up to it.
+inline constexpr double kBalkenEinheiten = 4095;
+
 inline int px(double einheiten) {
   return qRound(einheiten / kEinheitenProPixel);
 }

@@ -10,28 +10,13 @@
 #include "chips/ic_typen.h"
 #include "cli/commands.h"
 #include "cli/dateien.h"
+#include "cli/hilfe.h"
 #include "common/einstellungen.h"
 #include "source/formate.h"
 
 namespace zub::cli {
 
 namespace {
-
-constexpr std::string_view kAufruf =
-    "usage: zub [--port PORT]                                     the window\n"
-    "       zub read    [--port PORT] [--type T] [--format F] [-o FILE] [--trace FILE]\n"
-    "                   [--byte-reads]\n"
-    "       zub burn    [--port PORT] [--type T] [--trace FILE] [--byte-writes] [--no-verify]\n"
-    "                   [--page-size N] [--patch] FILE\n"
-    "       zub verify  [--port PORT] [--type T] [--trace FILE] FILE\n"
-    "       zub erase   [--port PORT] [--type T] [--trace FILE] [--fill BYTE]\n"
-    "       zub convert [--type T] FILE -o IMAGE\n"
-    "       zub list    [--type T] [--format F] [-o FILE] FILE\n"
-    "  T: 24C01 24C02 24C04 24C08 24C16 (default: ZUB.ini)\n"
-    "  F: Hex Dez Bin ASCII (default: ZUB.ini), raw ihex srec\n"
-    "  FILE: a source text (.FORMAT=), Intel HEX, S-records or a raw image of a chip's size\n"
-    "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE[,wp][,page=N][,twr=MS][,nochip]\n"
-    "        [,noadapter][,dead=N]\n";
 
 enum Option : unsigned {
   kPort = 1,
@@ -118,7 +103,8 @@ std::optional<long> zahl(const std::string& text) {
 int aufruf_fehler(const Umgebung& env, std::string_view befehl, const std::string& grund) {
   env.err << "zub";
   if (!befehl.empty()) env.err << ' ' << befehl;
-  env.err << ": " << grund << '\n' << kAufruf;
+  env.err << ": " << grund << '\n';
+  hilfe::aufruf_schreiben(env.err);
   return kUsage;
 }
 
@@ -128,15 +114,35 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
   // No subcommand: the window, which takes its own options.
   if (args.size() < 2) return std::nullopt;
   const std::string& erstes = args[1];
-  if (erstes == "--help" || erstes == "-h" || erstes == "help") {
-    env.out << kAufruf;
+  if (erstes == "--help" || erstes == "-h" || (erstes == "help" && args.size() == 2)) {
+    hilfe::aufruf_schreiben(env.out);
     return kOk;
+  }
+  if (erstes == "--version") {
+    hilfe::version_schreiben(env.out);
+    return kOk;
+  }
+  // "zub help COMMAND", and "zub COMMAND ... --help" before a "--".
+  if (erstes == "help" || hilfe::befehl_suchen(erstes)) {
+    const bool frage = erstes == "help";
+    const auto ende = std::find(args.begin() + 2, args.end(), "--");
+    if (frage || std::find_if(args.begin() + 2, ende, [](const std::string& a) {
+                   return a == "--help" || a == "-h";
+                 }) != ende) {
+      if (frage && args.size() > 3)
+        return aufruf_fehler(env, "help", std::string(hilfe::kEinBefehl));
+      const hilfe::BefehlText* b = hilfe::befehl_suchen(frage ? args[2] : erstes);
+      if (!b) return aufruf_fehler(env, "help", hilfe::grund(hilfe::kUnbekannterBefehl, args[2]));
+      hilfe::befehl_schreiben(*b, env.out);
+      return kOk;
+    }
   }
   if (erstes.starts_with("-")) return std::nullopt;
 
   const auto befehl = std::find_if(kBefehle.begin(), kBefehle.end(),
                                    [&](const Befehl& b) { return b.name == erstes; });
-  if (befehl == kBefehle.end()) return aufruf_fehler(env, "", "unknown command '" + erstes + "'");
+  if (befehl == kBefehle.end())
+    return aufruf_fehler(env, "", hilfe::grund(hilfe::kUnbekannterBefehl, erstes));
 
   Optionen o;
   o.befehl = erstes;
@@ -163,9 +169,9 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
     const auto option = std::find_if(kOptionNamen.begin(), kOptionNamen.end(),
                                      [&](const OptionName& n) { return n.name == name; });
     if (option == kOptionNamen.end() || !(befehl->optionen & option->option))
-      return aufruf_fehler(env, befehl->name, "unknown option '" + std::string(name) + "'");
+      return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kUnbekannteOption, name));
     if (gesehen & option->option)
-      return aufruf_fehler(env, befehl->name, "option '" + std::string(name) + "' given twice");
+      return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kOptionDoppelt, name));
     gesehen |= option->option;
     if (!option->wert) {
       if (wert)
@@ -179,7 +185,7 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
     }
     if (!wert) {
       if (i + 1 >= args.size())
-        return aufruf_fehler(env, befehl->name, "option '" + std::string(name) + "' needs a value");
+        return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kWertFehlt, name));
       wert = args[++i];
     }
     switch (option->option) {
@@ -188,14 +194,17 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
         break;
       case kType:
         typ = typ_normieren(*wert);
-        if (!typ) return aufruf_fehler(env, befehl->name, "unknown chip type '" + *wert + "'");
+        if (!typ)
+          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kUnbekannterTyp, *wert));
         break;
       case kFormat:
         format = format_normieren(*wert);
-        if (!format) return aufruf_fehler(env, befehl->name, "unknown format '" + *wert + "'");
+        if (!format)
+          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kUnbekanntesFormat, *wert));
         break;
       case kOutput:
-        if (wert->empty()) return aufruf_fehler(env, befehl->name, "empty output file name");
+        if (wert->empty())
+          return aufruf_fehler(env, befehl->name, std::string(hilfe::kLeereAusgabe));
         o.output = *wert;
         break;
       case kTrace:
@@ -226,8 +235,9 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
   if (o.dateien.size() != befehl->dateien)
     return aufruf_fehler(
         env, befehl->name,
-        befehl->dateien == 0 ? "takes no file argument" : "needs exactly one file argument");
-  if (befehl->output_noetig && !o.output) return aufruf_fehler(env, befehl->name, "needs -o IMAGE");
+        std::string(befehl->dateien == 0 ? hilfe::kKeineDatei : hilfe::kEineDatei));
+  if (befehl->output_noetig && !o.output)
+    return aufruf_fehler(env, befehl->name, std::string(hilfe::kAusgabeFehlt));
 
   // ZUB.ini gives the defaults; a missing or unreadable file gives the program's defaults. The
   // command line never writes it.

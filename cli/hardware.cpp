@@ -17,6 +17,7 @@
 #include "bus/programmer.h"
 #include "chips/ic_typen.h"
 #include "cli/dateien.h"
+#include "cli/hilfe.h"
 #include "common/meldungen.h"
 #include "operations/operations.h"
 #include "source/formate.h"

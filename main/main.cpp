@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include "app/einzelinstanz.h"
 #include "app/main_fenster.h"
 #include "cli/cli.h"
+#include "cli/hilfe.h"
 #include "common/clock.h"
 #include "common/verzeichnis.h"
 #include "operations/hardware.h"
@@ -35,8 +37,10 @@ void Standardkanaele_Belegen() {
   }
 }
 
-void Aufruf_Erklaeren() {
-  std::cerr << "usage: zub [--port PORT]\n";
+int Aufruf_Fehler(const std::string& grund) {
+  std::cerr << "zub: " << grund << '\n';
+  zub::cli::hilfe::aufruf_schreiben(std::cerr);
+  return kAufruffehler;
 }
 
 }  // namespace
@@ -59,8 +63,7 @@ int main(int argc, char** argv) {
     } else if (args[i].rfind("--port=", 0) == 0) {
       port_spec = args[i].substr(7);
     } else {
-      Aufruf_Erklaeren();
-      return kAufruffehler;
+      return Aufruf_Fehler(zub::cli::hilfe::grund(zub::cli::hilfe::kUnbekannteOption, args[i]));
     }
   }
 
@@ -70,6 +73,11 @@ int main(int argc, char** argv) {
   if (!sperre) return 0;
 
   QApplication app(argc, argv);
+  // Desktops find the entry zub.desktop, and with it the icon, by this name; the window's own
+  // icon is the installed one, else the Burn picture it is drawn from.
+  QGuiApplication::setDesktopFileName(QStringLiteral("zub"));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("zub"), QIcon(QStringLiteral(":/zub/brennen.png"))));
   QTranslator qt_texte;
   if (qt_texte.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -88,11 +96,8 @@ int main(int argc, char** argv) {
                                   port_art);
   };
   zub::app::Main_Fenster fenster(modul, clock, std::move(umgebung));
-  if (!port_fehler.empty() && port_art == zub::Hardware::Fehlerart::Aufruf) {
-    std::cerr << "zub: " << port_fehler << '\n';
-    Aufruf_Erklaeren();
-    return kAufruffehler;
-  }
+  if (!port_fehler.empty() && port_art == zub::Hardware::Fehlerart::Aufruf)
+    return Aufruf_Fehler(port_fehler);
   fenster.show();
   // A chip image that cannot be used is no mistake in the call: the window says so and works
   // on without an adapter.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's own pictures into app/pictures/: the seven toolbar pictures, the icons
 of the info window and of the two error windows, and Insructions.gif, the short description of
-the source text and of the adapter shown by the instruction window.
+the source text and of the adapter shown by the instruction window; and into data/icons/ the
+program's icon for the desktop (the Burn picture as SVG and as PNG in several sizes).
 
 Needs Python 3 with PIL (Debian: python3-pil, for the system's /usr/bin/python3). Run from
 anywhere:
@@ -52,14 +53,63 @@ BLAU = (30, 80, 200, 255)
 WEISS = (255, 255, 255, 255)
 
 
-def chip(d, x0, y0, x1, y1):
+class Pil:
+    """Draws in the coordinates of a 16-pixel drawing onto a PIL canvas, faktor times larger."""
+
+    def __init__(self, d, faktor=FAKTOR):
+        self.d, self.f = d, faktor
+
+    def _p(self, *werte):
+        return [v * self.f for v in werte]
+
+    def rechteck(self, x0, y0, x1, y1, farbe):
+        self.d.rectangle(self._p(x0, y0, x1, y1), fill=farbe)
+
+    def vieleck(self, punkte, farbe):
+        self.d.polygon([tuple(self._p(*p)) for p in punkte], fill=farbe)
+
+    def halbkreis(self, x0, y0, x1, y1, farbe):
+        """The lower half of the circle in the box."""
+        self.d.pieslice(self._p(x0, y0, x1, y1), 0, 180, fill=farbe)
+
+
+class Svg:
+    """The same drawing as an SVG document of 16 by 16 units."""
+
+    def __init__(self):
+        self.teile = []
+
+    @staticmethod
+    def _farbe(farbe):
+        return "#%02x%02x%02x" % farbe[:3]
+
+    def rechteck(self, x0, y0, x1, y1, farbe):
+        self.teile.append('<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
+                          % (x0, y0, x1 - x0, y1 - y0, self._farbe(farbe)))
+
+    def vieleck(self, punkte, farbe):
+        self.teile.append('<polygon points="%s" fill="%s"/>'
+                          % (" ".join("%g,%g" % p for p in punkte), self._farbe(farbe)))
+
+    def halbkreis(self, x0, y0, x1, y1, farbe):
+        r, cy = (x1 - x0) / 2, (y0 + y1) / 2
+        self.teile.append('<path d="M %g %g A %g %g 0 0 0 %g %g Z" fill="%s"/>'
+                          % (x0, cy, r, r, x1, cy, self._farbe(farbe)))
+
+    def text(self):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+                'viewBox="0 0 16 16">\n  ' + "\n  ".join(self.teile) + "\n</svg>\n")
+
+
+def chip(z, x0, y0, x1, y1):
     """A DIL package seen from above, with four legs a side."""
     for i in range(4):
         y = y0 + 1 + i * (y1 - y0 - 2) / 3.0
-        d.rectangle(s(x0 - 1.5, y - 0.4, x0, y + 0.6), fill=BEIN)
-        d.rectangle(s(x1, y - 0.4, x1 + 1.5, y + 0.6), fill=BEIN)
-    d.rectangle(s(x0, y0, x1, y1), fill=CHIP)
-    d.pieslice(s((x0 + x1) / 2 - 1, y0 - 1, (x0 + x1) / 2 + 1, y0 + 1), 0, 180, fill=GRAU)
+        z.rechteck(x0 - 1.5, y - 0.4, x0, y + 0.6, BEIN)
+        z.rechteck(x1, y - 0.4, x1 + 1.5, y + 0.6, BEIN)
+    z.rechteck(x0, y0, x1, y1, CHIP)
+    z.halbkreis((x0 + x1) / 2 - 1, y0 - 1, (x0 + x1) / 2 + 1, y0 + 1, GRAU)
 
 
 def pfeil(d, x0, y0, x1, y1, farbe, breite=1.6):
@@ -77,20 +127,41 @@ def pfeil(d, x0, y0, x1, y1, farbe, breite=1.6):
 def lesen():
     # A green arrow coming up out of the chip: the content goes to the editor.
     bild, d = leinwand(16)
-    chip(d, 4, 8, 12, 15)
+    chip(Pil(d), 4, 8, 12, 15)
     pfeil(d, 8, 10, 8, 0.5, GRUEN, 2.2)
     speichern(bild, 16, "lesen.png")
 
 
-def brennen():
+def brennen_zeichnen(z):
     # A flame over the chip.
+    chip(z, 4, 10, 12, 15.5)
+    z.vieleck([(8, 0.3), (12, 5), (11.5, 9), (4.5, 9), (4, 5.5), (6, 3.5), (6.5, 6)], ORANGE)
+    z.vieleck([(8.2, 3.5), (10.3, 6.5), (10, 9), (6, 9), (6.3, 7), (7.3, 7.5)], GELB)
+
+
+def brennen():
     bild, d = leinwand(16)
-    chip(d, 4, 10, 12, 15.5)
-    d.polygon([tuple(s(*p)) for p in [(8, 0.3), (12, 5), (11.5, 9), (4.5, 9), (4, 5.5), (6, 3.5),
-                                      (6.5, 6)]], fill=ORANGE)
-    d.polygon([tuple(s(*p)) for p in [(8.2, 3.5), (10.3, 6.5), (10, 9), (6, 9), (6.3, 7),
-                                      (7.3, 7.5)]], fill=GELB)
+    brennen_zeichnen(Pil(d))
     speichern(bild, 16, "brennen.png")
+
+
+# --- The program's icon: the Burn picture, as SVG and in the sizes desktops ask for -----------
+
+ICONS = os.path.join(HIER, "..", "data", "icons")
+ICON_GROESSEN = (16, 24, 32, 48, 64, 128, 256)
+
+
+def icons():
+    os.makedirs(ICONS, exist_ok=True)
+    svg = Svg()
+    brennen_zeichnen(svg)
+    with open(os.path.join(ICONS, "zub.svg"), "w", encoding="utf-8") as datei:
+        datei.write(svg.text())
+    for groesse in ICON_GROESSEN:
+        bild = Image.new("RGBA", (groesse * FAKTOR, groesse * FAKTOR), (0, 0, 0, 0))
+        brennen_zeichnen(Pil(ImageDraw.Draw(bild), groesse * FAKTOR / 16))
+        bild.resize((groesse, groesse), Image.LANCZOS).save(
+            os.path.join(ICONS, "zub-%d.png" % groesse))
 
 
 def oeffnen():
@@ -375,6 +446,7 @@ def main():
     stop()
     fehler()
     anleitung()
+    icons()
 
 
 if __name__ == "__main__":

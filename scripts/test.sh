@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what ZUB needs, builds it twice (plain and with AddressSanitizer and
 # UndefinedBehaviorSanitizer), checks the formatting, gives the source text reader and the
-# Intel HEX and S-record readers a short fuzz run and runs the whole test suite in both builds.
+# Intel HEX and S-record readers a short fuzz run, builds the Debian package and checks it
+# (lintian, unpacked with dpkg -x, zub --version from there), and runs the whole test suite in
+# both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -37,6 +39,20 @@ fuzz() {
 fuzz fuzz_quelltext "${ZUB_FUZZ_SECONDS:-60}" tests/fuzz/quelltext.dict tests/fuzz/seeds
 fuzz fuzz_intel_hex "${ZUB_FUZZ_SECONDS_BILD:-20}" tests/fuzz/abbild.dict tests/fuzz/seeds_ihex
 fuzz fuzz_s_record "${ZUB_FUZZ_SECONDS_BILD:-20}" tests/fuzz/abbild.dict tests/fuzz/seeds_srec
+
+echo "== Debian package"
+bash scripts/build-deb.sh
+deb=$(ls build-deb/zub_*_amd64.deb)
+lintian --fail-on error,warning "$deb"
+auspack=$(mktemp -d)
+dpkg -x "$deb" "$auspack"
+version=$(sed -n 's/^project(zub VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+test "$("$auspack/usr/bin/zub" --version | head -n 1)" = "zub $version"
+"$auspack/usr/bin/zub" help burn >/dev/null
+desktop-file-validate "$auspack/usr/share/applications/zub.desktop"
+test -z "$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 "$auspack/usr/share/man/man1/zub.1.gz" 2>&1 >/dev/null)"
+rm -rf "$auspack"
+echo "zub $version: package built, lintian clean, runs from dpkg -x"
 
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

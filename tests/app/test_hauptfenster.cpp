@@ -63,6 +63,31 @@ TEST_F(Hauptfenster, LayoutAndToolbar) {
   EXPECT_EQ(shape->geometry(), QRect(8, 248, 273, 17));
 }
 
+TEST_F(Hauptfenster, GrowsWithTheEditorAndKeepsTheToolbar) {
+  EXPECT_TRUE(fenster_->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(fenster_->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(fenster_->minimumSize(), QSize(290, 271));  // the start size is the smallest
+  const QRect knopf = Kind<QToolButton>("Command_Info")->geometry();
+
+  fenster_->resize(690, 571);
+  EXPECT_EQ(fenster_->size(), QSize(690, 571));
+  EXPECT_EQ(editor_->geometry(), QRect(8, 48, 673, 493));
+  EXPECT_EQ(Kind<QLabel>("Label_Fortschritt")->geometry(), QRect(8, 548, 673, 17));
+  EXPECT_EQ(Kind<QWidget>("Shape_Fortschritt")->pos(), QPoint(8, 548));
+  EXPECT_EQ(Kind<QToolButton>("Command_Info")->geometry(), knopf);
+
+  fenster_->showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(fenster_->isMaximized());
+  EXPECT_GT(editor_->width(), 673);
+  EXPECT_EQ(editor_->geometry().bottom() + 8, Kind<QLabel>("Label_Fortschritt")->y());
+
+  // Size and state are not settings, nor is the maximised window's corner: ZUB.ini keeps its
+  // nine lines as they were.
+  fenster_->close();
+  EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(kStandardIni));
+}
+
 TEST_F(Hauptfenster, DatenGeaendertFollowsTypingOpenAndSave) {
   EXPECT_FALSE(fenster_->Daten_Geaendert());  // startup
   QTest::keyClicks(editor_, "0000:FF");

@@ -69,6 +69,21 @@ TEST_P(LesenJeFormat, ListingImEditor) {
   EXPECT_EQ(Balken()->width(), 273);
 }
 
+TEST_F(Befehlstest, InEinemGroesserenFensterWaechstDerBalkenMit) {
+  Starten(Abbild(256, 0xFF, kInhalt), {}, "24C02", "Hex");
+  fenster_->resize(563, 371);  // 273 pixels wider than at the start
+  Beobachter beobachter(Label(), Balken());
+
+  Klicken("Command_Lesen");
+
+  ASSERT_EQ(beobachter.bilder.size(), 256u);
+  EXPECT_EQ(Label()->geometry(), QRect(8, 348, 546, 17));
+  EXPECT_EQ(beobachter.bilder.front().breite, 1);
+  EXPECT_EQ(beobachter.bilder[128].breite, 274);  // 128 / 255 of 546 pixels
+  EXPECT_EQ(beobachter.bilder.back().breite, 546);
+  EXPECT_EQ(Balken()->geometry(), QRect(8, 348, 546, 17));
+}
+
 const QString kQ = QStringLiteral("\"");
 
 INSTANTIATE_TEST_SUITE_P(

@@ -189,6 +189,18 @@ TEST_F(CliTest, ListEinerDateiOhneErkennbareArtWirdAbgelehnt) {
   EXPECT_EQ(l.err, pfad("c.bin") + ": " + std::string(meldung::kDateiartUnbekannt) + "\n");
 }
 
+TEST_F(CliTest, UnlesbareDateiAufDeutsch) {
+  for (const char* befehl : {"convert", "list"}) {
+    std::vector<std::string> args{befehl, "--type", "24C01", pfad("fehlt.txt")};
+    if (befehl == std::string("convert")) args.insert(args.end(), {"-o", pfad("o.bin")});
+    const Lauf l = zub(args);
+    EXPECT_EQ(l.code, 1);
+    EXPECT_EQ(l.err, "zub " + std::string(befehl) + ": " + pfad("fehlt.txt") + ": " +
+                         "Datei nicht vorhanden\n");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "o.bin"));
+}
+
 TEST_F(CliTest, ListGroesseresBildWirdAbgelehnt) {
   schreiben(dir_ / "c.bin", bild_von({{127, 1}, {128, 2}}, 2048));
   const Lauf l = zub({"list", "--type", "24C01", "--format", "Dez", pfad("c.bin")});
@@ -407,7 +419,7 @@ TEST_P(AufrufFehlerTest, Exit64MitKurzerAnleitung) {
   const Lauf l = zub(args);
   EXPECT_EQ(l.code, 64);
   EXPECT_EQ(l.out, "");
-  EXPECT_NE(l.err.find("usage: zub"), std::string::npos) << l.err;
+  EXPECT_NE(l.err.find("\nAufruf: zub"), std::string::npos) << l.err;
   EXPECT_FALSE(fs::exists(dir_ / "o.bin"));
 }
 
@@ -441,7 +453,7 @@ TEST_F(CliTest, OhneBefehlDasFenster) {
 TEST_F(CliTest, Hilfe) {
   const Lauf l = zub({"--help"});
   EXPECT_EQ(l.code, 0);
-  EXPECT_NE(l.out.find("zub convert [--type T] FILE -o IMAGE"), std::string::npos);
+  EXPECT_NE(l.out.find("zub convert [--type TYP] DATEI -o ABBILD"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+#include "cli/hilfe.h"
+
+#include <libusb.h>
+
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "chips/ic_typen.h"
+
+namespace zub::cli::hilfe {
+
+namespace {
+
+const OptionText* option_suchen(std::string_view name) {
+  for (const OptionText& o : kOptionen)
+    if (erster_name(o.name) == name) return &o;
+  return nullptr;
+}
+
+std::string name_mit_wert(const OptionText& o) {
+  std::string s(o.name);
+  if (!o.wert.empty()) s.append(" ").append(o.wert);
+  return s;
+}
+
+// Lines of two columns, the second starting where the longest first one ends.
+void spalten(std::ostream& out, const std::vector<std::pair<std::string, std::string_view>>& z) {
+  size_t breite = 0;
+  for (const auto& [links, rechts] : z)
+    breite = std::max(breite, links.size());
+  for (const auto& [links, rechts] : z)
+    out << "  " << links << std::string(breite - links.size() + 2, ' ') << rechts << '\n';
+}
+
+// The values of TYP, FORMAT and PORT, for the options among names that take them.
+void werte_schreiben(std::ostream& out, const std::vector<std::string_view>& namen) {
+  const auto hat = [&](std::string_view n) {
+    return std::find(namen.begin(), namen.end(), n) != namen.end();
+  };
+  if (hat("--type")) {
+    out << "  TYP:    ";
+    for (const IcTyp& t : kIcTypen)
+      out << t.name << ' ';
+    out << "(Vorgabe: ZUB.ini)\n";
+  }
+  if (hat("--format")) {
+    out << "  FORMAT: ";
+    for (const WertText& f : kFormate)
+      out << f.name << ' ';
+    out << "(Vorgabe: ZUB.ini)\n";
+  }
+  if (hat("--port")) {
+    out << "  PORT:   ";
+    for (const WertText& a : kAnschluesse)
+      out << a.name << (&a == &kAnschluesse.back() ? "\n" : ", ");
+    out << "  OPTION: ";
+    for (const WertText& o : kSimOptionen)
+      out << o.name << (&o == &kSimOptionen.back() ? "\n" : " ");
+  }
+}
+
+}  // namespace
+
+std::string_view erster_name(std::string_view name) {
+  return name.substr(0, name.find(','));
+}
+
+std::string grund(std::string_view text, std::string_view was) {
+  std::string s(text);
+  return s.append(" '").append(was).append("'");
+}
+
+std::vector<const OptionText*> optionen_von(const BefehlText& b) {
+  std::vector<const OptionText*> optionen;
+  for (std::string_view liste : {b.optionen, b.argumente}) {
+    while (!liste.empty()) {
+      const size_t ende = std::min(liste.find(' '), liste.size());
+      if (const OptionText* o = option_suchen(liste.substr(0, ende))) optionen.push_back(o);
+      liste.remove_prefix(std::min(ende + 1, liste.size()));
+    }
+  }
+  return optionen;
+}
+
+const BefehlText* befehl_suchen(std::string_view name) {
+  for (const BefehlText& b : kBefehle)
+    if (b.name == name) return &b;
+  return nullptr;
+}
+
+std::string aufruf_zeile(const BefehlText& b) {
+  std::string s = "zub ";
+  s.append(b.name);
+  std::string_view liste = b.optionen;
+  while (!liste.empty()) {
+    const size_t ende = std::min(liste.find(' '), liste.size());
+    const std::string_view name = liste.substr(0, ende);
+    const OptionText* o = option_suchen(name);
+    s.append(" [").append(name);
+    if (o && !o->wert.empty()) s.append(" ").append(o->wert);
+    s.append("]");
+    liste.remove_prefix(std::min(ende + 1, liste.size()));
+  }
+  if (!b.argumente.empty()) s.append(" ").append(b.argumente);
+  return s;
+}
+
+void aufruf_schreiben(std::ostream& out) {
+  out << "Aufruf: zub [--port PORT]          das Fenster\n";
+  for (const BefehlText& b : kBefehle)
+    out << "        " << aufruf_zeile(b) << '\n';
+  out << "        zub --version\n";
+  werte_schreiben(out, {"--type", "--format", "--port"});
+  out << "Mehr: zub help BEFEHL, man zub\n";
+}
+
+void befehl_schreiben(const BefehlText& b, std::ostream& out) {
+  out << "Aufruf: " << aufruf_zeile(b) << "\n\n" << b.zweck << ".\n";
+  std::vector<std::pair<std::string, std::string_view>> zeilen;
+  std::vector<std::string_view> namen;
+  for (const OptionText* o : optionen_von(b)) {
+    zeilen.emplace_back(name_mit_wert(*o), o->text);
+    namen.push_back(erster_name(o->name));
+  }
+  if (!zeilen.empty()) {
+    out << "\nOptionen:\n";
+    spalten(out, zeilen);
+    std::ostringstream werte;
+    werte_schreiben(werte, namen);
+    if (!werte.str().empty()) out << "\nWerte:\n" << werte.str();
+  }
+  out << "\nBeispiel:\n  " << b.beispiel << '\n';
+}
+
+void version_schreiben(std::ostream& out) {
+  const libusb_version* usb = libusb_get_version();
+  out << "zub " << ZUB_VERSION << "\nlibusb " << usb->major << '.' << usb->minor << '.'
+      << usb->micro << '\n';
+}
+
+}  // namespace zub::cli::hilfe

@@ -1,0 +1,150 @@
+// The command line's own texts, in German: the usage, each command's help, the version. The
+// tables here are also what the manual page and the bash completion are made from (main/doku.cpp),
+// so a new command, option, port kind, format or exit code is one row here.
+#pragma once
+
+#include <array>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zub::cli::hilfe {
+
+struct OptionText {
+  std::string_view name;  // as typed; a second spelling after ", " ("-o, --output")
+  std::string_view wert;  // the value's placeholder, empty for a switch
+  std::string_view text;  // one line
+};
+
+inline constexpr std::array<OptionText, 12> kOptionen{{
+    {"--port", "PORT",
+     "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini"},
+    {"--type", "TYP", "Chiptyp; Vorgabe: IC Typ aus ZUB.ini"},
+    {"--format", "FORMAT", "Schreibweise des Listings; Vorgabe: Datenformat aus ZUB.ini"},
+    {"-o, --output", "DATEI", "Ausgabe in DATEI (Listing oder Abbild); ohne: Standardausgabe"},
+    {"--trace", "DATEI", "Jeden Leitungszugriff als VCD-Busaufzeichnung in DATEI schreiben"},
+    {"--byte-reads", "", "Byte für Byte lesen wie das Fenster statt schnell am Stück"},
+    {"--byte-writes", "", "Byte für Byte brennen wie das Fenster statt seitenweise"},
+    {"--no-verify", "", "Nach dem Brennen nicht vergleichen"},
+    {"--page-size", "N", "Seitengröße N Bytes beim seitenweisen Brennen; Vorgabe: die des Chips"},
+    {"--fill", "BYTE", "Mit BYTE statt 0xFF füllen: 0 bis 255, hexadezimal mit 0x"},
+    {"--patch", "", "Nur die Adressen brennen, die die Datei nennt; der Rest bleibt"},
+    {"--help, -h", "", "Diese Hilfe zeigen"},
+}};
+
+struct BefehlText {
+  std::string_view name;
+  std::string_view zweck;      // one sentence, without its full stop
+  std::string_view optionen;   // the optional options, by their first spelling, in this order
+  std::string_view argumente;  // what follows them; an option named here is required
+  std::string_view beispiel;   // one call
+};
+
+inline constexpr std::array<BefehlText, 7> kBefehle{{
+    {"read", "Liest den Chip und gibt sein Listing aus",
+     "--port --type --format -o --trace --byte-reads", "",
+     "zub read --port sim --type 24C02 --format Hex -o chip.txt"},
+    {"burn", "Brennt eine Datei in den Chip und vergleicht ihn danach",
+     "--port --type --trace --byte-writes --no-verify --page-size --patch", "DATEI",
+     "zub burn --port parport:/dev/parport0 --type 24C16 daten.txt"},
+    {"verify", "Vergleicht den Chip mit einer Datei", "--port --type --trace", "DATEI",
+     "zub verify --type 24C02 daten.txt"},
+    {"erase", "Löscht den Chip: jedes Byte wird 0xFF (oder BYTE) und danach geprüft",
+     "--port --type --trace --fill", "", "zub erase --port sim --type 24C04 --fill 0x00"},
+    {"convert", "Wandelt eine Datei ohne Hardware in ein Abbild der Chipbytes", "--type",
+     "DATEI -o ABBILD", "zub convert --type 24C02 daten.txt -o daten.bin"},
+    {"list", "Gibt eine Datei als Listing oder Abbild aus, ohne Hardware", "--type --format -o",
+     "DATEI", "zub list --type 24C02 --format Hex daten.bin"},
+    {"help", "Zeigt die Hilfe zu einem Befehl", "", "[BEFEHL]", "zub help burn"},
+}};
+
+struct WertText {
+  std::string_view name;
+  std::string_view text;
+};
+
+// The notations of --format, as ZUB.ini spells them, and the files of other tools (the command
+// line takes any case). DATEI of burn, verify, convert and list is any of them, told by its
+// content.
+inline constexpr std::array<WertText, 7> kFormate{{
+    {"Hex", "Adresse und Wert hexadezimal (0000:FF)"},
+    {"Dez", "Adresse und Wert dezimal (0000:255)"},
+    {"Bin", "Adresse und Wert als Bitfolge (000000000000:11111111)"},
+    {"ASCII", "Adresse dezimal, ein Zeichen (0000:\"A\")"},
+    {"raw", "Rohdaten: die Bytes des Chips, ab Adresse 0"},
+    {"ihex", "Intel-HEX, 16 Bytes je Zeile"},
+    {"srec", "Motorola S-Records"},
+}};
+
+// The kinds of --port; a placeholder in capitals stands for the user's part.
+inline constexpr std::array<WertText, 4> kAnschluesse{{
+    {"parport:/dev/parportN", "Der Adapter am Parallelport N über ppdev (Gruppe lp)"},
+    {"io", "Der Adapter am Parallelport über direkte Portzugriffe (nur root)"},
+    {"sim", "Der simulierte Adapter mit Chip; die Bytes liegen in ZUB-Chip.bin"},
+    {"sim:ABBILD[,OPTION]...",
+     "Der simulierte Adapter mit Chip; die Bytes liegen in der Datei ABBILD"},
+}};
+
+// What sim:ABBILD takes after a comma.
+inline constexpr std::array<WertText, 6> kSimOptionen{{
+    {"wp", "Der Chip ist schreibgeschützt: er quittiert, behält aber seine Bytes"},
+    {"page=N", "Seitengröße des simulierten Chips N Bytes"},
+    {"twr=MS", "Schreibzyklus des Chips MS Millisekunden"},
+    {"nochip", "Kein Chip im Sockel: niemand quittiert"},
+    {"noadapter", "Kein Adapter am Port"},
+    {"dead=N", "Der Chip verstummt nach N Bytes"},
+}};
+
+struct CodeText {
+  int code;
+  std::string_view text;
+};
+
+inline constexpr std::array<CodeText, 5> kAustrittscodes{{
+    {0, "Fertig"},
+    {1,
+     "Fehler im Quelltext (Zeile N: MELDUNG) oder eine Datei, die nicht gelesen oder "
+     "geschrieben werden kann; nichts wurde gebrannt"},
+    {2, "Brenner nicht gefunden ! oder IC antwortet nicht ! (schon gebrannte Bytes bleiben)"},
+    {3, "Der Chip hält nicht, was gebrannt werden sollte (verify, burn)"},
+    {64, "Aufruffehler"},
+}};
+
+// The reasons of a usage error; the name or value in question follows in quotes.
+inline constexpr std::string_view kUnbekannterBefehl = "unbekannter Befehl";
+inline constexpr std::string_view kUnbekannteOption = "unbekannte Option";
+inline constexpr std::string_view kOptionDoppelt = "Option doppelt angegeben:";
+inline constexpr std::string_view kWertFehlt = "Wert fehlt für Option";
+inline constexpr std::string_view kUnbekannterTyp = "unbekannter Chiptyp";
+inline constexpr std::string_view kUnbekanntesFormat = "unbekanntes Format";
+inline constexpr std::string_view kLeereAusgabe = "leerer Name der Ausgabedatei";
+inline constexpr std::string_view kKeineDatei = "erwartet keine Datei";
+inline constexpr std::string_view kEineDatei = "erwartet genau eine Datei";
+inline constexpr std::string_view kAusgabeFehlt = "braucht -o ABBILD";
+inline constexpr std::string_view kEinBefehl = "erwartet höchstens einen Befehl";
+
+// "unbekannte Option '--x'".
+std::string grund(std::string_view text, std::string_view was);
+
+const BefehlText* befehl_suchen(std::string_view name);
+
+// The options a command takes: the optional ones, then those its arguments name.
+std::vector<const OptionText*> optionen_von(const BefehlText& b);
+
+// The first spelling of an option ("-o" of "-o, --output").
+std::string_view erster_name(std::string_view name);
+
+// "zub read [--port PORT] ... " as the usage lines show a command.
+std::string aufruf_zeile(const BefehlText& b);
+
+// The usage: every command's call, the values of TYP, FORMAT and PORT, and where more help is.
+void aufruf_schreiben(std::ostream& out);
+
+// One command's help: its call, what it does, its options, an example.
+void befehl_schreiben(const BefehlText& b, std::ostream& out);
+
+// "zub 1.0" and the libraries it was built with.
+void version_schreiben(std::ostream& out);
+
+}  // namespace zub::cli::hilfe
