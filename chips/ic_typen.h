@@ -11,14 +11,21 @@
 namespace zub {
 
 struct IcTyp {
-  std::string_view name;  // as IC_Typ holds it, "24C01" ... "24C16"
+  std::string_view name;  // as IC_Typ holds it, "24C01" ... "24M02"
   int bytes;              // capacity
-  int blocks;             // 256-byte blocks (the 24C01 is one block of 128)
+  int blocks;             // blocks of the window's walk: 256 bytes each (the 24C01 is one of 128)
   int page_size;          // bytes one write may take before its stop; a write rolls over within
   int word_bytes;         // bytes of the word address after the device address
 
   constexpr int block_bytes() const { return bytes / blocks; }
   constexpr int last_address() const { return bytes - 1; }
+  // Binary digits of the highest address.
+  constexpr int address_bits() const {
+    int n = 1;
+    while ((last_address() >> n) != 0)
+      ++n;
+    return n;
+  }
   // Address bits beyond the word address travel in the device address byte (bits 3..1).
   constexpr int device_bits() const {
     int n = 0;
@@ -28,16 +35,25 @@ struct IcTyp {
   }
 };
 
-inline constexpr std::array<IcTyp, 5> kIcTypen{{
+// From 24C32 on the word address has two bytes; the window reads and burns these types with
+// whole transactions, so their block count is that of 256-byte blocks for completeness only.
+inline constexpr std::array<IcTyp, 12> kIcTypen{{
     {"24C01", 128, 1, 8, 1},
     {"24C02", 256, 1, 8, 1},
     {"24C04", 512, 2, 16, 1},
     {"24C08", 1024, 4, 16, 1},
     {"24C16", 2048, 8, 16, 1},
+    {"24C32", 4096, 16, 32, 2},
+    {"24C64", 8192, 32, 32, 2},
+    {"24C128", 16384, 64, 64, 2},
+    {"24C256", 32768, 128, 64, 2},
+    {"24C512", 65536, 256, 128, 2},
+    {"24C1024", 131072, 512, 256, 2},
+    {"24M02", 262144, 1024, 256, 2},
 }};
 
-// The largest image any type needs (Brenn_Daten holds addresses 0 to 2047).
-inline constexpr int kMaxBytes = 2048;
+// The largest image any type needs (Brenn_Daten holds addresses 0 to 262143).
+inline constexpr int kMaxBytes = 262144;
 
 // The row whose name equals ic_typ exactly (case included), or nullptr.
 constexpr const IcTyp* ic_typ_suchen(std::string_view ic_typ) {

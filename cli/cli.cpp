@@ -25,7 +25,8 @@ constexpr std::string_view kAufruf =
     "       zub erase   [--port PORT] [--type T] [--trace FILE] [--fill BYTE]\n"
     "       zub convert [--type T] FILE -o IMAGE\n"
     "       zub list    [--type T] [--format F] [-o FILE] IMAGE\n"
-    "  T: 24C01 24C02 24C04 24C08 24C16 (default: ZUB.ini)\n"
+    "  T: 24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 24M02\n"
+    "     (default: ZUB.ini)\n"
     "  F: Hex Dez Bin ASCII (default: ZUB.ini)\n"
     "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE[,wp][,page=N][,twr=MS][,nochip]\n"
     "        [,noadapter][,dead=N]\n";

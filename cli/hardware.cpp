@@ -184,6 +184,9 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
     return nullptr;
   }
   s->fehler.attach(s->hw->programmer());
+  // The simulated chip takes the chosen type; the user learns that its image grew.
+  const std::string notiz = s->hw->chip_waehlen(s->modul.IC_Typ);
+  if (!notiz.empty()) env.err << "zub " << o.befehl << ": " << notiz << "\n";
   code = kOk;
   return s;
 }

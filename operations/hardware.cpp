@@ -4,7 +4,10 @@
 
 #include "bus/bitbang_bus.h"
 #include "bus/programmer.h"
+#include "chips/ic_typen.h"
+#include "common/meldungen.h"
 #include "ports/port_open.h"
+#include "ports/sim_adapter.h"
 #include "ports/trace_vcd.h"
 
 namespace zub {
@@ -21,10 +24,11 @@ class Stiller_Port final : public Port {
 // the module's register addresses.
 class PortHardware final : public Hardware {
  public:
-  PortHardware(std::unique_ptr<Port> port, const Port* backend, ZUB_Modul& modul, Clock& clock,
+  PortHardware(std::unique_ptr<Port> port, Port* backend, ZUB_Modul& modul, Clock& clock,
                ErrorWindows& fenster)
       : port_(std::move(port)),
         backend_(backend ? *backend : *port_),
+        sim_(dynamic_cast<SimulatedAdapter*>(&backend_)),
         modul_(modul),
         clock_(clock),
         programmer_(modul, *port_, clock, fenster),
@@ -47,10 +51,22 @@ class PortHardware final : public Hardware {
     port_->DlPortWritePortUchar(modul_.Port_Adresse + 1, modul_.Port_Status_Start);
   }
   Clock& clock() override { return clock_; }
+  std::string chip_waehlen(std::string_view ic_typ) override {
+    const IcTyp* typ = ic_typ_suchen(ic_typ);
+    if (!sim_ || !typ) return {};
+    std::string fehler;
+    if (!sim_->chip().wachsen(*typ, fehler)) return {};
+    if (!fehler.empty()) return fehler;
+    const std::filesystem::path& datei = sim_->chip().file();
+    return (datei.empty() ? std::string() : datei.string() + ": ") +
+           std::string(meldung::kAbbildVergroessert) + " " + std::string(typ->name) + " (" +
+           std::to_string(typ->bytes) + " Byte)";
+  }
 
  private:
   std::unique_ptr<Port> port_;
-  const Port& backend_;
+  Port& backend_;
+  SimulatedAdapter* sim_;  // the backend, when it is the simulated adapter
   ZUB_Modul& modul_;
   Clock& clock_;
   Programmer programmer_;
@@ -60,8 +76,7 @@ class PortHardware final : public Hardware {
 }  // namespace
 
 std::unique_ptr<Hardware> Hardware::auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
-                                             Clock& clock, ErrorWindows& fenster,
-                                             const Port* backend) {
+                                             Clock& clock, ErrorWindows& fenster, Port* backend) {
   return std::make_unique<PortHardware>(std::move(port), backend, modul, clock, fenster);
 }
 
@@ -82,7 +97,7 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const std::optional<std::string>& an
     if (port_art == PortFehler::Datei) art = Fehlerart::Datei;
     return nullptr;
   }
-  const Port* backend = port.get();  // a trace layer keeps it alive below
+  Port* backend = port.get();  // a trace layer keeps it alive below
   if (trace) {
     port = mit_vcd_trace(std::move(port), *trace, clock, modul, fehler);
     if (!port) {

@@ -213,9 +213,20 @@ std::string pruef_meldung(const OperationResult& r) {
   return text;
 }
 
+namespace {
+
+// The window's walk reaches the chips of one word address byte; a larger chip is read and
+// burnt with whole transactions on every adapter (its byte walk would take minutes).
+Programmer* walk_programmer(Hardware& hardware, const ZUB_Modul& modul) {
+  return ic_typ_plan(modul.IC_Typ).word_bytes == 1 ? hardware.programmer() : nullptr;
+}
+
+}  // namespace
+
 Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                     OperationHost& host, Lese_Daten& daten) {
-  if (Programmer* p = hardware.programmer()) return Chip_Lesen(*p, modul, fehler, host, daten);
+  if (Programmer* p = walk_programmer(hardware, modul))
+    return Chip_Lesen(*p, modul, fehler, host, daten);
   daten.fill(0);
   if (!hardware.bus().probe().ok()) {
     fehler.show_fehler_fenster();
@@ -236,7 +247,8 @@ Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fe
 
 Ergebnis Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                       OperationHost& host, const Brenn_Daten& daten) {
-  if (Programmer* p = hardware.programmer()) return Chip_Brennen(*p, modul, fehler, host, daten);
+  if (Programmer* p = walk_programmer(hardware, modul))
+    return Chip_Brennen(*p, modul, fehler, host, daten);
   if (!hardware.bus().probe().ok()) {
     fehler.show_fehler_fenster();
     return Ergebnis::KeinProgrammer;

@@ -71,6 +71,17 @@ std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& f
   return SimulatedChip(std::move(image), file, options);
 }
 
+bool SimulatedChip::wachsen(const IcTyp& typ, std::string& fehler) {
+  const auto bytes = static_cast<std::size_t>(typ.bytes);
+  if (bytes <= image_.size()) return false;
+  image_.resize(bytes, 0xFF);
+  typ_ = typ_der_groesse(bytes);
+  counter_ = 0;
+  // A failed save leaves fehler set and the chip silent (save_error).
+  speichern(fehler);
+  return true;
+}
+
 // Only the bytes of the page go to the file, in place: a whole-file rewrite per page would
 // cost about a millisecond, a good part of the write cycle itself, and slow a burn down.
 void SimulatedChip::seite_speichern() {

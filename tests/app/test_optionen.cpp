@@ -40,8 +40,9 @@ TEST_F(Optionen, WindowAndControls) {
   EXPECT_EQ(o->Option_LPT1->text(), "LPT1            Dez.888");
   EXPECT_EQ(o->Text_Andere_Adresse->maxLength(), 3);
   EXPECT_EQ(o->Text_Andere_Adresse->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-  for (QRadioButton* k : {o->Option_24C01, o->Option_24C32, o->Options_24C64, o->Option_24C512})
-    EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
+  EXPECT_FALSE(o->Option_24C01->isEnabled());
+  for (QRadioButton* k : {o->Option_24C32, o->Options_24C64, o->Option_24C512})
+    EXPECT_TRUE(k->isEnabled()) << k->objectName().toStdString();
   // Showing it again only brings it to the front.
   QTest::mouseClick(Kind<QToolButton>("Command_Optionen"), Qt::LeftButton);
   EXPECT_EQ(fenster_->option_fenster(), o);

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr std::string_view kTypen[] = {"24C01", "24C02", "24C04", "24C08", "24C16", "24C32"};
+constexpr std::string_view kTypen[] = {"24C01", "24C02",  "24C04",   "24C08", "24C16",
+                                       "24C32", "24C512", "24C1024", "24M02", "24C65"};
 // The last entry puts no header in front: the input's own first line is the header.
 constexpr std::string_view kKoepfe[] = {".FORMAT=HEX\r\n",   ".Format=Dez\r\n",  ".Format=Bin\n",
                                         ".FORMAT=ASCII\r\n", ".FORMAT=SELF\r\n", ""};

@@ -88,7 +88,7 @@ TEST_F(CliTest, ConvertNimmtDenTypAusZubIniUndSchreibtSieNicht) {
 }
 
 TEST_F(CliTest, ConvertMitUnbekanntemTypAusZubIniWieBrennen) {
-  ini("24C32", "Dez");  // edited by hand: only address 0 passes, 128 bytes are written
+  ini("24C65", "Dez");  // edited by hand: only address 0 passes, 128 bytes are written
   schreiben(dir_ / "t.txt", ".Format=Dez\r\n0:9\r\n");
   EXPECT_EQ(zub({"convert", pfad("t.txt"), "-o", pfad("t.bin")}).code, 0);
   EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{0, 9}}, 128));
@@ -231,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"convert", "FILE"},  // no -o
                     std::vector<std::string>{"convert", "-o", "o.bin"},
                     std::vector<std::string>{"convert", "FILE", "FILE", "-o", "o.bin"},
-                    std::vector<std::string>{"convert", "--type", "24C32", "FILE", "-o", "o.bin"},
-                    std::vector<std::string>{"convert", "--type", "24C512", "FILE", "-o", "o.bin"},
+                    std::vector<std::string>{"convert", "--type", "24C65", "FILE", "-o", "o.bin"},
+                    std::vector<std::string>{"convert", "--type", "24M04", "FILE", "-o", "o.bin"},
                     std::vector<std::string>{"convert", "--format", "Hex", "FILE", "-o", "o.bin"},
                     std::vector<std::string>{"convert", "--port", "sim", "FILE", "-o", "o.bin"},
                     std::vector<std::string>{"convert", "FILE", "-o"},
