@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
   for (const char* format : {"Hex", "Dez", "Bin", "ASCII"}) {
     const std::string listing = zub::Listing_Schreiben(bild, "24C512", format);
     auto t0 = std::chrono::steady_clock::now();
-    editor.setPlainText(zub::app::Text_Aus_Datei(listing));
+    const QString unicode = zub::app::Text_Aus_Datei(listing);
+    const double zeichen = ms_seit(t0);
+    editor.setPlainText(unicode);
     QApplication::processEvents();
     const double laden = ms_seit(t0);
     t0 = std::chrono::steady_clock::now();
@@ -57,8 +59,10 @@ int main(int argc, char** argv) {
     const double wandeln = ms_seit(t0);
     const bool ok = !q.fehler && std::equal(bild.begin(), bild.end(), q.daten.begin());
     std::printf(
-        "%-5s %d lines: load into the editor %6.1f ms, take out %6.1f ms, convert %6.1f ms  %s\n",
-        format, editor.document()->blockCount(), laden, holen, wandeln, ok ? "ok" : "WRONG");
+        "%-5s %d lines: load into the editor %6.1f ms (of which Windows-1252 to Unicode %5.1f ms), "
+        "take out %6.1f ms, convert %6.1f ms  %s\n",
+        format, editor.document()->blockCount(), laden, zeichen, holen, wandeln,
+        ok ? "ok" : "WRONG");
   }
   return 0;
 }
