@@ -76,17 +76,23 @@ constexpr int letzte_adresse_quelltext(std::string_view ic_typ) {
 
 // What addresses one cell on the bus: the device address byte (device code in bits 7..4, the
 // address bits above the word address in bits 3..1, the read/write bit 0 left clear) and the word
-// address, most significant byte first.
+// address, most significant byte first. chip_select: the levels of the pins A2 A1 A0, in the bits
+// 3..1 that the address leaves free (all three on 24C32 to 24C512, A2 A1 on the 24C1024, A2 on
+// the 24M02; low on nearly every board).
 struct ChipAdresse {
   uint8_t device;
   std::array<uint8_t, 2> word;
   int word_bytes;
 };
-constexpr ChipAdresse chip_adresse(const IcTyp& t, uint8_t device_code, uint32_t adresse) {
+constexpr ChipAdresse chip_adresse(const IcTyp& t, uint8_t device_code, uint32_t adresse,
+                                   uint8_t chip_select = 0) {
   const int word_bits = 8 * t.word_bytes;
-  const uint32_t high = (adresse >> word_bits) & ((1u << t.device_bits()) - 1);
-  ChipAdresse a{
-      static_cast<uint8_t>(((device_code & 0x0F) << 4) | (high << 1)), {0, 0}, t.word_bytes};
+  const uint32_t high_mask = (1u << t.device_bits()) - 1;
+  const uint32_t high = (adresse >> word_bits) & high_mask;
+  const uint32_t select = chip_select & 7u & ~high_mask;
+  ChipAdresse a{static_cast<uint8_t>(((device_code & 0x0F) << 4) | ((high | select) << 1)),
+                {0, 0},
+                t.word_bytes};
   for (int i = 0; i < t.word_bytes; ++i)
     a.word[static_cast<size_t>(i)] = static_cast<uint8_t>(adresse >> (8 * (t.word_bytes - 1 - i)));
   return a;

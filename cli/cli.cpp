@@ -18,17 +18,18 @@ namespace {
 constexpr std::string_view kAufruf =
     "usage: zub [--port PORT]                                     the window\n"
     "       zub read    [--port PORT] [--type T] [--format F] [-o FILE] [--trace FILE]\n"
-    "                   [--byte-reads]\n"
+    "                   [--byte-reads] [--chip-select N]\n"
     "       zub burn    [--port PORT] [--type T] [--trace FILE] [--byte-writes] [--no-verify]\n"
-    "                   [--page-size N] FILE\n"
-    "       zub verify  [--port PORT] [--type T] [--trace FILE] FILE\n"
-    "       zub erase   [--port PORT] [--type T] [--trace FILE] [--fill BYTE]\n"
+    "                   [--page-size N] [--chip-select N] FILE\n"
+    "       zub verify  [--port PORT] [--type T] [--trace FILE] [--chip-select N] FILE\n"
+    "       zub erase   [--port PORT] [--type T] [--trace FILE] [--fill BYTE] [--chip-select N]\n"
     "       zub convert [--type T] FILE -o IMAGE\n"
     "       zub list    [--type T] [--format F] [-o FILE] IMAGE\n"
     "  T: 24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 24M02\n"
     "     (default: ZUB.ini)\n"
     "  F: Hex Dez Bin ASCII (default: ZUB.ini)\n"
-    "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE[,wp][,page=N][,twr=MS][,nochip]\n"
+    "  N (--chip-select): the levels of A2 A1 A0 of a 24C32 ... 24M02, 0 to 7 (default 0)\n"
+    "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE[,wp][,page=N][,twr=MS][,cs=N][,nochip]\n"
     "        [,noadapter][,dead=N]\n";
 
 enum Option : unsigned {
@@ -42,6 +43,7 @@ enum Option : unsigned {
   kByteWrites = 128,
   kByteReads = 256,
   kNoVerify = 512,
+  kChipSelect = 1024,
 };
 
 struct Befehl {
@@ -53,10 +55,12 @@ struct Befehl {
 };
 
 constexpr std::array<Befehl, 6> kBefehle{{
-    {"read", kPort | kType | kFormat | kOutput | kTrace | kByteReads, 0, false, &read},
-    {"burn", kPort | kType | kTrace | kByteWrites | kNoVerify | kPageSize, 1, false, &burn},
-    {"verify", kPort | kType | kTrace, 1, false, &verify},
-    {"erase", kPort | kType | kTrace | kFill, 0, false, &erase},
+    {"read", kPort | kType | kFormat | kOutput | kTrace | kByteReads | kChipSelect, 0, false,
+     &read},
+    {"burn", kPort | kType | kTrace | kByteWrites | kNoVerify | kPageSize | kChipSelect, 1, false,
+     &burn},
+    {"verify", kPort | kType | kTrace | kChipSelect, 1, false, &verify},
+    {"erase", kPort | kType | kTrace | kFill | kChipSelect, 0, false, &erase},
     {"convert", kType | kOutput, 1, true, &convert},
     {"list", kType | kFormat | kOutput, 1, false, &list},
 }};
@@ -66,7 +70,7 @@ struct OptionName {
   Option option;
   bool wert = true;  // takes a value
 };
-constexpr std::array<OptionName, 11> kOptionNamen{{
+constexpr std::array<OptionName, 12> kOptionNamen{{
     {"--port", kPort},
     {"--type", kType},
     {"--format", kFormat},
@@ -78,6 +82,7 @@ constexpr std::array<OptionName, 11> kOptionNamen{{
     {"--byte-writes", kByteWrites, false},
     {"--byte-reads", kByteReads, false},
     {"--no-verify", kNoVerify, false},
+    {"--chip-select", kChipSelect},
 }};
 
 bool gleich_ohne_fall(std::string_view a, std::string_view b) {
@@ -214,6 +219,15 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
         o.fill = static_cast<uint8_t>(*n);
         break;
       }
+      case kChipSelect: {
+        const std::optional<long> n = zahl(*wert);
+        if (!n || *n < 0 || *n > 7)
+          return aufruf_fehler(
+              env, befehl->name,
+              "--chip-select takes the levels of A2 A1 A0, 0 to 7, not '" + *wert + "'");
+        o.chip_select = static_cast<uint8_t>(*n);
+        break;
+      }
       default:
         break;
     }
@@ -223,6 +237,10 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
         env, befehl->name,
         befehl->dateien == 0 ? "takes no file argument" : "needs exactly one file argument");
   if (befehl->output_noetig && !o.output) return aufruf_fehler(env, befehl->name, "needs -o IMAGE");
+  // The window's byte walk addresses the chip by its block bits alone.
+  if (o.chip_select != 0 && (o.byte_reads || o.byte_writes))
+    return aufruf_fehler(env, befehl->name,
+                         "--chip-select does not combine with --byte-reads or --byte-writes");
 
   // ZUB.ini gives the defaults; a missing or unreadable file gives the program's defaults. The
   // command line never writes it.

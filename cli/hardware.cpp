@@ -102,7 +102,8 @@ std::optional<ChipBus> chip_bus(const Optionen& o, const Umgebung& env, Sitzung&
     return std::nullopt;
   }
   code = kOk;
-  return ChipBus(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0));
+  return ChipBus(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0),
+                 o.chip_select);
 }
 
 // The image of the whole chip as a burn writes it.

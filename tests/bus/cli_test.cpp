@@ -217,6 +217,23 @@ TEST_F(Kommandozeile, TheSimulatedChipGrowsToTheChosenType) {
   EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "24C32", quelle.string()}), 3);
 }
 
+// --chip-select reaches a chip whose A2 A1 A0 are not all low.
+TEST_F(Kommandozeile, ChipSelect) {
+  std::vector<uint8_t> bild = muster(4096);
+  schreiben(chip, bild);
+  const string anders = sim() + ",cs=3";
+  EXPECT_EQ(zub({"read", "--port", anders, "--type", "24C32", "--chip-select", "3"}), 0);
+  EXPECT_EQ(out.str(), Listing_Schreiben(bild, "24C32", "Dez"));
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(zub({"read", "--port", anders, "--type", "24C32"}), 2);
+  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
+                           "\nAdresse 0000h: " + string(meldung::kKeineQuittungGeraet) + "\n");
+  EXPECT_EQ(zub({"erase", "--port", anders, "--type", "24C32", "--chip-select=3"}), 0);
+  EXPECT_EQ(bytes(chip), std::vector<uint8_t>(4096, 0xFF));
+  EXPECT_EQ(zub({"read", "--port", anders, "--type", "24C32", "--chip-select", "8"}), 64);
+  EXPECT_EQ(zub({"read", "--port", anders, "--chip-select", "3", "--byte-reads"}), 64);
+}
+
 TEST_F(Kommandozeile, MalformedPortIsAUsageError) {
   EXPECT_EQ(zub({"read", "--port", "lpt1"}), 64);
   EXPECT_EQ(err.str().rfind("zub read: ", 0), 0u) << err.str();

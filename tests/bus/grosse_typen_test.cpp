@@ -127,6 +127,39 @@ INSTANTIATE_TEST_SUITE_P(
         eins("24M02", 0x00000, "A0", "00+ 00+"), eins("24M02", 0x1BCDE, "A2", "BC+ DE+"),
         eins("24M02", 0x2BCDE, "A4", "BC+ DE+"), eins("24M02", 0x3FFFF, "A6", "FF+ FF+")));
 
+// A board with several chips: the chip-select pins' levels go in the device address bits the
+// address leaves free, and a chip answers only its own.
+TEST(ChipSelect, TheDeviceAddressCarriesThePinLevels) {
+  struct Fall {
+    std::string typ;
+    uint8_t pins;
+    uint32_t adresse;
+    std::string schreiben;
+  };
+  const Fall faelle[] = {
+      {"24C32", 5, 0x0812, "S AA+ 08+ 12+ 5A+ P"},
+      {"24C512", 7, 0x89AB, "S AE+ 89+ AB+ 5A+ P"},
+      {"24C1024", 6, 0x1ABCD, "S AE+ AB+ CD+ 5A+ P"},  // A0's place holds address bit 16
+      {"24C1024", 4, 0x0ABCD, "S A8+ AB+ CD+ 5A+ P"},
+      {"24M02", 4, 0x2BCDE, "S AC+ BC+ DE+ 5A+ P"},  // A1 A0's places hold bits 17 and 16
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.typ + " " + std::to_string(f.pins));
+    SimOptions opt;
+    opt.chip_select = f.pins;
+    Sockel s(f.typ, opt);
+    s.probe();
+    const std::array<uint8_t, 1> wert{0x5A};
+    ChipBus andere(s.hw->bus(), ic_typ_plan(f.typ), s.modul.device_code(), 0, 0);
+    EXPECT_EQ(andere.write(f.adresse, wert).kind, BusResult::Kind::NoAckDevice);
+    s.sim->clear_trace();
+    ChipBus chip(s.hw->bus(), ic_typ_plan(f.typ), s.modul.device_code(), 0, f.pins);
+    ASSERT_TRUE(chip.write(f.adresse, wert).ok());
+    EXPECT_EQ(kompakt(s.sim->trace()), f.schreiben);
+    EXPECT_EQ(s.sim->chip().image()[f.adresse], 0x5A);
+  }
+}
+
 // The types of two word address bytes with their page sizes.
 struct Seitenfall {
   std::string typ;
