@@ -138,7 +138,9 @@ void Main_Fenster::onLesen() {
   ZUB_Modul plan = modul_;
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_,
                     [this] { Balken_Zeigen(meldung::kLesen, kGruen); });
-  Lese_Daten daten{};
+  // The simulated chip takes the chosen type (a real one is whatever the user put in).
+  hardware_->chip_waehlen(plan.IC_Typ);
+  Lese_Daten daten;
   const Ergebnis ergebnis = Chip_Lesen(*hardware_, plan, *fehleranzeige_, host, daten);
   if (ergebnis == Ergebnis::KeinProgrammer) {
     Zeiger_Zurueck(true);
@@ -222,6 +224,7 @@ void Main_Fenster::onBrennen() {
 
   Balken_Zeigen(meldung::kSchreiben, kRot);
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
+  hardware_->chip_waehlen(plan.IC_Typ);
   const Ergebnis ergebnis = Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten);
   if (ergebnis == Ergebnis::Fertig && !fehleranzeige_->ic_fehler_visible() &&
       !Pruefen_Nach_Brennen(plan, quelle.daten))

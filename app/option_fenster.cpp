@@ -80,9 +80,9 @@ void Option_Fenster::Aufbauen() {
   Option_24C32 = Knopf(Frame3, "Option_24C32", text::k24C32, 2280, 840, 2220);
   Options_24C64 = Knopf(Frame3, "Options_24C64", text::k24C64, 4560, 360, 1995);
   Option_24C512 = Knopf(Frame3, "Option_24C512", text::k24C512, 4560, 600, 1995);
-  // Types the program does not handle yet: shown, never selectable.
-  for (QRadioButton* k : {Option_24C01, Option_24C32, Options_24C64, Option_24C512})
-    k->setEnabled(false);
+  // The 24C01 is shown but never selectable here (the settings file reaches it, as it reaches
+  // the 24C128, 24C256, 24C1024 and 24M02).
+  Option_24C01->setEnabled(false);
 
   Frame2 = Rahmen(this, "Frame2", text::kRahmenDeviceCode, 120, 1440, 4335, 1695);
   auto kasten = [this](QLabel* l, const char* name, const char* titel, double links) {
@@ -159,6 +159,9 @@ void Option_Fenster::Aufbauen() {
   Bei_Auswahl(Option_24C04, typ("24C04"));
   Bei_Auswahl(Option_24C08, typ("24C08"));
   Bei_Auswahl(Option_24C16, typ("24C16"));
+  Bei_Auswahl(Option_24C32, typ("24C32"));
+  Bei_Auswahl(Options_24C64, typ("24C64"));
+  Bei_Auswahl(Option_24C512, typ("24C512"));
   auto format = [this](const char* f) { return [this, f] { modul_.Datenformat = f; }; };
   Bei_Auswahl(Option_Dezimal, format("Dez"));
   Bei_Auswahl(Option_Hexadezimal, format("Hex"));
@@ -221,10 +224,10 @@ void Option_Fenster::Laden() {
   Label_DevCode5->setText(modul_.Device_Code_Bit5 == 0 ? "0" : "1");
   Label_DevCode4->setText(modul_.Device_Code_Bit4 == 0 ? "0" : "1");
   // Exact comparisons: a hand-written "24C01" or "24c16" selects no button.
-  const std::map<std::string, QRadioButton*> typen = {{"24C02", Option_24C02},
-                                                      {"24C04", Option_24C04},
-                                                      {"24C08", Option_24C08},
-                                                      {"24C16", Option_24C16}};
+  const std::map<std::string, QRadioButton*> typen = {
+      {"24C02", Option_24C02},  {"24C04", Option_24C04}, {"24C08", Option_24C08},
+      {"24C16", Option_24C16},  {"24C32", Option_24C32}, {"24C64", Options_24C64},
+      {"24C512", Option_24C512}};
   if (auto it = typen.find(modul_.IC_Typ); it != typen.end()) Auswaehlen(it->second);
   const std::map<std::string, QRadioButton*> formate = {{"Hex", Option_Hexadezimal},
                                                         {"Dez", Option_Dezimal},

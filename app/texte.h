@@ -51,8 +51,8 @@ inline constexpr std::string_view kInfoExel2 = "XLS24C04P von EXEL ®";
 inline constexpr std::string_view kInfoXicor1 = "24C02 von XICOR ®";
 inline constexpr std::string_view kInfoXicor2 = "24C04 von XICOR ®";
 inline constexpr std::string_view kInfoVorhaben =
-    "Falls ich in demnächst Zeit und das \" Vermögen \" für die IC's zum Testen habe, werden "
-    "die Typen 24C01, 24C32, 24C64 und 24C512 noch implementiert.";
+    "Die Typen 24C01, 24C128, 24C256, 24C1024 und 24M02 sind über die Datei ZUB.ini und die "
+    "Kommandozeile wählbar.";
 
 // Instruction_Set
 inline constexpr std::string_view kKurzbeschreibung =

@@ -8,11 +8,13 @@
 
 namespace zub {
 
-ChipBus::ChipBus(Bus& bus, const IcTyp& typ, uint8_t device_code, int page_size)
+ChipBus::ChipBus(Bus& bus, const IcTyp& typ, uint8_t device_code, int page_size,
+                 uint8_t chip_select)
     : bus_(bus),
       typ_(typ),
       device_code_(device_code),
-      page_size_(page_size > 0 ? page_size : typ.page_size) {}
+      page_size_(page_size > 0 ? page_size : typ.page_size),
+      chip_select_(chip_select) {}
 
 uint32_t ChipBus::page_rest(uint32_t address) const {
   const auto page = static_cast<uint32_t>(page_size_);
@@ -20,7 +22,7 @@ uint32_t ChipBus::page_rest(uint32_t address) const {
 }
 
 BusResult ChipBus::write(uint32_t address, std::span<const uint8_t> data) {
-  const ChipAdresse a = chip_adresse(typ_, device_code_, address);
+  const ChipAdresse a = chip_adresse(typ_, device_code_, address, chip_select_);
   const auto word = static_cast<std::size_t>(a.word_bytes);
   std::vector<uint8_t> buf(word + data.size());
   std::copy_n(a.word.begin(), word, buf.begin());
@@ -44,7 +46,7 @@ BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out) {
     const uint32_t at = address + static_cast<uint32_t>(done);
     const std::size_t n = std::min(
         {out.size() - done, static_cast<std::size_t>(block - at % block), bus_.max_read()});
-    const ChipAdresse a = chip_adresse(typ_, device_code_, at);
+    const ChipAdresse a = chip_adresse(typ_, device_code_, at, chip_select_);
     const auto dev = static_cast<uint8_t>(a.device >> 1);
     const std::array<I2cMessage, 2> msgs{{
         {dev, false,
@@ -61,7 +63,7 @@ BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out) {
 }
 
 BusResult ChipBus::present(uint32_t address) {
-  const ChipAdresse a = chip_adresse(typ_, device_code_, address);
+  const ChipAdresse a = chip_adresse(typ_, device_code_, address, chip_select_);
   const std::array<I2cMessage, 1> poll{{{static_cast<uint8_t>(a.device >> 1), false, {}}}};
   return bus_.transfer(poll);
 }

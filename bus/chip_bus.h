@@ -16,8 +16,9 @@ namespace zub {
 class ChipBus {
  public:
   // device_code: bits 7..4 of the device address (1010 for every 24-series part as shipped).
-  // page_size 0 takes the row's.
-  ChipBus(Bus& bus, const IcTyp& typ, uint8_t device_code, int page_size = 0);
+  // page_size 0 takes the row's. chip_select: the levels of A2 A1 A0 (see chip_adresse).
+  ChipBus(Bus& bus, const IcTyp& typ, uint8_t device_code, int page_size = 0,
+          uint8_t chip_select = 0);
 
   const IcTyp& typ() const { return typ_; }
   int page_size() const { return page_size_; }
@@ -44,6 +45,7 @@ class ChipBus {
   IcTyp typ_;
   uint8_t device_code_;
   int page_size_;
+  uint8_t chip_select_;
 };
 
 // The German text of a failed result for messages (the address in hexadecimal where it helps).

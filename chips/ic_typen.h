@@ -11,14 +11,21 @@
 namespace zub {
 
 struct IcTyp {
-  std::string_view name;  // as IC_Typ holds it, "24C01" ... "24C16"
+  std::string_view name;  // as IC_Typ holds it, "24C01" ... "24M02"
   int bytes;              // capacity
-  int blocks;             // 256-byte blocks (the 24C01 is one block of 128)
+  int blocks;             // blocks of the window's walk: 256 bytes each (the 24C01 is one of 128)
   int page_size;          // bytes one write may take before its stop; a write rolls over within
   int word_bytes;         // bytes of the word address after the device address
 
   constexpr int block_bytes() const { return bytes / blocks; }
   constexpr int last_address() const { return bytes - 1; }
+  // Binary digits of the highest address.
+  constexpr int address_bits() const {
+    int n = 1;
+    while ((last_address() >> n) != 0)
+      ++n;
+    return n;
+  }
   // Address bits beyond the word address travel in the device address byte (bits 3..1).
   constexpr int device_bits() const {
     int n = 0;
@@ -28,16 +35,25 @@ struct IcTyp {
   }
 };
 
-inline constexpr std::array<IcTyp, 5> kIcTypen{{
+// From 24C32 on the word address has two bytes; the window reads and burns these types with
+// whole transactions, so their block count is that of 256-byte blocks for completeness only.
+inline constexpr std::array<IcTyp, 12> kIcTypen{{
     {"24C01", 128, 1, 8, 1},
     {"24C02", 256, 1, 8, 1},
     {"24C04", 512, 2, 16, 1},
     {"24C08", 1024, 4, 16, 1},
     {"24C16", 2048, 8, 16, 1},
+    {"24C32", 4096, 16, 32, 2},
+    {"24C64", 8192, 32, 32, 2},
+    {"24C128", 16384, 64, 64, 2},
+    {"24C256", 32768, 128, 64, 2},
+    {"24C512", 65536, 256, 128, 2},
+    {"24C1024", 131072, 512, 256, 2},
+    {"24M02", 262144, 1024, 256, 2},
 }};
 
-// The largest image any type needs (Brenn_Daten holds addresses 0 to 2047).
-inline constexpr int kMaxBytes = 2048;
+// The largest image any type needs (Brenn_Daten holds addresses 0 to 262143).
+inline constexpr int kMaxBytes = 262144;
 
 // The row whose name equals ic_typ exactly (case included), or nullptr.
 constexpr const IcTyp* ic_typ_suchen(std::string_view ic_typ) {
@@ -60,17 +76,23 @@ constexpr int letzte_adresse_quelltext(std::string_view ic_typ) {
 
 // What addresses one cell on the bus: the device address byte (device code in bits 7..4, the
 // address bits above the word address in bits 3..1, the read/write bit 0 left clear) and the word
-// address, most significant byte first.
+// address, most significant byte first. chip_select: the levels of the pins A2 A1 A0, in the bits
+// 3..1 that the address leaves free (all three on 24C32 to 24C512, A2 A1 on the 24C1024, A2 on
+// the 24M02; low on nearly every board).
 struct ChipAdresse {
   uint8_t device;
   std::array<uint8_t, 2> word;
   int word_bytes;
 };
-constexpr ChipAdresse chip_adresse(const IcTyp& t, uint8_t device_code, uint32_t adresse) {
+constexpr ChipAdresse chip_adresse(const IcTyp& t, uint8_t device_code, uint32_t adresse,
+                                   uint8_t chip_select = 0) {
   const int word_bits = 8 * t.word_bytes;
-  const uint32_t high = (adresse >> word_bits) & ((1u << t.device_bits()) - 1);
-  ChipAdresse a{
-      static_cast<uint8_t>(((device_code & 0x0F) << 4) | (high << 1)), {0, 0}, t.word_bytes};
+  const uint32_t high_mask = (1u << t.device_bits()) - 1;
+  const uint32_t high = (adresse >> word_bits) & high_mask;
+  const uint32_t select = chip_select & 7u & ~high_mask;
+  ChipAdresse a{static_cast<uint8_t>(((device_code & 0x0F) << 4) | ((high | select) << 1)),
+                {0, 0},
+                t.word_bytes};
   for (int i = 0; i < t.word_bytes; ++i)
     a.word[static_cast<size_t>(i)] = static_cast<uint8_t>(adresse >> (8 * (t.word_bytes - 1 - i)));
   return a;

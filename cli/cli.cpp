@@ -30,6 +30,7 @@ enum Option : unsigned {
   kByteReads = 256,
   kNoVerify = 512,
   kPatch = 1024,
+  kChipSelect = 2048,
 };
 
 struct Befehl {
@@ -41,11 +42,12 @@ struct Befehl {
 };
 
 constexpr std::array<Befehl, 6> kBefehle{{
-    {"read", kPort | kType | kFormat | kOutput | kTrace | kByteReads, 0, false, &read},
-    {"burn", kPort | kType | kTrace | kByteWrites | kNoVerify | kPageSize | kPatch, 1, false,
-     &burn},
-    {"verify", kPort | kType | kTrace, 1, false, &verify},
-    {"erase", kPort | kType | kTrace | kFill, 0, false, &erase},
+    {"read", kPort | kType | kFormat | kOutput | kTrace | kByteReads | kChipSelect, 0, false,
+     &read},
+    {"burn", kPort | kType | kTrace | kByteWrites | kNoVerify | kPageSize | kPatch | kChipSelect, 1,
+     false, &burn},
+    {"verify", kPort | kType | kTrace | kChipSelect, 1, false, &verify},
+    {"erase", kPort | kType | kTrace | kFill | kChipSelect, 0, false, &erase},
     {"convert", kType | kOutput, 1, true, &convert},
     {"list", kType | kFormat | kOutput, 1, false, &list},
 }};
@@ -55,7 +57,7 @@ struct OptionName {
   Option option;
   bool wert = true;  // takes a value
 };
-constexpr std::array<OptionName, 12> kOptionNamen{{
+constexpr std::array<OptionName, 13> kOptionNamen{{
     {"--port", kPort},
     {"--type", kType},
     {"--format", kFormat},
@@ -68,6 +70,7 @@ constexpr std::array<OptionName, 12> kOptionNamen{{
     {"--byte-reads", kByteReads, false},
     {"--no-verify", kNoVerify, false},
     {"--patch", kPatch, false},
+    {"--chip-select", kChipSelect},
 }};
 
 bool gleich_ohne_fall(std::string_view a, std::string_view b) {
@@ -174,9 +177,7 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
       return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kOptionDoppelt, name));
     gesehen |= option->option;
     if (!option->wert) {
-      if (wert)
-        return aufruf_fehler(env, befehl->name,
-                             "option '" + std::string(name) + "' takes no value");
+      if (wert) return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kOhneWert, name));
       if (option->option == kByteWrites) o.byte_writes = true;
       if (option->option == kByteReads) o.byte_reads = true;
       if (option->option == kNoVerify) o.no_verify = true;
@@ -213,19 +214,22 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
       case kPageSize: {
         const std::optional<long> n = zahl(*wert);
         if (!n || *n < 1 || *n > 256 || (*n & (*n - 1)) != 0)
-          return aufruf_fehler(
-              env, befehl->name,
-              "--page-size takes a power of two from 1 to 256, not '" + *wert + "'");
+          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kSeitengroesseWert, *wert));
         o.page_size = static_cast<int>(*n);
         break;
       }
       case kFill: {
         const std::optional<long> n = zahl(*wert);
         if (!n || *n < 0 || *n > 255)
-          return aufruf_fehler(
-              env, befehl->name,
-              "--fill takes a byte (0 to 255 or 0x00 to 0xFF), not '" + *wert + "'");
+          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kFuellWert, *wert));
         o.fill = static_cast<uint8_t>(*n);
+        break;
+      }
+      case kChipSelect: {
+        const std::optional<long> n = zahl(*wert);
+        if (!n || *n < 0 || *n > 7)
+          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kChipSelectWert, *wert));
+        o.chip_select = static_cast<uint8_t>(*n);
         break;
       }
       default:
@@ -238,6 +242,9 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
         std::string(befehl->dateien == 0 ? hilfe::kKeineDatei : hilfe::kEineDatei));
   if (befehl->output_noetig && !o.output)
     return aufruf_fehler(env, befehl->name, std::string(hilfe::kAusgabeFehlt));
+  // The window's byte walk addresses the chip by its block bits alone.
+  if (o.chip_select != 0 && (o.byte_reads || o.byte_writes))
+    return aufruf_fehler(env, befehl->name, std::string(hilfe::kChipSelectOhneWalk));
 
   // ZUB.ini gives the defaults; a missing or unreadable file gives the program's defaults. The
   // command line never writes it.

@@ -30,6 +30,7 @@ struct Optionen {
   bool patch = false;                 // --patch: only the addresses the file names
   std::optional<int> page_size;       // --page-size N: the chip's page instead of its row's
   uint8_t fill = 0xFF;                // --fill BYTE (erase)
+  uint8_t chip_select = 0;            // --chip-select N: the levels of A2 A1 A0
   ZUB_Modul modul;                    // ZUB.ini's values, --type and --format applied
 };
 

@@ -103,7 +103,8 @@ std::optional<ChipBus> chip_bus(const Optionen& o, const Umgebung& env, Sitzung&
     return std::nullopt;
   }
   code = kOk;
-  return ChipBus(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0));
+  return ChipBus(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0),
+                 o.chip_select);
 }
 
 int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
@@ -160,6 +161,9 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
     return nullptr;
   }
   s->fehler.attach(s->hw->programmer());
+  // The simulated chip takes the chosen type; the user learns that its image grew.
+  const std::string notiz = s->hw->chip_waehlen(s->modul.IC_Typ);
+  if (!notiz.empty()) env.err << "zub " << o.befehl << ": " << notiz << "\n";
   code = kOk;
   return s;
 }

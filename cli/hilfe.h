@@ -17,7 +17,7 @@ struct OptionText {
   std::string_view text;  // one line
 };
 
-inline constexpr std::array<OptionText, 12> kOptionen{{
+inline constexpr std::array<OptionText, 13> kOptionen{{
     {"--port", "PORT",
      "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini"},
     {"--type", "TYP", "Chiptyp; Vorgabe: IC Typ aus ZUB.ini"},
@@ -30,6 +30,7 @@ inline constexpr std::array<OptionText, 12> kOptionen{{
     {"--page-size", "N", "Seitengröße N Bytes beim seitenweisen Brennen; Vorgabe: die des Chips"},
     {"--fill", "BYTE", "Mit BYTE statt 0xFF füllen: 0 bis 255, hexadezimal mit 0x"},
     {"--patch", "", "Nur die Adressen brennen, die die Datei nennt; der Rest bleibt"},
+    {"--chip-select", "N", "Pegel von A2 A1 A0 eines 24C32 bis 24M02, 0 bis 7; Vorgabe: 0"},
     {"--help, -h", "", "Diese Hilfe zeigen"},
 }};
 
@@ -43,15 +44,16 @@ struct BefehlText {
 
 inline constexpr std::array<BefehlText, 7> kBefehle{{
     {"read", "Liest den Chip und gibt sein Listing aus",
-     "--port --type --format -o --trace --byte-reads", "",
+     "--port --type --format -o --trace --byte-reads --chip-select", "",
      "zub read --port sim --type 24C02 --format Hex -o chip.txt"},
     {"burn", "Brennt eine Datei in den Chip und vergleicht ihn danach",
-     "--port --type --trace --byte-writes --no-verify --page-size --patch", "DATEI",
+     "--port --type --trace --byte-writes --no-verify --page-size --patch --chip-select", "DATEI",
      "zub burn --port parport:/dev/parport0 --type 24C16 daten.txt"},
-    {"verify", "Vergleicht den Chip mit einer Datei", "--port --type --trace", "DATEI",
-     "zub verify --type 24C02 daten.txt"},
+    {"verify", "Vergleicht den Chip mit einer Datei", "--port --type --trace --chip-select",
+     "DATEI", "zub verify --type 24C02 daten.txt"},
     {"erase", "Löscht den Chip: jedes Byte wird 0xFF (oder BYTE) und danach geprüft",
-     "--port --type --trace --fill", "", "zub erase --port sim --type 24C04 --fill 0x00"},
+     "--port --type --trace --fill --chip-select", "",
+     "zub erase --port sim --type 24C04 --fill 0x00"},
     {"convert", "Wandelt eine Datei ohne Hardware in ein Abbild der Chipbytes", "--type",
      "DATEI -o ABBILD", "zub convert --type 24C02 daten.txt -o daten.bin"},
     {"list", "Gibt eine Datei als Listing oder Abbild aus, ohne Hardware", "--type --format -o",
@@ -87,10 +89,11 @@ inline constexpr std::array<WertText, 4> kAnschluesse{{
 }};
 
 // What sim:ABBILD takes after a comma.
-inline constexpr std::array<WertText, 6> kSimOptionen{{
+inline constexpr std::array<WertText, 7> kSimOptionen{{
     {"wp", "Der Chip ist schreibgeschützt: er quittiert, behält aber seine Bytes"},
     {"page=N", "Seitengröße des simulierten Chips N Bytes"},
     {"twr=MS", "Schreibzyklus des Chips MS Millisekunden"},
+    {"cs=N", "Pegel von A2 A1 A0 am simulierten 24C32 bis 24M02, 0 bis 7"},
     {"nochip", "Kein Chip im Sockel: niemand quittiert"},
     {"noadapter", "Kein Adapter am Port"},
     {"dead=N", "Der Chip verstummt nach N Bytes"},
@@ -123,6 +126,15 @@ inline constexpr std::string_view kKeineDatei = "erwartet keine Datei";
 inline constexpr std::string_view kEineDatei = "erwartet genau eine Datei";
 inline constexpr std::string_view kAusgabeFehlt = "braucht -o ABBILD";
 inline constexpr std::string_view kEinBefehl = "erwartet höchstens einen Befehl";
+inline constexpr std::string_view kOhneWert = "Option nimmt keinen Wert:";
+inline constexpr std::string_view kSeitengroesseWert =
+    "--page-size braucht eine Zweierpotenz von 1 bis 256, nicht";
+inline constexpr std::string_view kFuellWert =
+    "--fill braucht ein Byte (0 bis 255 oder 0x00 bis 0xFF), nicht";
+inline constexpr std::string_view kChipSelectWert =
+    "--chip-select braucht die Pegel von A2 A1 A0, 0 bis 7, nicht";
+inline constexpr std::string_view kChipSelectOhneWalk =
+    "--chip-select geht nicht zusammen mit --byte-reads oder --byte-writes";
 
 // "unbekannte Option '--x'".
 std::string grund(std::string_view text, std::string_view was);

@@ -48,6 +48,19 @@ std::string_view rechts(std::string_view zeile, size_t n) {
   return zeile.size() <= n ? zeile : zeile.substr(zeile.size() - n);
 }
 
+// The chip type: the rightmost five characters, as "24C16"; the names of the larger types are
+// longer ("24C512", "24C1024"), so 24C with three or four digits after the blank at the line's
+// end is taken whole.
+std::string_view ic_typ_text(std::string_view zeile) {
+  for (size_t n : {7u, 6u}) {
+    if (zeile.size() <= n) continue;
+    const std::string_view name = rechts(zeile, n);
+    const bool ziffern = name.find_first_not_of("0123456789", 3) == std::string_view::npos;
+    if (zeile[zeile.size() - n - 1] == ' ' && name.starts_with("24C") && ziffern) return name;
+  }
+  return rechts(zeile, 5);
+}
+
 // Characters start to start + n - 1, counted from 1; fewer when the line is shorter.
 std::string_view mitte(std::string_view zeile, size_t start, size_t n) {
   if (start > zeile.size()) return {};
@@ -113,7 +126,7 @@ bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes) {
 
   zeile = leser.naechste();
   if (!zeile) return abbrechen();
-  modul.IC_Typ = als_utf8(rechts(*zeile, 5));
+  modul.IC_Typ = als_utf8(ic_typ_text(*zeile));
 
   zeile = leser.naechste();
   if (!zeile) return abbrechen();

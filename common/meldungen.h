@@ -100,7 +100,10 @@ inline constexpr std::string_view kAdapterFehler = "Fehler des Adapters";
 inline constexpr std::string_view kAbbildNichtLesbar =
     "Das Chip-Abbild kann nicht gelesen werden !";
 inline constexpr std::string_view kAbbildGroesse =
-    "Das Chip-Abbild hat keine Größe eines Chips (128, 256, 512, 1024 oder 2048 Bytes) !";
+    "Das Chip-Abbild hat keine Größe eines Chips (128, 256, 512 ... 262144 Bytes) !";
+// The simulated chip grown to the chosen type: + " " + type, e.g. "24C512".
+inline constexpr std::string_view kAbbildVergroessert =
+    "Simuliertes EEProm: Abbild mit FF aufgefüllt auf den Typ";
 inline constexpr std::string_view kAbbildNichtSchreibbar =
     "Das Chip-Abbild kann nicht geschrieben werden !";
 // The bus trace file of --trace; the file name goes in front.

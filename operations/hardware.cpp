@@ -4,8 +4,11 @@
 
 #include "bus/bitbang_bus.h"
 #include "bus/programmer.h"
+#include "chips/ic_typen.h"
+#include "common/meldungen.h"
 #include "common/sperre.h"
 #include "ports/port_open.h"
+#include "ports/sim_adapter.h"
 #include "ports/trace_vcd.h"
 
 namespace zub {
@@ -35,10 +38,11 @@ class Stiller_Port final : public Port {
 // the module's register addresses.
 class PortHardware final : public Hardware {
  public:
-  PortHardware(std::unique_ptr<Port> port, const Port* backend, ZUB_Modul& modul, Clock& clock,
+  PortHardware(std::unique_ptr<Port> port, Port* backend, ZUB_Modul& modul, Clock& clock,
                ErrorWindows& fenster)
       : port_(std::move(port)),
         backend_(backend ? *backend : *port_),
+        sim_(dynamic_cast<SimulatedAdapter*>(&backend_)),
         modul_(modul),
         clock_(clock),
         programmer_(modul, *port_, clock, fenster),
@@ -61,12 +65,24 @@ class PortHardware final : public Hardware {
     port_->DlPortWritePortUchar(modul_.Port_Adresse + 1, modul_.Port_Status_Start);
   }
   Clock& clock() override { return clock_; }
+  std::string chip_waehlen(std::string_view ic_typ) override {
+    const IcTyp* typ = ic_typ_suchen(ic_typ);
+    if (!sim_ || !typ) return {};
+    std::string fehler;
+    if (!sim_->chip().wachsen(*typ, fehler)) return {};
+    if (!fehler.empty()) return fehler;
+    const std::filesystem::path& datei = sim_->chip().file();
+    return (datei.empty() ? std::string() : datei.string() + ": ") +
+           std::string(meldung::kAbbildVergroessert) + " " + std::string(typ->name) + " (" +
+           std::to_string(typ->bytes) + " Byte)";
+  }
 
   std::unique_ptr<Sperre> sperre;
 
  private:
   std::unique_ptr<Port> port_;
-  const Port& backend_;
+  Port& backend_;
+  SimulatedAdapter* sim_;  // the backend, when it is the simulated adapter
   ZUB_Modul& modul_;
   Clock& clock_;
   Programmer programmer_;
@@ -76,8 +92,7 @@ class PortHardware final : public Hardware {
 }  // namespace
 
 std::unique_ptr<Hardware> Hardware::auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
-                                             Clock& clock, ErrorWindows& fenster,
-                                             const Port* backend) {
+                                             Clock& clock, ErrorWindows& fenster, Port* backend) {
   return std::make_unique<PortHardware>(std::move(port), backend, modul, clock, fenster);
 }
 
@@ -113,7 +128,7 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const std::optional<std::string>& an
   // A parallel port device that is not there fails at the probe, with its reason.
   if (sperrpfad && !vorhanden && std::filesystem::exists(*sperrpfad, ec) && !sperren())
     return nullptr;
-  const Port* backend = port.get();  // a trace layer keeps it alive below
+  Port* backend = port.get();  // a trace layer keeps it alive below
   if (trace) {
     port = mit_vcd_trace(std::move(port), *trace, clock, modul, fehler);
     if (!port) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/clock.h"
 #include "common/error_windows.h"
@@ -38,7 +39,7 @@ class Hardware {
   // cannot be reached, when port is a layer over it.
   static std::unique_ptr<Hardware> auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
                                             Clock& clock, ErrorWindows& fenster,
-                                            const Port* backend = nullptr);
+                                            Port* backend = nullptr);
   // A port where nothing answers: the probe fails.
   static std::unique_ptr<Hardware> stumm(ZUB_Modul& modul, Clock& clock, ErrorWindows& fenster);
 
@@ -54,6 +55,10 @@ class Hardware {
   virtual void port_zustand_merken() = 0;
   virtual void port_zustand_zuruecksetzen() = 0;
   virtual Clock& clock() = 0;
+  // The chip of type ic_typ in the socket of the simulated adapter: a smaller image grows to it
+  // (SimulatedChip::wachsen). The German note says what happened, empty when nothing did and on
+  // every real adapter, where the user puts the chip in.
+  virtual std::string chip_waehlen(std::string_view ic_typ) = 0;
 };
 
 }  // namespace zub

@@ -279,8 +279,14 @@ std::string pruef_meldung(const OperationResult& r) {
 
 namespace {
 
-// The window's command by whole transactions, on an adapter without the bit-level walk: its
-// failures show the same error windows as the walk's.
+// The window's walk reaches the chips of one word address byte; a larger chip is read and
+// burnt with whole transactions on every adapter (its byte walk would take minutes).
+Programmer* walk_programmer(Hardware& hardware, const ZUB_Modul& modul) {
+  return ic_typ_plan(modul.IC_Typ).word_bytes == 1 ? hardware.programmer() : nullptr;
+}
+
+// The window's command by whole transactions, on an adapter without the bit-level walk or for a
+// larger chip: its failures show the same error windows as the walk's.
 template <class Op>
 Ergebnis ueber_bus(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                    OperationHost& host, Op&& op) {
@@ -304,7 +310,8 @@ Ergebnis ueber_bus(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& feh
 
 Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                     OperationHost& host, Lese_Daten& daten) {
-  if (Programmer* p = hardware.programmer()) return Chip_Lesen(*p, modul, fehler, host, daten);
+  if (Programmer* p = walk_programmer(hardware, modul))
+    return Chip_Lesen(*p, modul, fehler, host, daten);
   daten.fill(0);
   return ueber_bus(hardware, modul, fehler, host, [&](ChipBus& chip, std::size_t bytes) {
     return fast_read(chip, host, std::span<uint8_t>(daten.data(), bytes));
@@ -313,7 +320,8 @@ Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fe
 
 Ergebnis Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                       OperationHost& host, const Brenn_Daten& daten) {
-  if (Programmer* p = hardware.programmer()) return Chip_Brennen(*p, modul, fehler, host, daten);
+  if (Programmer* p = walk_programmer(hardware, modul))
+    return Chip_Brennen(*p, modul, fehler, host, daten);
   // The window verifies after the burn itself.
   return ueber_bus(hardware, modul, fehler, host, [&](ChipBus& chip, std::size_t bytes) {
     return fast_burn(chip, host, std::span<const uint8_t>(daten.data(), bytes), false);

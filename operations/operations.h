@@ -11,6 +11,7 @@
 
 #include "bus/bus.h"
 #include "common/error_windows.h"
+#include "common/fixed_bytes.h"
 #include "common/modul.h"
 #include "source/abbild.h"
 #include "source/quelltext.h"
@@ -47,7 +48,7 @@ enum class Ergebnis {
   Abgebrochen,     // the host asked to stop
 };
 
-using Lese_Daten = std::array<uint8_t, kMaxBytes + 1>;
+using Lese_Daten = FixedBytes<kMaxBytes + 1>;
 
 // Probe, then read every byte of the chip type modul.IC_Typ (an unknown type as a 24C01) into
 // daten (zero-filled first).
@@ -58,8 +59,9 @@ Ergebnis Chip_Lesen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows
 Ergebnis Chip_Brennen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
                       OperationHost& host, const Brenn_Daten& daten);
 
-// The same on the window's hardware: the walk where the adapter has a programmer, else the fast
-// read and burn, whose failures show the same error windows.
+// The same on the window's hardware: the walk for the types of one word address byte where the
+// adapter has a programmer, else the fast read and burn, whose failures show the same error
+// windows.
 Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                     OperationHost& host, Lese_Daten& daten);
 Ergebnis Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,

@@ -241,7 +241,6 @@ void SimulatedAdapter::schreiben(int32_t adresse, uint8_t wert) {
 }
 
 void SimulatedAdapter::lines_changed(bool scl_before, bool sda_before) {
-  const Clock::duration now = clock_.now();
   const bool scl_now = scl();
   const bool sda_now = sda();
   if (scl_now != scl_before) {
@@ -257,6 +256,9 @@ void SimulatedAdapter::lines_changed(bool scl_before, bool sda_before) {
     const bool start = !sda_now;
     monitor_condition(start);
     if (opt().chip_present) {
+      // Only the conditions need the time (the write cycle): a clock reading per access would
+      // lengthen every bit on the real clock.
+      const Clock::duration now = clock_.now();
       if (start)
         framing_.start_condition(now);
       else
@@ -276,7 +278,7 @@ void SimulatedAdapter::monitor_rising(bool sda) {
   BusEvent e;
   e.byte = mon_byte_;
   e.ack = !sda;
-  e.at = clock_.now();
+  if (opt().trace_limit > 0) e.at = clock_.now();
   if (mon_first_) {
     e.kind = BusEvent::Kind::ByteToChip;
     mon_reading_ = e.ack && (mon_byte_ & 1) != 0;

@@ -42,6 +42,14 @@ bool sim_optionen_lesen(std::string_view text, SimOptions& o, std::string& fehle
         return false;
       }
       o.page_size = static_cast<int>(*n);
+    } else if (hat_wert && name == "cs") {
+      const auto n = zahl(wert, 0, 7);
+      if (!n) {
+        fehler = "sim: cs= braucht die Pegel von A2 A1 A0 als Zahl von 0 bis 7, nicht \"" +
+                 std::string(wert) + "\"";
+        return false;
+      }
+      o.chip_select = static_cast<uint8_t>(*n);
     } else if (hat_wert && name == "twr") {
       const auto n = zahl(wert, 0, 1000);
       if (!n) {
@@ -59,7 +67,7 @@ bool sim_optionen_lesen(std::string_view text, SimOptions& o, std::string& fehle
       o.dead_after_bytes = static_cast<int>(*n);
     } else {
       fehler = "sim: unbekannte Option \"" + std::string(opt) +
-               "\" (möglich: wp, page=N, twr=MS, nochip, noadapter, dead=N)";
+               "\" (möglich: wp, page=N, twr=MS, cs=N, nochip, noadapter, dead=N)";
       return false;
     }
   }

@@ -1,5 +1,5 @@
 // Knobs of the simulated adapter and chip, and the text form in which users set them
-// ("sim:IMAGE,wp,page=4,twr=10,nochip,noadapter,dead=N"). The defaults are a healthy adapter
+// ("sim:IMAGE,wp,page=4,twr=10,cs=N,nochip,noadapter,dead=N"). The defaults are a healthy adapter
 // with a ready chip.
 #pragma once
 
@@ -22,6 +22,9 @@ struct SimOptions {
   std::optional<int> dead_after_bytes;
   bool no_data_ack = false;      // the chip takes address and word address but never a data byte
   bool write_protected = false;  // WP pin high: every byte acknowledged, nothing stored
+  // The levels of the chip-select pins A2 A1 A0 (bits 2..0) of a chip with two word address
+  // bytes; its device address must carry them.
+  uint8_t chip_select = 0;
   // The chip's real page size; unset: the page size of its type's row.
   std::optional<int> page_size;
   bool status_noise = false;  // another status input (bit 3, ERROR) toggles at every read

@@ -71,6 +71,17 @@ std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& f
   return SimulatedChip(std::move(image), file, options);
 }
 
+bool SimulatedChip::wachsen(const IcTyp& typ, std::string& fehler) {
+  const auto bytes = static_cast<std::size_t>(typ.bytes);
+  if (bytes <= image_.size()) return false;
+  image_.resize(bytes, 0xFF);
+  typ_ = typ_der_groesse(bytes);
+  counter_ = 0;
+  // A failed save leaves fehler set and the chip silent (save_error).
+  speichern(fehler);
+  return true;
+}
+
 // Only the bytes of the page go to the file, in place: a whole-file rewrite per page would
 // cost about a millisecond, a good part of the write cycle itself, and slow a burn down.
 void SimulatedChip::seite_speichern() {
@@ -146,10 +157,11 @@ bool SimulatedChip::receive(uint8_t b) {
     case Target::Device: {
       // The fixed device code 1010; the next bits carry the address bits above the word address
       // on the types that have them. The rest are don't-care on the one-byte-address types and
-      // must match the chip-select pins, all tied low, on the others.
+      // must match the chip-select pins on the others.
       const uint32_t high_mask = (1u << typ_->device_bits()) - 1;
       const uint32_t select = (b >> 1) & 7 & ~high_mask;
-      if ((b >> 4) != 0xA || (typ_->word_bytes > 1 && select != 0)) return false;
+      const uint32_t pins = opt_.chip_select & 7u & ~high_mask;
+      if ((b >> 4) != 0xA || (typ_->word_bytes > 1 && select != pins)) return false;
       high_ = ((b >> 1) & high_mask) << (8 * typ_->word_bytes);
       read_mode_ = (b & 1) != 0;
       // A current-address read goes on in the block the device address names.

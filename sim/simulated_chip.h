@@ -26,7 +26,8 @@ class SimulatedChip {
   explicit SimulatedChip(std::vector<uint8_t> image, std::filesystem::path file = {},
                          SimOptions options = {});
 
-  // Loads the image file; a missing file is created as a blank 24C16 (2048 bytes of 0xFF).
+  // Loads the image file; a missing file is created as a blank 24C16 (2048 bytes of 0xFF). Files
+  // of any chip's size are taken, up to the largest.
   // nullopt with a message in fehler when the file cannot be read or created or has a size no
   // chip has.
   static std::optional<SimulatedChip> laden(const std::filesystem::path& file, std::string& fehler,
@@ -40,6 +41,11 @@ class SimulatedChip {
   const std::filesystem::path& file() const { return file_; }
   const SimOptions& options() const { return opt_; }
   SimOptions& options() { return opt_; }
+
+  // The chip of type typ in the socket, as the user who chose it expects: a smaller image grows
+  // to its size with 0xFF, as a blank chip is, and goes to its file; a larger one is never cut.
+  // True when it grew; fehler holds a message when the grown image could not be saved.
+  bool wachsen(const IcTyp& typ, std::string& fehler);
 
   // Writes the image to its file atomically (temporary file, then rename). True without a file.
   bool speichern(std::string& fehler) const;

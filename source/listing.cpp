@@ -1,5 +1,7 @@
 #include "source/listing.h"
 
+#include <algorithm>
+
 #include "chips/ic_typen.h"
 
 namespace zub {
@@ -58,7 +60,12 @@ void binaer(std::string& out, unsigned wert, int stellen) {
 std::string Listing_Schreiben(std::span<const uint8_t> image, std::string_view ic_typ,
                               std::string_view datenformat) {
   const Form form = form_von(datenformat);
-  const int anzahl = ic_typ_plan(ic_typ).bytes;
+  const IcTyp& typ = ic_typ_plan(ic_typ);
+  const int anzahl = typ.bytes;
+  // The address text grows with the chip: hexadecimal and binary as wide as the highest address
+  // needs (at least 4 and 12 digits), decimal at least 4 digits and as many as each address has.
+  const int hex_stellen = std::max(4, (typ.address_bits() + 3) / 4);
+  const int bin_stellen = std::max(12, typ.address_bits());
   std::string out;
   out.reserve(32 + static_cast<size_t>(anzahl) * 24);
   out += kopf(form);
@@ -69,7 +76,7 @@ std::string Listing_Schreiben(std::span<const uint8_t> image, std::string_view i
     const auto adresse = static_cast<unsigned>(a);
     switch (form) {
       case Form::Hex:
-        hexadezimal(out, adresse, 4);
+        hexadezimal(out, adresse, hex_stellen);
         out.push_back(':');
         hexadezimal(out, wert, 2);
         break;
@@ -79,7 +86,7 @@ std::string Listing_Schreiben(std::span<const uint8_t> image, std::string_view i
         dezimal(out, wert, 3);
         break;
       case Form::Bin:
-        binaer(out, adresse, 12);
+        binaer(out, adresse, bin_stellen);
         out.push_back(':');
         binaer(out, wert, 8);
         break;

@@ -1,5 +1,6 @@
 #include "source/quelltext.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -58,6 +59,16 @@ double hex_wert(std::string_view ziffern) {
   return Zahl_Lesen("&h" + std::string(ziffern));
 }
 
+// The plain value of an upper-cased string of hexadecimal digits, never negative: the address
+// of a chip with two word address bytes, whose addresses reach 8000 and beyond. A text of many
+// digits gives a value beyond every chip.
+double hex_betrag(std::string_view ziffern) {
+  double v = 0;
+  for (char c : ziffern)
+    v = v * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
+  return v;
+}
+
 // At most n characters of s from position pos on (fewer where s ends sooner).
 std::string_view fenster(std::string_view s, size_t pos, size_t n) {
   if (pos >= s.size()) return {};
@@ -72,6 +83,14 @@ struct Bild {
   Brenn_Daten& daten;
   std::bitset<kMaxBytes>& benannt;
   int letzte_adresse;
+  int bin_stellen;  // digits of a binary address
+  // Hexadecimal addresses read as their plain value (the types of two word address bytes);
+  // otherwise as Zahl_Lesen reads them, 8000 to FFFF negative.
+  bool betrag_adressen;
+
+  double hex_adresse(std::string_view ziffern) const {
+    return betrag_adressen ? hex_betrag(ziffern) : hex_wert(ziffern);
+  }
 };
 
 // Stores one byte at an address already checked against the chip. An address that holds a 0 is
@@ -90,7 +109,7 @@ Pruefung hex_zeile(Bild& bild, std::string_view adress_text, std::string_view we
   const std::string w = cp1252::gross(wert_text);
   if (!nur_hex(a)) return fehler(meldung::kKeinHex);
   if (!nur_hex(w)) return fehler(meldung::kKeinHex);
-  const double adresse = hex_wert(a);
+  const double adresse = bild.hex_adresse(a);
   const double wert = hex_wert(w);
   if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
   if (adresse < 0) return fehler(meldung::kUngueltigerWert);
@@ -122,8 +141,9 @@ Pruefung bin_zeile(Bild& bild, std::string_view adress_text, std::string_view we
   const std::string adress_ziffern = Ziffern_Normieren(adress_text);
   const std::string wert_ziffern = Ziffern_Normieren(bits);
   if (wert_ziffern.size() > 8) return fehler(meldung::kWertGroesserAlsByte);
-  if (adress_ziffern.size() > 13) return fehler(meldung::kAdresseZuGross);
-  const int adresse = Wandl_Binär(adress_ziffern);
+  if (adress_ziffern.size() > static_cast<size_t>(bild.bin_stellen))
+    return fehler(meldung::kAdresseZuGross);
+  const int adresse = Wandl_Binär(adress_ziffern, bild.bin_stellen);
   const int wert = Wandl_Binär(wert_ziffern);
   if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
   return ablegen(bild, static_cast<size_t>(adresse), static_cast<uint8_t>(wert));
@@ -225,10 +245,11 @@ class SelfLeser {
     double ursprung = 0;
     if (basis == '#') {
       if (!nur_binaer(t)) return origin_fehler(meldung::kKeinBinaer);
-      ursprung = Wandl_Binär(t);  // of a longer text only the rightmost 13 digits count
+      // Of a longer text only the rightmost digits of an address count.
+      ursprung = Wandl_Binär(t, bild_.bin_stellen);
     } else if (basis == '$') {
       if (!nur_hex(t)) return origin_fehler(meldung::kKeinHexOrigin);
-      ursprung = hex_wert(t);
+      ursprung = bild_.hex_adresse(t);
       if (ursprung < 0) return origin_fehler(meldung::kAdressfehler);
     } else if (basis == '%') {
       ursprung = runden_gerade(Zahl_Lesen(t));
@@ -270,10 +291,15 @@ std::string Ziffern_Normieren(std::string_view text) {
   return std::string(text.substr(erste));
 }
 
-int Wandl_Binär(std::string_view text) {
+int bin_adress_stellen(std::string_view ic_typ) {
+  const IcTyp* t = ic_typ_suchen(ic_typ);
+  return t ? std::max(kBinStellen, t->address_bits()) : kBinStellen;
+}
+
+int Wandl_Binär(std::string_view text, int stellen) {
   int summe = 0;
   const size_t n = text.size();
-  for (size_t k = 1; k <= n && k <= 13; ++k)
+  for (size_t k = 1; k <= n && k <= static_cast<size_t>(stellen); ++k)
     if (text[n - k] == '1') summe += 1 << (k - 1);
   return summe;
 }
@@ -281,7 +307,9 @@ int Wandl_Binär(std::string_view text) {
 QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ,
                                   const std::function<bool()>& vor_zeile) {
   QuelltextErgebnis ergebnis;
-  Bild bild{ergebnis.daten, ergebnis.benannt, letzte_adresse_quelltext(ic_typ)};
+  const IcTyp* typ = ic_typ_suchen(ic_typ);
+  Bild bild{ergebnis.daten, ergebnis.benannt, letzte_adresse_quelltext(ic_typ),
+            bin_adress_stellen(ic_typ), typ != nullptr && typ->word_bytes > 1};
 
   Zeilen zeilen(text);
   std::string_view zeile;

@@ -10,10 +10,11 @@
 #include <string_view>
 
 #include "chips/ic_typen.h"
+#include "common/fixed_bytes.h"
 
 namespace zub {
 
-using Brenn_Daten = std::array<uint8_t, kMaxBytes>;
+using Brenn_Daten = FixedBytes<kMaxBytes>;
 
 // The five notations of a source text, named by its header line.
 enum class Notation { Hex, Dez, Bin, Ascii, Self };
@@ -47,8 +48,14 @@ struct QuelltextErgebnis {
 QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ,
                                   const std::function<bool()>& vor_zeile = {});
 
+// Digits a BIN address and a SELF binary origin take: 13, or as many as the chip's highest
+// address needs where that is more.
+inline constexpr int kBinStellen = 13;
+int bin_adress_stellen(std::string_view ic_typ);
+
 // The two routines of bit strings.
 std::string Ziffern_Normieren(std::string_view text);
-int Wandl_Binär(std::string_view text);
+// The value of the rightmost `stellen` digits of a bit string.
+int Wandl_Binär(std::string_view text, int stellen = kBinStellen);
 
 }  // namespace zub

@@ -54,8 +54,8 @@ TEST_F(Fenster, InfoTexts) {
   EXPECT_EQ(info->Label2->text(), "Erfolgreich getestet wurden folgende Typen:");
   EXPECT_EQ(info->Label3->text(), "XL24C04P   von EXEL ®");
   EXPECT_EQ(info->Label9->text(),
-            "Falls ich in demnächst Zeit und das \" Vermögen \" für die IC's zum Testen habe, "
-            "werden die Typen 24C01, 24C32, 24C64 und 24C512 noch implementiert.");
+            "Die Typen 24C01, 24C128, 24C256, 24C1024 und 24M02 sind über die Datei ZUB.ini und "
+            "die Kommandozeile wählbar.");
   EXPECT_EQ(info->Label9->geometry(), QRect(0, 72, 233, 57));
 }
 

@@ -40,8 +40,9 @@ TEST_F(Optionen, WindowAndControls) {
   EXPECT_EQ(o->Option_LPT1->text(), "LPT1            Dez.888");
   EXPECT_EQ(o->Text_Andere_Adresse->maxLength(), 3);
   EXPECT_EQ(o->Text_Andere_Adresse->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-  for (QRadioButton* k : {o->Option_24C01, o->Option_24C32, o->Options_24C64, o->Option_24C512})
-    EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
+  EXPECT_FALSE(o->Option_24C01->isEnabled());
+  for (QRadioButton* k : {o->Option_24C32, o->Options_24C64, o->Option_24C512})
+    EXPECT_TRUE(k->isEnabled()) << k->objectName().toStdString();
   // Showing it again only brings it to the front.
   QTest::mouseClick(Kind<QToolButton>("Command_Optionen"), Qt::LeftButton);
   EXPECT_EQ(fenster_->option_fenster(), o);
@@ -128,6 +129,31 @@ TEST_F(Optionen, ClickHandlersChangeTheModuleAtOnce) {
   EXPECT_EQ(modul_.Device_Code_Bit6, 0);
   QTest::mouseClick(o->Label_DevCode7, Qt::LeftButton);
   EXPECT_EQ(modul_.Device_Code_Bit7, 0);
+}
+
+// The three larger types: a click selects the type, closing stores it in ZUB.ini, and the
+// settings select the button again when the window opens.
+TEST_F(Optionen, TheLargerTypesAreSelectedAndStored) {
+  const std::pair<const char*, QRadioButton * app::Option_Fenster::*> faelle[] = {
+      {"24C32", &app::Option_Fenster::Option_24C32},
+      {"24C64", &app::Option_Fenster::Options_24C64},
+      {"24C512", &app::Option_Fenster::Option_24C512}};
+  for (const auto& [typ, knopf] : faelle) {
+    SCOPED_TRACE(typ);
+    auto* o = Oeffnen();
+    QTest::mouseClick(o->*knopf, Qt::LeftButton);
+    EXPECT_TRUE((o->*knopf)->isChecked());
+    EXPECT_FALSE(o->Option_24C02->isChecked());
+    EXPECT_EQ(modul_.IC_Typ, typ);
+    EXPECT_TRUE(o->close());
+    EXPECT_NE(Datei(dir_ / "ZUB.ini").find(std::string("\r\nIC Typ = ") + typ + "\r\n"),
+              std::string::npos);
+    fenster_.reset();
+
+    auto* wieder = Oeffnen(Mit(5, std::string("IC Typ = ") + typ));
+    EXPECT_TRUE((wieder->*knopf)->isChecked());
+    fenster_.reset();
+  }
 }
 
 TEST_F(Optionen, Typing888SelectsLpt1AtTheThirdCharacter) {

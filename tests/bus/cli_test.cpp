@@ -200,6 +200,59 @@ TEST_F(Kommandozeile, ChipDoesNotAnswer) {
   EXPECT_EQ(bytes(chip), muster(128));
 }
 
+// A chip image smaller than the type asked for grows with 0xFF, and the command says so; a
+// larger one is never cut. Read, burn, verify and erase work on the two-byte-address types.
+TEST_F(Kommandozeile, TheSimulatedChipGrowsToTheChosenType) {
+  schreiben(chip, muster(2048));
+  std::vector<uint8_t> gross = muster(2048);
+  gross.resize(4096, 0xFF);
+  const string notiz = "zub read: " + chip.string() + ": " + string(meldung::kAbbildVergroessert) +
+                       " 24C32 (4096 Byte)\n";
+  EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C32", "--format", "Hex"}), 0);
+  EXPECT_EQ(err.str(), notiz);
+  EXPECT_EQ(out.str(), Listing_Schreiben(gross, "24C32", "Hex"));
+  EXPECT_EQ(bytes(chip), gross);
+
+  // Read as a 24C16, the 24C32 does not answer the device address of block 1 (its chip-select
+  // pins are low), as a real one would not; its image stays whole.
+  EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C16", "--format", "Hex"}), 2);
+  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
+                           "\nAdresse 0100h: " + string(meldung::kKeineQuittungGeraet) + "\n");
+  EXPECT_EQ(bytes(chip), gross);
+
+  const fs::path quelle = dir / "quelle.hex";
+  schreiben(quelle, string(".Format=Hex\r\n\r\n0000:41\r\n0FFF:FE\r\n0123:77\r\n"));
+  std::vector<uint8_t> erwartet(4096, 0);
+  erwartet[0] = 0x41;
+  erwartet[0x123] = 0x77;
+  erwartet[0xFFF] = 0xFE;
+  EXPECT_EQ(zub({"burn", "--port", sim(), "--type", "24C32", quelle.string()}), 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(bytes(chip), erwartet);
+  EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "24C32", quelle.string()}), 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(zub({"erase", "--port", sim(), "--type", "24C32"}), 0);
+  EXPECT_EQ(bytes(chip), std::vector<uint8_t>(4096, 0xFF));
+  EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "24C32", quelle.string()}), 3);
+}
+
+// --chip-select reaches a chip whose A2 A1 A0 are not all low.
+TEST_F(Kommandozeile, ChipSelect) {
+  std::vector<uint8_t> bild = muster(4096);
+  schreiben(chip, bild);
+  const string anders = sim() + ",cs=3";
+  EXPECT_EQ(zub({"read", "--port", anders, "--type", "24C32", "--chip-select", "3"}), 0);
+  EXPECT_EQ(out.str(), Listing_Schreiben(bild, "24C32", "Dez"));
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(zub({"read", "--port", anders, "--type", "24C32"}), 2);
+  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
+                           "\nAdresse 0000h: " + string(meldung::kKeineQuittungGeraet) + "\n");
+  EXPECT_EQ(zub({"erase", "--port", anders, "--type", "24C32", "--chip-select=3"}), 0);
+  EXPECT_EQ(bytes(chip), std::vector<uint8_t>(4096, 0xFF));
+  EXPECT_EQ(zub({"read", "--port", anders, "--type", "24C32", "--chip-select", "8"}), 64);
+  EXPECT_EQ(zub({"read", "--port", anders, "--chip-select", "3", "--byte-reads"}), 64);
+}
+
 TEST_F(Kommandozeile, MalformedPortIsAUsageError) {
   EXPECT_EQ(zub({"read", "--port", "lpt1"}), 64);
   EXPECT_EQ(err.str().rfind("zub read: ", 0), 0u) << err.str();

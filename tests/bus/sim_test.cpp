@@ -157,7 +157,15 @@ TEST_P(JederTyp, BurnThenReadBackThroughTheBus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bus, JederTyp, ::testing::ValuesIn(kIcTypen),
+// The types of the window's walk: one word address byte.
+std::vector<IcTyp> walk_typen() {
+  std::vector<IcTyp> t;
+  for (const IcTyp& typ : kIcTypen)
+    if (typ.word_bytes == 1) t.push_back(typ);
+  return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bus, JederTyp, ::testing::ValuesIn(walk_typen()),
                          [](const ::testing::TestParamInfo<IcTyp>& i) {
                            return "T" + std::string(i.param.name);
                          });

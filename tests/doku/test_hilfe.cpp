@@ -47,18 +47,20 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
   EXPECT_TRUE(a.starts_with("Aufruf: zub [--port PORT]")) << a;
   for (const std::string_view zeile :
        {"        zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] [--trace DATEI] "
-        "[--byte-reads]\n",
+        "[--byte-reads] [--chip-select N]\n",
         "        zub burn [--port PORT] [--type TYP] [--trace DATEI] [--byte-writes] "
-        "[--no-verify] [--page-size N] [--patch] DATEI\n",
-        "        zub verify [--port PORT] [--type TYP] [--trace DATEI] DATEI\n",
-        "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE]\n",
+        "[--no-verify] [--page-size N] [--patch] [--chip-select N] DATEI\n",
+        "        zub verify [--port PORT] [--type TYP] [--trace DATEI] [--chip-select N] DATEI\n",
+        "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "
+        "[--chip-select N]\n",
         "        zub convert [--type TYP] DATEI -o ABBILD\n",
         "        zub list [--type TYP] [--format FORMAT] [-o DATEI] DATEI\n",
         "        zub help [BEFEHL]\n", "        zub --version\n",
-        "  TYP:    24C01 24C02 24C04 24C08 24C16 (Vorgabe: ZUB.ini)\n",
+        "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 24M02 "
+        "(Vorgabe: ZUB.ini)\n",
         "  FORMAT: Hex Dez Bin ASCII raw ihex srec (Vorgabe: ZUB.ini)\n",
         "  PORT:   parport:/dev/parportN, io, sim, sim:ABBILD[,OPTION]...\n",
-        "  OPTION: wp page=N twr=MS nochip noadapter dead=N\n"})
+        "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"})
     EXPECT_NE(a.find(zeile), std::string::npos) << zeile;
 }
 
@@ -84,7 +86,7 @@ TEST(Hilfe, JederBefehlMitOptionenUndBeispiel) {
 TEST(Hilfe, ReadInAllerForm) {
   EXPECT_EQ(zub({"read", "--help"}).out,
             "Aufruf: zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] "
-            "[--trace DATEI] [--byte-reads]\n"
+            "[--trace DATEI] [--byte-reads] [--chip-select N]\n"
             "\n"
             "Liest den Chip und gibt sein Listing aus.\n"
             "\n"
@@ -98,12 +100,14 @@ TEST(Hilfe, ReadInAllerForm) {
             "  --trace DATEI       Jeden Leitungszugriff als VCD-Busaufzeichnung in DATEI "
             "schreiben\n"
             "  --byte-reads        Byte für Byte lesen wie das Fenster statt schnell am Stück\n"
+            "  --chip-select N     Pegel von A2 A1 A0 eines 24C32 bis 24M02, 0 bis 7; Vorgabe: 0\n"
             "\n"
             "Werte:\n"
-            "  TYP:    24C01 24C02 24C04 24C08 24C16 (Vorgabe: ZUB.ini)\n"
+            "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 "
+            "24M02 (Vorgabe: ZUB.ini)\n"
             "  FORMAT: Hex Dez Bin ASCII raw ihex srec (Vorgabe: ZUB.ini)\n"
             "  PORT:   parport:/dev/parportN, io, sim, sim:ABBILD[,OPTION]...\n"
-            "  OPTION: wp page=N twr=MS nochip noadapter dead=N\n"
+            "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"
             "\n"
             "Beispiel:\n"
             "  zub read --port sim --type 24C02 --format Hex -o chip.txt\n");

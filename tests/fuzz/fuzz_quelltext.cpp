@@ -15,7 +15,11 @@
 
 namespace {
 
-constexpr std::string_view kTypen[] = {"24C01", "24C02", "24C04", "24C08", "24C16", "24C32"};
+// Two-byte-address types of 12 and 14 address bits (hexadecimal addresses read plainly, BIN
+// addresses beyond 13 digits) and an unknown name; the largest types would make every accepted
+// input list a quarter of a million lines.
+constexpr std::string_view kTypen[] = {"24C01", "24C02", "24C04",  "24C08",
+                                       "24C16", "24C32", "24C128", "24C65"};
 // The last entry puts no header in front: the input's own first line is the header.
 constexpr std::string_view kKoepfe[] = {".FORMAT=HEX\r\n",   ".Format=Dez\r\n",  ".Format=Bin\n",
                                         ".FORMAT=ASCII\r\n", ".FORMAT=SELF\r\n", ""};

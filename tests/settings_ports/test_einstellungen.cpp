@@ -99,6 +99,12 @@ TEST(Einstellungen, HandEditedLinesReadByPosition) {
       {6, "IC Typ = 24C1", [](Werte& w) { w.ic = " 24C1"; }},
       {6, "24C08", [](Werte& w) { w.ic = "24C08"; }},
       {6, "C08", [](Werte& w) { w.ic = "C08"; }},
+      // The longer names of the larger types are taken whole after their blank.
+      {6, "IC Typ = 24C512", [](Werte& w) { w.ic = "24C512"; }},
+      {6, "IC Typ = 24C1024", [](Werte& w) { w.ic = "24C1024"; }},
+      {6, "IC Typ = 24M02", [](Werte& w) { w.ic = "24M02"; }},
+      {6, "IC Typ =24C512", [](Werte& w) { w.ic = "4C512"; }},
+      {6, "IC Typ = 24C51x", [](Werte& w) { w.ic = "4C51x"; }},
       {6,
        "IC Typ = 24C\xE4"
        "2",

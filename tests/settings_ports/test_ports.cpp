@@ -343,7 +343,7 @@ TEST(DirectIoPort, RefusedAccessGivesTheConstantAndSaysWhy) {
 TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
   const std::string erlaubt =
       "(möglich: parport:/dev/parportN, io, sim, sim:DATEI, sim:DATEI,OPTION...)";
-  const std::string optionen = "(möglich: wp, page=N, twr=MS, nochip, noadapter, dead=N)";
+  const std::string optionen = "(möglich: wp, page=N, twr=MS, cs=N, nochip, noadapter, dead=N)";
   const std::string pfad =
       "--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0";
   const std::vector<std::pair<std::string, std::string>> faelle = {
@@ -362,6 +362,7 @@ TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
       {"sim,page=512", "sim: page= braucht eine Zweierpotenz von 1 bis 256, nicht \"512\""},
       {"sim,twr=-1", "sim: twr= braucht Millisekunden von 0 bis 1000, nicht \"-1\""},
       {"sim,dead=x", "sim: dead= braucht eine Anzahl Bytes, nicht \"x\""},
+      {"sim,cs=8", "sim: cs= braucht die Pegel von A2 A1 A0 als Zahl von 0 bis 7, nicht \"8\""},
   };
   test::TempDir dir;
   ZUB_Modul modul;

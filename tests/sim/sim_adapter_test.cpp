@@ -556,8 +556,8 @@ TEST_F(SimImage, TypeFollowsSize) {
 }
 
 TEST_F(SimImage, WrongSizeIsRefused) {
-  for (std::size_t size :
-       {std::size_t{0}, std::size_t{255}, std::size_t{2049}, std::size_t{4096}}) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{255}, std::size_t{2049}, std::size_t{4095},
+                           std::size_t{262145}}) {
     const auto file = dir_ / "bad.bin";
     put(file, size, 0);
     std::string fehler;

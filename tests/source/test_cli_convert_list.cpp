@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
+#include "chips/ic_typen.h"
 #include "cli/cli.h"
 #include "common/einstellungen.h"
 #include "common/meldungen.h"
@@ -79,6 +82,27 @@ TEST_F(CliTest, ConvertSchreibtDieBytesDesBrennens) {
   EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{5, 7}, {255, 255}}, 256));
 }
 
+// --type takes every row of the chip table, in any case; convert and list cover the whole chip.
+TEST_F(CliTest, ConvertUndListJedenTyps) {
+  for (const IcTyp& t : kIcTypen) {
+    SCOPED_TRACE(std::string(t.name));
+    const int letzte = t.last_address();
+    schreiben(dir_ / "t.dez", ".Format=Dez\r\n\r\n1:7\r\n" + std::to_string(letzte) + ":9\r\n");
+    std::string typ(t.name);
+    typ[2] = static_cast<char>(std::tolower(static_cast<unsigned char>(typ[2])));
+    const Lauf c = zub({"convert", "--type", typ, pfad("t.dez"), "-o", pfad("t.bin")});
+    EXPECT_EQ(c.code, 0) << c.err;
+    const std::string bild = bild_von({{1, 7}, {letzte, 9}}, t.bytes);
+    EXPECT_EQ(lesen(dir_ / "t.bin"), bild);
+    const Lauf l = zub({"list", "--type", std::string(t.name), "--format", "Hex", pfad("t.bin")});
+    EXPECT_EQ(l.code, 0) << l.err;
+    EXPECT_EQ(l.out,
+              Listing_Schreiben(std::span<const uint8_t>(
+                                    reinterpret_cast<const uint8_t*>(bild.data()), bild.size()),
+                                t.name, "Hex"));
+  }
+}
+
 TEST_F(CliTest, ConvertNimmtDenTypAusZubIniUndSchreibtSieNicht) {
   ini("24C04", "Hex");
   const std::string vorher = lesen(dir_ / "prog" / "ZUB.ini");
@@ -90,7 +114,7 @@ TEST_F(CliTest, ConvertNimmtDenTypAusZubIniUndSchreibtSieNicht) {
 }
 
 TEST_F(CliTest, ConvertMitUnbekanntemTypAusZubIniWieBrennen) {
-  ini("24C32", "Dez");  // edited by hand: only address 0 passes, 128 bytes are written
+  ini("24C65", "Dez");  // edited by hand: only address 0 passes, 128 bytes are written
   schreiben(dir_ / "t.txt", ".Format=Dez\r\n0:9\r\n");
   EXPECT_EQ(zub({"convert", pfad("t.txt"), "-o", pfad("t.bin")}).code, 0);
   EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{0, 9}}, 128));
@@ -429,8 +453,8 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"convert", "FILE"},  // no -o
                     std::vector<std::string>{"convert", "-o", "o.bin"},
                     std::vector<std::string>{"convert", "FILE", "FILE", "-o", "o.bin"},
-                    std::vector<std::string>{"convert", "--type", "24C32", "FILE", "-o", "o.bin"},
-                    std::vector<std::string>{"convert", "--type", "24C512", "FILE", "-o", "o.bin"},
+                    std::vector<std::string>{"convert", "--type", "24C65", "FILE", "-o", "o.bin"},
+                    std::vector<std::string>{"convert", "--type", "24M04", "FILE", "-o", "o.bin"},
                     std::vector<std::string>{"convert", "--format", "Hex", "FILE", "-o", "o.bin"},
                     std::vector<std::string>{"convert", "--port", "sim", "FILE", "-o", "o.bin"},
                     std::vector<std::string>{"convert", "FILE", "-o"},

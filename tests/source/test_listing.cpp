@@ -100,7 +100,7 @@ TEST(Listing, StellenWerdenAufgefuellt) {
 TEST(Listing, UnbekannterTypListet128Bytes) {
   Brenn_Daten d{};
   d[127] = 1;
-  const auto z = zeilen_von(Listing_Schreiben(d, "24C32", "Hex"));
+  const auto z = zeilen_von(Listing_Schreiben(d, "24C65", "Hex"));
   ASSERT_EQ(z.size(), 2u + 128u);
   EXPECT_EQ(z.back(), "007F:01");
 }

@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{"24C02", text(".Format=Dez", {"5:0", "5:9"}), speichert({{5, 9}})},
         Fall{"24C02", text(".Format=Dez", {"5:1", "5:9"}), meldet(m::kAdresseVerwendet, 3)},
         // A chip type the table does not know lets only address 0 pass.
-        Fall{"24C32", text(".Format=Dez", {"0:5"}), speichert({{0, 5}})},
-        Fall{"24C32", text(".Format=Dez", {"0:5", "1:5"}), meldet(m::kAdresseFehlt, 3)},
+        Fall{"24C65", text(".Format=Dez", {"0:5"}), speichert({{0, 5}})},
+        Fall{"24C65", text(".Format=Dez", {"0:5", "1:5"}), meldet(m::kAdresseFehlt, 3)},
         Fall{"24c02", text(".Format=Hex", {"01:01"}), meldet(m::kAdresseFehlt)}));
 
 TEST(Quelltext, FehlerInDerLetztenZeileEinesLangenTextes) {
