@@ -25,10 +25,11 @@ constexpr std::string_view kAufruf =
     "       zub erase   [--port PORT] [--type T] [--trace FILE] [--fill BYTE]\n"
     "       zub convert [--type T] FILE -o IMAGE\n"
     "       zub list    [--type T] [--format F] [-o FILE] IMAGE\n"
+    "       zub ports                                    what --port can name here\n"
     "  T: 24C01 24C02 24C04 24C08 24C16 (default: ZUB.ini)\n"
     "  F: Hex Dez Bin ASCII (default: ZUB.ini)\n"
-    "  PORT: parport:/dev/parportN, io, sim, sim:IMAGE[,wp][,page=N][,twr=MS][,nochip]\n"
-    "        [,noadapter][,dead=N]\n";
+    "  PORT: parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-ADDR][,speed=KHZ],\n"
+    "        sim, sim:IMAGE[,wp][,page=N][,twr=MS][,nochip][,noadapter][,dead=N]\n";
 
 enum Option : unsigned {
   kPort = 1,
@@ -51,13 +52,14 @@ struct Befehl {
   int (*ausfuehren)(const Optionen&, const Umgebung&);
 };
 
-constexpr std::array<Befehl, 6> kBefehle{{
+constexpr std::array<Befehl, 7> kBefehle{{
     {"read", kPort | kType | kFormat | kOutput | kTrace | kByteReads, 0, false, &read},
     {"burn", kPort | kType | kTrace | kByteWrites | kNoVerify | kPageSize, 1, false, &burn},
     {"verify", kPort | kType | kTrace, 1, false, &verify},
     {"erase", kPort | kType | kTrace | kFill, 0, false, &erase},
     {"convert", kType | kOutput, 1, true, &convert},
     {"list", kType | kFormat | kOutput, 1, false, &list},
+    {"ports", 0, 0, false, &ports},
 }};
 
 struct OptionName {

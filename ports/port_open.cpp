@@ -48,7 +48,8 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
     abbild = std::filesystem::path(s.substr(kSim.size()));
   } else {
     fehler = "--port: unbekannte Angabe \"" + std::string(s) +
-             "\" (möglich: parport:/dev/parportN, io, sim, sim:DATEI, sim:DATEI,OPTION...)";
+             "\" (möglich: parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a, "
+             "ch341a:BUS-GERÄT, ch341a:speed=KHZ, sim, sim:DATEI, sim:DATEI,OPTION...)";
     return nullptr;
   }
   if (art) *art = PortFehler::Datei;
