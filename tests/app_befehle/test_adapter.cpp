@@ -1,6 +1,7 @@
 // The window on the adapters that move whole transactions (zub --port i2c:/dev/i2c-1, --port
 // ch341a), here on the fake kernel and the fake CH341A: Read and Burn from the toolbar, and the
 // error window when the adapter cannot be reached.
+#include "app/textdatei.h"
 #include "source/listing.h"
 #include "tests/app_befehle/befehl_test.h"
 #include "tests/i2c/fakes.h"
