@@ -59,19 +59,18 @@ std::string oeffnen_fehler(const fs::path& pfad, int fehlernummer) {
   }
 }
 
-// The name file holds the adapter's name and a line end.
-std::string adapter_name(const fs::path& sys_dir, const fs::path& geraet) {
-  std::string name;
-  if (!datei_lesen(sys_dir / geraet.filename() / "name", name)) return {};
-  while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
-    name.pop_back();
-  return name;
-}
-
 }  // namespace
 
 std::shared_ptr<I2cDevSystem> linux_i2c_dev() {
   return std::make_shared<LinuxI2cDev>();
+}
+
+std::string i2c_adapter_name(const fs::path& sys_dir, std::string_view bus) {
+  std::string name;
+  if (!datei_lesen(sys_dir / bus / "name", name)) return {};
+  while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+    name.pop_back();
+  return name;
 }
 
 I2cGrenzen i2c_grenzen(std::string_view adapter_name) {
@@ -111,7 +110,7 @@ BusResult I2cDevBus::probe() {
   // An adapter that offers the SMBus quick command sends a device address without data; others
   // refuse a message of no bytes.
   quick_ = (bits & I2C_FUNC_SMBUS_QUICK) != 0;
-  grenzen_ = i2c_grenzen(adapter_name(sys_dir_, geraet_));
+  grenzen_ = i2c_grenzen(i2c_adapter_name(sys_dir_, geraet_.filename().string()));
   fd_ = fd;
   return {};
 }

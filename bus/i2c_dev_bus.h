@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "bus/bus.h"
 #include "common/clock.h"
@@ -41,6 +42,8 @@ struct I2cGrenzen {
   std::size_t read = 8192;
 };
 I2cGrenzen i2c_grenzen(std::string_view adapter_name);
+// The adapter's name as the kernel gives it in sys_dir/i2c-N/name, empty when there is none.
+std::string i2c_adapter_name(const std::filesystem::path& sys_dir, std::string_view bus);
 
 class I2cDevBus final : public Bus {
  public:

@@ -8,7 +8,6 @@
 #include "bus/ch341a_bus.h"
 #include "bus/i2c_dev_bus.h"
 #include "cli/commands.h"
-#include "common/verzeichnis.h"
 #include "operations/hardware.h"
 #include "ports/ppdev_port.h"
 
@@ -35,10 +34,7 @@ std::vector<Zeile> i2c_busse(const fs::path& i2c_sys) {
     if (nummer.empty() ||
         !std::all_of(nummer.begin(), nummer.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
-    std::string adapter;
-    datei_lesen(it->path() / "name", adapter);
-    while (!adapter.empty() && (adapter.back() == '\n' || adapter.back() == ' '))
-      adapter.pop_back();
+    const std::string adapter = i2c_adapter_name(i2c_sys, name);
     busse.push_back({std::stol(nummer),
                      {"i2c:/dev/" + name, "I²C-Bus" + (adapter.empty() ? "" : ": " + adapter)}});
   }
@@ -56,11 +52,14 @@ int ports_auf(const Umgebung& env, const Geraetezugang& zugang) {
   std::vector<Zeile> zeilen;
   std::vector<Parallelport> parallel;
   std::vector<std::string> unlesbar;
-  parallelports_suchen(zugang.parport_proc, parallel, unlesbar);
+  parallelports_suchen(
+      zugang.parport_proc.empty() ? fs::path(PpdevPort::kProcVerzeichnis) : zugang.parport_proc,
+      parallel, unlesbar);
   for (const Parallelport& p : parallel)
     zeilen.push_back(
         {"parport:/dev/" + p.name, "Parallelport, Basisadresse " + std::to_string(p.basis)});
-  for (Zeile& z : i2c_busse(zugang.i2c_sys))
+  for (Zeile& z :
+       i2c_busse(zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys))
     zeilen.push_back(std::move(z));
 
   const std::shared_ptr<UsbSystem> usb = zugang.usb ? zugang.usb : linux_libusb();

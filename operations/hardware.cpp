@@ -89,8 +89,10 @@ std::unique_ptr<Bus> bus_oeffnen(std::string_view angabe, Clock& clock, const Ge
       fehler = "--port i2c: braucht den Pfad des Geräts, etwa i2c:/dev/i2c-1";
       return nullptr;
     }
-    return std::make_unique<I2cDevBus>(std::filesystem::path(geraet), clock,
-                                       zugang.i2c ? zugang.i2c : linux_i2c_dev(), zugang.i2c_sys);
+    return std::make_unique<I2cDevBus>(
+        std::filesystem::path(geraet), clock, zugang.i2c ? zugang.i2c : linux_i2c_dev(),
+        zugang.i2c_sys.empty() ? std::filesystem::path(I2cDevBus::kSysVerzeichnis)
+                               : zugang.i2c_sys);
   }
   Ch341aAngabe ch341a;
   if (!ch341a_angabe_lesen(angabe.substr(kCh341a.size()), ch341a, fehler)) return nullptr;

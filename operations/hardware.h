@@ -22,10 +22,10 @@ class UsbSystem;
 
 // Where the adapters of the --port text are reached: the kernel and libusb, or fakes in tests.
 struct Geraetezugang {
-  std::shared_ptr<I2cDevSystem> i2c;  // nullptr: the kernel's i2c-dev
-  std::shared_ptr<UsbSystem> usb;     // nullptr: libusb
-  std::filesystem::path i2c_sys = "/sys/class/i2c-dev";
-  std::filesystem::path parport_proc = "/proc/sys/dev/parport";
+  std::shared_ptr<I2cDevSystem> i2c;   // nullptr: the kernel's i2c-dev
+  std::shared_ptr<UsbSystem> usb;      // nullptr: libusb
+  std::filesystem::path i2c_sys;       // empty: /sys/class/i2c-dev
+  std::filesystem::path parport_proc;  // empty: /proc/sys/dev/parport
 };
 
 class Hardware {
