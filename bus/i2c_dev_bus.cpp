@@ -131,6 +131,15 @@ BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
   }
   const int r = sys_->uebertragen(fd_, msgs);
   if (r == 0) return {};
+  if (r == -EOPNOTSUPP && quick_ && messages.size() == 1 && !messages[0].read &&
+      messages[0].data.empty()) {
+    // An adapter that claims the quick command and still refuses a message of no bytes (the
+    // kernel's quirk I2C_AQ_NO_ZERO_LEN): the poll reads a byte from now on.
+    quick_ = false;
+    uint8_t byte = 0;
+    const I2cMessage poll{messages[0].address, true, std::span<uint8_t>(&byte, 1)};
+    return transfer(std::span<const I2cMessage>(&poll, 1));
+  }
   BusResult fehler;
   switch (-r) {
     // The kernel reports a missing acknowledge without saying at which byte: ENXIO is the

@@ -53,8 +53,9 @@ class FakeI2cDev final : public I2cDevSystem {
   int funcs_fehler = 0;
   // What the i2c-algo-bit adapters report: plain I2C and the SMBus emulated on it.
   unsigned long funcs = I2C_FUNC_I2C | I2C_FUNC_SMBUS_EMUL;
-  int nack_errno = ENXIO;   // the answer to a byte nobody acknowledged
-  int transfer_fehler = 0;  // every I2C_RDWR fails with this errno
+  bool keine_leeren = false;  // refuses messages of no bytes whatever funcs says
+  int nack_errno = ENXIO;     // the answer to a byte nobody acknowledged
+  int transfer_fehler = 0;    // every I2C_RDWR fails with this errno
   int khz = 100;
   std::vector<std::vector<Msg>> transfers;
 
@@ -85,7 +86,8 @@ class FakeI2cDev final : public I2cDevSystem {
     for (std::size_t k = 0; k < msgs.size(); ++k) {
       const i2c_msg& m = msgs[k];
       // An adapter without the quick command cannot send an address without data.
-      if (m.len == 0 && (funcs & I2C_FUNC_SMBUS_QUICK) == 0) return ende(-EOPNOTSUPP);
+      if (m.len == 0 && (keine_leeren || (funcs & I2C_FUNC_SMBUS_QUICK) == 0))
+        return ende(-EOPNOTSUPP);
       const bool rd = (m.flags & I2C_M_RD) != 0;
       const bool hoert = chip_.start(clock_.now());
       vergehen(1);

@@ -76,6 +76,22 @@ TEST_F(I2cDev, AcknowledgePollEndsWithTheWriteCycle) {
   EXPECT_TRUE(chip.take_violations().empty());
 }
 
+// The quick command offered, and a message of no bytes refused all the same: the poll turns to
+// reading a byte at the first refusal.
+TEST_F(I2cDev, ZeroLengthRefusedDespiteTheQuickCommand) {
+  kernel->keine_leeren = true;
+  I2cDevBus b = bus();
+  ASSERT_TRUE(b.probe().ok());
+  EXPECT_TRUE(b.zero_length_writes());
+  ChipBus c(b, k24C16, 0xA);
+  EXPECT_TRUE(c.present(0).ok());
+  EXPECT_FALSE(b.zero_length_writes());
+  EXPECT_EQ(kernel->transfers,
+            (std::vector<std::vector<Msg>>{{{0x50, 0, 0, {}}}, {{0x50, I2C_M_RD, 1, {0xFF}}}}));
+  EXPECT_TRUE(c.present(0).ok());
+  EXPECT_EQ(kernel->transfers.size(), 3u);
+}
+
 // ENXIO, EREMOTEIO and EIO all mean that nobody acknowledged; the kernel does not say where.
 TEST_F(I2cDev, MissingAcknowledgeInEachSpelling) {
   chip.options().chip_present = false;
