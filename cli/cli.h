@@ -23,8 +23,8 @@ struct Umgebung {
   const Geraetezugang* zugang = nullptr;
 };
 
-// Runs a subcommand when args[1] names one (read, burn, convert, list) and returns its exit
-// code; returns nothing when there is no subcommand (the caller opens the window).
+// Runs a subcommand when args[1] names one (read, burn, verify, erase, convert, list, ports) and
+// returns its exit code; returns nothing when there is no subcommand (the caller opens the window).
 // args[0] is the program name.
 std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env);
 
