@@ -49,6 +49,9 @@ class Bus {
   // The most data bytes one message may carry on this adapter.
   virtual std::size_t max_write() const { return 1u << 16; }
   virtual std::size_t max_read() const { return 1u << 16; }
+  // Whether a write of the device address alone (no data) goes out; where it does not, the
+  // acknowledge poll reads one byte instead.
+  virtual bool zero_length_writes() const { return true; }
   virtual Clock& clock() = 0;
 };
 

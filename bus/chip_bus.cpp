@@ -64,7 +64,13 @@ BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out) {
 
 BusResult ChipBus::present(uint32_t address) {
   const ChipAdresse a = chip_adresse(typ_, device_code_, address, chip_select_);
-  const std::array<I2cMessage, 1> poll{{{static_cast<uint8_t>(a.device >> 1), false, {}}}};
+  // A current-address read of one byte answers alike; the reads and writes that follow set
+  // their address anyway.
+  uint8_t byte = 0;
+  const bool lesen = !bus_.zero_length_writes();
+  const std::array<I2cMessage, 1> poll{
+      {{static_cast<uint8_t>(a.device >> 1), lesen,
+        lesen ? std::span<uint8_t>(&byte, 1) : std::span<uint8_t>()}}};
   return bus_.transfer(poll);
 }
 

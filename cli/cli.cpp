@@ -41,7 +41,7 @@ struct Befehl {
   int (*ausfuehren)(const Optionen&, const Umgebung&);
 };
 
-constexpr std::array<Befehl, 6> kBefehle{{
+constexpr std::array<Befehl, 7> kBefehle{{
     {"read", kPort | kType | kFormat | kOutput | kTrace | kByteReads | kChipSelect, 0, false,
      &read},
     {"burn", kPort | kType | kTrace | kByteWrites | kNoVerify | kPageSize | kPatch | kChipSelect, 1,
@@ -50,6 +50,7 @@ constexpr std::array<Befehl, 6> kBefehle{{
     {"erase", kPort | kType | kTrace | kFill | kChipSelect, 0, false, &erase},
     {"convert", kType | kOutput, 1, true, &convert},
     {"list", kType | kFormat | kOutput, 1, false, &list},
+    {"ports", 0, 0, false, &ports},
 }};
 
 struct OptionName {

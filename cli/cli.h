@@ -1,4 +1,4 @@
-// The command line of zub: read, burn, convert, list.
+// The command line of zub: read, burn, verify, erase, convert, list, ports.
 #pragma once
 
 #include <filesystem>
@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace zub {
+struct Geraetezugang;
+}
 
 namespace zub::cli {
 
@@ -15,10 +19,12 @@ struct Umgebung {
   std::ostream& err;
   // Standard error is a terminal: the device commands show a progress line there.
   bool err_terminal = false;
+  // Where the adapters are reached (tests put fakes here); nullptr: the system's.
+  const Geraetezugang* zugang = nullptr;
 };
 
-// Runs a subcommand when args[1] names one (read, burn, convert, list) and returns its exit
-// code; returns nothing when there is no subcommand (the caller opens the window).
+// Runs a subcommand when args[1] names one (read, burn, verify, erase, convert, list, ports) and
+// returns its exit code; returns nothing when there is no subcommand (the caller opens the window).
 // args[0] is the program name.
 std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env);
 

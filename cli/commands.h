@@ -19,7 +19,7 @@ inline constexpr int kNichtGehalten = 3;    // the chip does not hold what was b
 inline constexpr int kUsage = 64;
 
 struct Optionen {
-  std::string befehl;                 // read, burn, verify, erase, convert, list
+  std::string befehl;                 // read, burn, verify, erase, convert, list, ports
   std::optional<std::string> port;    // --port
   std::optional<std::string> output;  // -o
   std::optional<std::string> trace;   // --trace (read, burn)
@@ -45,5 +45,6 @@ int read(const Optionen& o, const Umgebung& env);
 int burn(const Optionen& o, const Umgebung& env);
 int verify(const Optionen& o, const Umgebung& env);
 int erase(const Optionen& o, const Umgebung& env);
+int ports(const Optionen& o, const Umgebung& env);
 
 }  // namespace zub::cli

@@ -152,7 +152,7 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
   std::optional<std::filesystem::path> trace;
   if (o.trace) trace = *o.trace;
   s->hw = Hardware::oeffnen(o.port, s->modul, clock, env.programm_verzeichnis, s->fehler, trace,
-                            grund, art);
+                            grund, art, env.zugang ? *env.zugang : Geraetezugang{});
   if (!s->hw) {
     env.err << "zub " << o.befehl << ": " << grund << "\n";
     code = art == Hardware::Fehlerart::Aufruf   ? kUsage

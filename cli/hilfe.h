@@ -42,7 +42,7 @@ struct BefehlText {
   std::string_view beispiel;   // one call
 };
 
-inline constexpr std::array<BefehlText, 7> kBefehle{{
+inline constexpr std::array<BefehlText, 8> kBefehle{{
     {"read", "Liest den Chip und gibt sein Listing aus",
      "--port --type --format -o --trace --byte-reads --chip-select", "",
      "zub read --port sim --type 24C02 --format Hex -o chip.txt"},
@@ -58,6 +58,8 @@ inline constexpr std::array<BefehlText, 7> kBefehle{{
      "DATEI -o ABBILD", "zub convert --type 24C02 daten.txt -o daten.bin"},
     {"list", "Gibt eine Datei als Listing oder Abbild aus, ohne Hardware", "--type --format -o",
      "DATEI", "zub list --type 24C02 --format Hex daten.bin"},
+    {"ports", "Nennt die Anschlüsse, die --port hier erreicht, mit einer Beschreibung", "", "",
+     "zub ports"},
     {"help", "Zeigt die Hilfe zu einem Befehl", "", "[BEFEHL]", "zub help burn"},
 }};
 
@@ -80,9 +82,12 @@ inline constexpr std::array<WertText, 7> kFormate{{
 }};
 
 // The kinds of --port; a placeholder in capitals stands for the user's part.
-inline constexpr std::array<WertText, 4> kAnschluesse{{
+inline constexpr std::array<WertText, 6> kAnschluesse{{
     {"parport:/dev/parportN", "Der Adapter am Parallelport N über ppdev (Gruppe lp)"},
     {"io", "Der Adapter am Parallelport über direkte Portzugriffe (nur root)"},
+    {"i2c:/dev/i2c-N", "Ein I2C-Bus des Kernels über i2c-dev (Gruppe i2c)"},
+    {"ch341a[:BUS-GERÄT][,speed=KHZ]",
+     "Der USB-Programmer CH341A (1a86:5512); speed 20, 100, 400 oder 750 kHz"},
     {"sim", "Der simulierte Adapter mit Chip; die Bytes liegen in ZUB-Chip.bin"},
     {"sim:ABBILD[,OPTION]...",
      "Der simulierte Adapter mit Chip; die Bytes liegen in der Datei ABBILD"},

@@ -16,8 +16,18 @@
 namespace zub {
 
 class Bus;
+class I2cDevSystem;
 class Port;
 class Programmer;
+class UsbSystem;
+
+// Where the adapters of the --port text are reached: the kernel and libusb, or fakes in tests.
+struct Geraetezugang {
+  std::shared_ptr<I2cDevSystem> i2c;   // nullptr: the kernel's i2c-dev
+  std::shared_ptr<UsbSystem> usb;      // nullptr: libusb
+  std::filesystem::path i2c_sys;       // empty: /sys/class/i2c-dev
+  std::filesystem::path parport_proc;  // empty: /proc/sys/dev/parport
+};
 
 class Hardware {
  public:
@@ -25,21 +35,25 @@ class Hardware {
   // another process holds the adapter or chip image.
   enum class Fehlerart { Aufruf, Datei, Belegt };
 
-  // angabe as port_oeffnen takes it (ports/port_open.h); trace: a VCD file for the bus traffic.
-  // The chip image of the simulation and a named parallel port device are locked for as long as
-  // the hardware lives: one user at a time. nullptr with a German message in fehler and its kind
-  // in art.
+  // angabe as port_oeffnen takes it (ports/port_open.h), or "i2c:/dev/i2c-N" (the kernel's I2C
+  // bus), "ch341a", "ch341a:BUS-ADDR", "ch341a:speed=KHZ" (the CH341A USB programmer); trace: a
+  // VCD file for the bus traffic of the parallel port. The chip image of the simulation, a named
+  // parallel port device and an I2C bus device are locked for as long as the hardware lives: one
+  // user at a time. nullptr with a German message in fehler and its kind in art.
   static std::unique_ptr<Hardware> oeffnen(const std::optional<std::string>& angabe,
                                            ZUB_Modul& modul, Clock& clock,
                                            const std::filesystem::path& programm_dir,
                                            ErrorWindows& fenster,
                                            const std::optional<std::filesystem::path>& trace,
-                                           std::string& fehler, Fehlerart& art);
+                                           std::string& fehler, Fehlerart& art,
+                                           const Geraetezugang& zugang = {});
   // On a port that is open already (tests, the benchmark); backend: the port that knows why it
   // cannot be reached, when port is a layer over it.
   static std::unique_ptr<Hardware> auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
                                             Clock& clock, ErrorWindows& fenster,
                                             Port* backend = nullptr);
+  // An adapter that moves whole transactions only: no programmer, no port.
+  static std::unique_ptr<Hardware> auf_bus(std::unique_ptr<Bus> bus);
   // A port where nothing answers: the probe fails.
   static std::unique_ptr<Hardware> stumm(ZUB_Modul& modul, Clock& clock, ErrorWindows& fenster);
 

@@ -52,7 +52,8 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
   const std::optional<std::filesystem::path> abbild = sim_abbild(angabe, programm_dir);
   if (!abbild) {
     fehler = "--port: unbekannte Angabe \"" + std::string(s) +
-             "\" (möglich: parport:/dev/parportN, io, sim, sim:DATEI, sim:DATEI,OPTION...)";
+             "\" (möglich: parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a, "
+             "ch341a:BUS-GERÄT, ch341a:speed=KHZ, sim, sim:DATEI, sim:DATEI,OPTION...)";
     return nullptr;
   }
   if (const std::size_t komma = s.find(','); komma != std::string_view::npos)

@@ -125,33 +125,46 @@ PpdevPort::~PpdevPort() {
   }
 }
 
-void PpdevPort::geraete_suchen() {
-  gesucht_ = true;
+bool parallelports_suchen(const fs::path& proc_dir, std::vector<Parallelport>& ports,
+                          std::vector<std::string>& unlesbar) {
   std::error_code ec;
-  fs::directory_iterator it(proc_dir_, ec);
-  if (ec) {
-    such_hinweis_ =
-        "keine Parallelports: " + proc_dir_.string() + " fehlt (Modul parport_pc nicht geladen?)";
-    return;
-  }
-  std::vector<std::string> unlesbar;
+  fs::directory_iterator it(proc_dir, ec);
+  if (ec) return false;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const fs::path datei = it->path() / "base-addr";
     std::error_code ec2;
     if (!fs::exists(datei, ec2)) continue;  // "default" holds the sharing settings, no port
-    Geraet g;
-    g.name = it->path().filename().string();
-    g.pfad = dev_dir_ / g.name;
-    if (basis_lesen(datei, g.basis)) {
-      geraete_.push_back(std::move(g));
+    Parallelport p;
+    p.name = it->path().filename().string();
+    if (basis_lesen(datei, p.basis)) {
+      ports.push_back(std::move(p));
     } else {
-      unlesbar.push_back(g.name);
+      unlesbar.push_back(p.name);
     }
   }
-  std::sort(geraete_.begin(), geraete_.end(),
-            [](const Geraet& a, const Geraet& b) { return a.name < b.name; });
+  std::sort(ports.begin(), ports.end(),
+            [](const Parallelport& a, const Parallelport& b) { return a.name < b.name; });
   std::sort(unlesbar.begin(), unlesbar.end());
+  return true;
+}
+
+void PpdevPort::geraete_suchen() {
+  gesucht_ = true;
+  std::vector<Parallelport> ports;
+  std::vector<std::string> unlesbar;
+  if (!parallelports_suchen(proc_dir_, ports, unlesbar)) {
+    such_hinweis_ =
+        "keine Parallelports: " + proc_dir_.string() + " fehlt (Modul parport_pc nicht geladen?)";
+    return;
+  }
+  for (const Parallelport& p : ports) {
+    Geraet g;
+    g.name = p.name;
+    g.pfad = dev_dir_ / g.name;
+    g.basis = p.basis;
+    geraete_.push_back(std::move(g));
+  }
   for (const auto& name : unlesbar) {
     such_hinweis_ +=
         (such_hinweis_.empty() ? "" : ", ") + ("Basisadresse von " + name + " unlesbar");

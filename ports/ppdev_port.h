@@ -35,6 +35,16 @@ class PpdevSystem {
 
 std::shared_ptr<PpdevSystem> linux_ppdev();
 
+// A parallel port the kernel knows: parportN and the base address of its registers.
+struct Parallelport {
+  std::string name;
+  int32_t basis = 0;
+};
+// The ports of proc_dir (/proc/sys/dev/parport/parportN/base-addr), by name; unlesbar takes the
+// names whose base address cannot be read. False when proc_dir cannot be read.
+bool parallelports_suchen(const std::filesystem::path& proc_dir, std::vector<Parallelport>& ports,
+                          std::vector<std::string>& unlesbar);
+
 class PpdevPort final : public Port {
  public:
   static constexpr const char* kProcVerzeichnis = "/proc/sys/dev/parport";

@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing ZUB need.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git libusb-1.0-0-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev python3 python3-pil
   libgtest-dev libgmock-dev googletest libbenchmark-dev srecord
   clang libclang-rt-14-dev clang-format

@@ -139,7 +139,7 @@ TEST_P(Vervollstaendigung, BietetAn) {
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Vervollstaendigung,
     testing::Values(
-        Ergaenzung{"zub ", {"burn", "convert", "erase", "help", "list", "read", "verify"}},
+        Ergaenzung{"zub ", {"burn", "convert", "erase", "help", "list", "ports", "read", "verify"}},
         Ergaenzung{"zub re", {"read"}}, Ergaenzung{"zub --", {"--help", "--port", "--version"}},
         Ergaenzung{"zub help b", {"burn"}}, Ergaenzung{"zub read --t", {"--trace", "--type"}},
         Ergaenzung{"zub burn --type 24C0", {"24C01", "24C02", "24C04", "24C08"}},

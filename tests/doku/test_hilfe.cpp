@@ -59,8 +59,9 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
         "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 24M02 "
         "(Vorgabe: ZUB.ini)\n",
         "  FORMAT: Hex Dez Bin ASCII raw ihex srec (Vorgabe: ZUB.ini)\n",
-        "  PORT:   parport:/dev/parportN, io, sim, sim:ABBILD[,OPTION]...\n",
-        "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"})
+        "  PORT:   parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-GERÄT][,speed=KHZ], sim, "
+        "sim:ABBILD[,OPTION]...\n",
+        "        zub ports\n", "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"})
     EXPECT_NE(a.find(zeile), std::string::npos) << zeile;
 }
 
@@ -106,7 +107,8 @@ TEST(Hilfe, ReadInAllerForm) {
             "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 "
             "24M02 (Vorgabe: ZUB.ini)\n"
             "  FORMAT: Hex Dez Bin ASCII raw ihex srec (Vorgabe: ZUB.ini)\n"
-            "  PORT:   parport:/dev/parportN, io, sim, sim:ABBILD[,OPTION]...\n"
+            "  PORT:   parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-GERÄT][,speed=KHZ], "
+            "sim, sim:ABBILD[,OPTION]...\n"
             "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"
             "\n"
             "Beispiel:\n"

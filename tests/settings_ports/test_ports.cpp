@@ -342,7 +342,8 @@ TEST(DirectIoPort, RefusedAccessGivesTheConstantAndSaysWhy) {
 
 TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
   const std::string erlaubt =
-      "(möglich: parport:/dev/parportN, io, sim, sim:DATEI, sim:DATEI,OPTION...)";
+      "(möglich: parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a, ch341a:BUS-GERÄT, "
+      "ch341a:speed=KHZ, sim, sim:DATEI, sim:DATEI,OPTION...)";
   const std::string optionen = "(möglich: wp, page=N, twr=MS, cs=N, nochip, noadapter, dead=N)";
   const std::string pfad =
       "--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0";

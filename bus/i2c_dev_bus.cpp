@@ -1,0 +1,162 @@
+#include "bus/i2c_dev_bus.h"
+
+#include <fcntl.h>
+#include <linux/i2c-dev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "common/verzeichnis.h"
+
+namespace zub {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LinuxI2cDev final : public I2cDevSystem {
+ public:
+  int oeffnen(const fs::path& geraet) override {
+    const int fd = ::open(geraet.c_str(), O_RDWR | O_CLOEXEC);
+    return fd >= 0 ? fd : -errno;
+  }
+  void schliessen(int fd) override { ::close(fd); }
+  int funktionen(int fd, unsigned long& bits) override {
+    if (::ioctl(fd, I2C_FUNCS, &bits) != 0) return -errno;
+    return 0;
+  }
+  int uebertragen(int fd, std::span<i2c_msg> messages) override {
+    i2c_rdwr_ioctl_data daten{messages.data(), static_cast<__u32>(messages.size())};
+    for (;;) {
+      if (::ioctl(fd, I2C_RDWR, &daten) >= 0) return 0;
+      if (errno != EINTR) return -errno;
+    }
+  }
+};
+
+BusResult kein_adapter(std::string grund) {
+  BusResult r;
+  r.kind = BusResult::Kind::NoAdapter;
+  r.reason = std::move(grund);
+  return r;
+}
+
+std::string oeffnen_fehler(const fs::path& pfad, int fehlernummer) {
+  switch (fehlernummer) {
+    case EACCES:
+    case EPERM:
+      return "keine Berechtigung für " + pfad.string() + " (Gruppe i2c)";
+    case ENOENT:
+      return pfad.string() + " fehlt (Adapter nicht angesteckt oder Modul i2c-dev nicht geladen?)";
+    case ENODEV:
+    case ENXIO:
+      return pfad.string() + ": kein I²C-Bus vorhanden";
+    default:
+      return pfad.string() + " kann nicht geöffnet werden: " + std::strerror(fehlernummer);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<I2cDevSystem> linux_i2c_dev() {
+  return std::make_shared<LinuxI2cDev>();
+}
+
+std::string i2c_adapter_name(const fs::path& sys_dir, std::string_view bus) {
+  std::string name;
+  if (!datei_lesen(sys_dir / bus / "name", name)) return {};
+  while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+    name.pop_back();
+  return name;
+}
+
+I2cGrenzen i2c_grenzen(std::string_view adapter_name) {
+  // hid-cp2112 takes at most 61 bytes in one write message (word address included); its reads go
+  // up to
+  // 512 bytes.
+  if (adapter_name.starts_with("CP2112")) return {61, 512};
+  return {};
+}
+
+I2cDevBus::I2cDevBus(fs::path geraet, Clock& clock, std::shared_ptr<I2cDevSystem> sys,
+                     fs::path sys_dir)
+    : geraet_(std::move(geraet)),
+      clock_(clock),
+      sys_(std::move(sys)),
+      sys_dir_(std::move(sys_dir)) {}
+
+I2cDevBus::~I2cDevBus() {
+  if (fd_ >= 0) sys_->schliessen(fd_);
+}
+
+BusResult I2cDevBus::probe() {
+  if (fd_ >= 0) return {};
+  const int fd = sys_->oeffnen(geraet_);
+  if (fd < 0) return kein_adapter(oeffnen_fehler(geraet_, -fd));
+  unsigned long bits = 0;
+  if (const int r = sys_->funktionen(fd, bits); r != 0) {
+    sys_->schliessen(fd);
+    if (r == -ENOTTY || r == -EINVAL) return kein_adapter(geraet_.string() + " ist kein I²C-Gerät");
+    return kein_adapter(geraet_.string() + ": I2C_FUNCS fehlgeschlagen: " + std::strerror(-r));
+  }
+  if ((bits & I2C_FUNC_I2C) == 0) {
+    sys_->schliessen(fd);
+    return kein_adapter(geraet_.string() +
+                        ": der Adapter kann keine I²C-Transfers, nur SMBus-Befehle");
+  }
+  // An adapter that offers the SMBus quick command sends a device address without data; others
+  // refuse a message of no bytes.
+  quick_ = (bits & I2C_FUNC_SMBUS_QUICK) != 0;
+  grenzen_ = i2c_grenzen(i2c_adapter_name(sys_dir_, geraet_.filename().string()));
+  fd_ = fd;
+  return {};
+}
+
+BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
+  if (fd_ < 0) {
+    if (BusResult r = probe(); !r.ok()) return r;
+  }
+  std::vector<i2c_msg> msgs;
+  msgs.reserve(messages.size());
+  for (const I2cMessage& m : messages) {
+    i2c_msg k{};
+    k.addr = m.address;
+    k.flags = m.read ? I2C_M_RD : 0;
+    k.len = static_cast<__u16>(m.data.size());
+    k.buf = m.data.data();
+    msgs.push_back(k);
+  }
+  const int r = sys_->uebertragen(fd_, msgs);
+  if (r == 0) return {};
+  if (r == -EOPNOTSUPP && quick_ && messages.size() == 1 && !messages[0].read &&
+      messages[0].data.empty()) {
+    // An adapter that claims the quick command and still refuses a message of no bytes (the
+    // kernel's quirk I2C_AQ_NO_ZERO_LEN): the poll reads a byte from now on.
+    quick_ = false;
+    uint8_t byte = 0;
+    const I2cMessage poll{messages[0].address, true, std::span<uint8_t>(&byte, 1)};
+    return transfer(std::span<const I2cMessage>(&poll, 1));
+  }
+  BusResult fehler;
+  switch (-r) {
+    // The kernel reports a missing acknowledge without saying at which byte: ENXIO is the
+    // documented answer to an address nobody acknowledged, but adapters also use EREMOTEIO and
+    // EIO, for the address and for data alike. A chip in its write cycle is not told apart from
+    // one that refuses a byte; the acknowledge poll needs no more.
+    case ENXIO:
+    case EREMOTEIO:
+    case EIO:
+      fehler.kind = BusResult::Kind::NoAckDevice;
+      break;
+    default:
+      fehler.kind = BusResult::Kind::Failed;
+      fehler.reason = geraet_.string() + ": Übertragung fehlgeschlagen: " + std::strerror(-r);
+      break;
+  }
+  return fehler;
+}
+
+}  // namespace zub

@@ -1,0 +1,78 @@
+// The bus over the kernel's i2c-dev interface (/dev/i2c-N): a Raspberry Pi's own bus or a USB
+// adapter the kernel drives (i2c-tiny-usb, MCP2221, CP2112, FT260, DLN-2). One I2C_RDWR call
+// carries a whole transaction, so the word address and the data read are joined by a repeated
+// start and a page write is one message. No root needed, only membership of the group that owns
+// the device (i2c on Debian).
+#pragma once
+
+#include <linux/i2c.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "bus/bus.h"
+#include "common/clock.h"
+
+namespace zub {
+
+// The system calls behind the bus. The program uses linux_i2c_dev(); tests put a recording fake
+// in its place, which answers from a simulated chip.
+class I2cDevSystem {
+ public:
+  virtual ~I2cDevSystem() = default;
+  // A file descriptor, or -errno.
+  virtual int oeffnen(const std::filesystem::path& geraet) = 0;
+  virtual void schliessen(int fd) = 0;
+  // I2C_FUNCS: 0 with the adapter's functionality bits, or -errno.
+  virtual int funktionen(int fd, unsigned long& bits) = 0;
+  // I2C_RDWR with these messages: 0 or -errno.
+  virtual int uebertragen(int fd, std::span<i2c_msg> messages) = 0;
+};
+
+std::shared_ptr<I2cDevSystem> linux_i2c_dev();
+
+// What an adapter takes in one message. I2C_RDWR itself takes 8192 bytes; a few adapters take
+// less, known by the name the kernel gives them in /sys/class/i2c-dev/i2c-N/name.
+struct I2cGrenzen {
+  std::size_t write = 8192;
+  std::size_t read = 8192;
+};
+I2cGrenzen i2c_grenzen(std::string_view adapter_name);
+// The adapter's name as the kernel gives it in sys_dir/i2c-N/name, empty when there is none.
+std::string i2c_adapter_name(const std::filesystem::path& sys_dir, std::string_view bus);
+
+class I2cDevBus final : public Bus {
+ public:
+  static constexpr const char* kSysVerzeichnis = "/sys/class/i2c-dev";
+
+  // The device is opened at the first probe and kept until the end; sys_dir holds the adapter
+  // names.
+  I2cDevBus(std::filesystem::path geraet, Clock& clock,
+            std::shared_ptr<I2cDevSystem> sys = linux_i2c_dev(),
+            std::filesystem::path sys_dir = kSysVerzeichnis);
+  ~I2cDevBus() override;
+  I2cDevBus(const I2cDevBus&) = delete;
+  I2cDevBus& operator=(const I2cDevBus&) = delete;
+
+  BusResult probe() override;
+  BusResult transfer(std::span<const I2cMessage> messages) override;
+  std::size_t max_write() const override { return grenzen_.write; }
+  std::size_t max_read() const override { return grenzen_.read; }
+  bool zero_length_writes() const override { return quick_; }
+  Clock& clock() override { return clock_; }
+
+ private:
+  std::filesystem::path geraet_;
+  Clock& clock_;
+  std::shared_ptr<I2cDevSystem> sys_;
+  std::filesystem::path sys_dir_;
+  int fd_ = -1;
+  I2cGrenzen grenzen_;
+  bool quick_ = true;
+};
+
+}  // namespace zub
