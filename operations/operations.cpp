@@ -171,6 +171,19 @@ OperationResult bereiche_lesen(ChipBus& chip, OperationHost& host,
   return {};
 }
 
+// The ranges read into gelesen, and where they differ from image.
+OperationResult lesen_und_vergleichen(ChipBus& chip, OperationHost& host,
+                                      std::span<const uint8_t> image,
+                                      std::span<const Bereich> bereiche,
+                                      std::vector<uint8_t>& gelesen, std::vector<uint32_t>& diff) {
+  OperationResult o = bereiche_lesen(chip, host, bereiche, gelesen);
+  if (!o.bus.ok() || o.stopped) return o;
+  for (const Bereich& b : bereiche)
+    vergleichen(image, std::span<const uint8_t>(gelesen).subspan(b.anfang, b.anzahl), b.anfang,
+                diff);
+  return o;
+}
+
 }  // namespace
 
 OperationResult fast_read(ChipBus& chip, OperationHost& host, std::span<uint8_t> out) {
@@ -184,12 +197,9 @@ OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const
   // shows in the read that follows.
   chip.wait_ready(0);
   std::vector<uint8_t> gelesen(image.size());
-  OperationResult o = bereiche_lesen(chip, host, bereiche, gelesen);
-  if (!o.bus.ok() || o.stopped) return o;
   std::vector<uint32_t> diff;
-  for (const Bereich& b : bereiche)
-    vergleichen(image, std::span<const uint8_t>(gelesen).subspan(b.anfang, b.anzahl), b.anfang,
-                diff);
+  OperationResult o = lesen_und_vergleichen(chip, host, image, bereiche, gelesen, diff);
+  if (!o.bus.ok() || o.stopped) return o;
   return mit_unterschieden(image, diff, gelesen);
 }
 
@@ -219,12 +229,9 @@ OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const ui
   if (!verify) return {};
 
   std::vector<uint8_t> gelesen(image.size());
-  OperationResult o = bereiche_lesen(chip, host, bereiche, gelesen);
-  if (!o.bus.ok() || o.stopped) return o;
   std::vector<uint32_t> diff;
-  for (const Bereich& b : bereiche)
-    vergleichen(image, std::span<const uint8_t>(gelesen).subspan(b.anfang, b.anzahl), b.anfang,
-                diff);
+  OperationResult o = lesen_und_vergleichen(chip, host, image, bereiche, gelesen, diff);
+  if (!o.bus.ok() || o.stopped) return o;
 
   // A chip with smaller pages than its row says rolls a page write over onto the start of its
   // own page: the differing pages go again in halves, down to single bytes, and nothing outside

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/messen.h"
 #include "bus/bitbang_bus.h"
 #include "bus/chip_bus.h"
 #include "bus/error_flags.h"
@@ -26,26 +27,12 @@
 
 namespace {
 
+using zub::bench::cpu_s;
+using zub::bench::muster;
+
 using namespace zub;
 
 using test::ZaehlenderPort;
-
-std::vector<uint8_t> muster() {
-  std::vector<uint8_t> v(2048);
-  unsigned x = 1;
-  for (auto& b : v) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 16);
-  }
-  return v;
-}
-
-double cpu_s() {
-  rusage r{};
-  getrusage(RUSAGE_SELF, &r);
-  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
 
 struct Messung {
   double wand_s = 0, nominal_s = 0, cpu_s = 0;
@@ -92,7 +79,7 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   StillerHost host;
 
   Brenn_Daten bild{};
-  const std::vector<uint8_t> m = muster();
+  const std::vector<uint8_t> m = muster(2048);
   std::copy(m.begin(), m.end(), bild.begin());
 
   double c0 = cpu_s();
@@ -130,7 +117,7 @@ void schnell(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Mess
   ZUB_Modul modul;
   BitBangBus bus(modul, a.port, uhr, adapter);
   StillerHost host;
-  const std::vector<uint8_t> m = muster();
+  const std::vector<uint8_t> m = muster(2048);
   bus.probe();
   ChipBus chip_bus(bus, *ic_typ_suchen("24C16"), modul.device_code());
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/support/messen.h"
 #include "bus/bitbang_bus.h"
 #include "bus/chip_bus.h"
 #include "chips/ic_typen.h"
@@ -21,27 +22,13 @@
 
 namespace {
 
+using zub::bench::cpu_s;
+using zub::bench::muster;
+
 using namespace zub;
 
 constexpr double kBitS = 8.7e-6;
 constexpr double kByteS = 9 * kBitS;
-
-std::vector<uint8_t> muster(std::size_t n) {
-  std::vector<uint8_t> v(n);
-  unsigned x = 1;
-  for (auto& b : v) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 16);
-  }
-  return v;
-}
-
-double cpu_s() {
-  rusage r{};
-  getrusage(RUSAGE_SELF, &r);
-  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
 
 double sekunden(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -15,25 +15,16 @@
 
 #include "chips/ic_typen.h"
 #include "cli/hilfe.h"
+#include "tests/support/ausfuehren.h"
 #include "tests/support/dateien.h"
 
 namespace zub {
 namespace {
 
+using zub::test::ausfuehren;
+
 namespace fs = std::filesystem;
 namespace h = cli::hilfe;
-
-// Runs a shell command; its standard output, and its exit code.
-int ausfuehren(const std::string& befehl, std::string& out) {
-  FILE* p = ::popen(befehl.c_str(), "r");
-  if (!p) return -1;
-  char puffer[4096];
-  size_t n;
-  while ((n = std::fread(puffer, 1, sizeof puffer, p)) > 0)
-    out.append(puffer, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The page as man shows it, wide enough that nothing breaks; man's warnings go to warnungen.
 std::string handbuch(std::string& warnungen) {

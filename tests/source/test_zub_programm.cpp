@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "source/listing.h"
+#include "tests/support/ausfuehren.h"
 #include "tests/support/dateien.h"
 #include "tests/support/geraete.h"
 
 namespace zub {
 namespace {
+
+using zub::test::ausfuehren;
 
 namespace fs = std::filesystem;
 
@@ -41,18 +44,6 @@ class ProgrammTest : public testing::Test {
   std::string pfad(const std::string& name) const { return (dir_ / name).string(); }
   fs::path dir_;
 };
-
-// The built program: exit codes, standard error and the bytes on standard output.
-int ausfuehren(const std::string& befehl, std::string& out) {
-  FILE* p = ::popen(befehl.c_str(), "r");
-  if (!p) return -1;
-  char puffer[4096];
-  size_t n;
-  while ((n = std::fread(puffer, 1, sizeof puffer, p)) > 0)
-    out.append(puffer, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(ProgrammTest, KonvertiertUndListet) {
   schreiben(dir_ / "t.txt", ".Format=Hex\r\n0001:41\r\n007F:FF\r\n");

@@ -12,20 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ausfuehren.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using zub::test::ausfuehren;
 
-int ausfuehren(const std::string& befehl, std::string& out) {
-  FILE* p = ::popen(befehl.c_str(), "r");
-  if (!p) return -1;
-  char puffer[4096];
-  std::size_t n;
-  while ((n = std::fread(puffer, 1, sizeof puffer, p)) > 0)
-    out.append(puffer, n);
-  const int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+namespace fs = std::filesystem;
 
 TEST(Sigrok, DecodesAFastBurnIntoPageWrites) {
   std::string egal;
