@@ -104,13 +104,18 @@ inline QObject*& Testkontext() {
 }
 
 // Runs f on the modal widget that the code under test opens next (polled from the event loop
-// that exec() runs). Fails the test when none comes.
-inline void Antworten(std::function<void(QWidget*)> f, int versuche = 200) {
-  QTimer::singleShot(5, Testkontext(), [f = std::move(f), versuche]() mutable {
-    if (QWidget* w = QApplication::activeModalWidget()) {
+// that exec() runs). With a kind given, a modal widget of another kind is waited out for a while
+// (the one before it may still be closing on a slow machine) before f gets it. Fails the test
+// when none comes.
+inline void Antworten(std::function<void(QWidget*)> f, int versuche = 200,
+                      const QMetaObject* art = nullptr) {
+  QTimer::singleShot(5, Testkontext(), [f = std::move(f), versuche, art]() mutable {
+    QWidget* w = QApplication::activeModalWidget();
+    const bool passt = w && (!art || art->cast(w) != nullptr);
+    if (passt || (w && versuche == 0)) {
       f(w);
     } else if (versuche > 0) {
-      Antworten(std::move(f), versuche - 1);
+      Antworten(std::move(f), versuche - 1, art);
     } else {
       ADD_FAILURE() << "no modal widget came";
     }
@@ -146,30 +151,34 @@ inline void Wegraeumen(QWidget* w, const char* erwartet) {
 // The message box that comes next: its text is recorded and the button pressed.
 inline void Box_Beantworten(QString* text, QMessageBox::StandardButton knopf,
                             QString* titel = nullptr) {
-  Antworten([=](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    if (!box) return Wegraeumen(w, "a message box");
-    if (text) *text = box->text();
-    if (titel) *titel = box->windowTitle();
-    box->button(knopf)->click();
-  });
+  Antworten(
+      [=](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) return Wegraeumen(w, "a message box");
+        if (text) *text = box->text();
+        if (titel) *titel = box->windowTitle();
+        box->button(knopf)->click();
+      },
+      200, &QMessageBox::staticMetaObject);
 }
 
 // The file dialog that comes next: choose pfad (or cancel when empty), after inspecting it.
 inline void Dialog_Beantworten(const QString& pfad,
                                std::function<void(QFileDialog*)> pruefen = nullptr) {
-  Antworten([=](QWidget* w) {
-    auto* d = qobject_cast<QFileDialog*>(w);
-    if (!d) return Wegraeumen(w, "a file dialog");
-    if (pruefen) pruefen(d);
-    if (pfad.isEmpty()) {
-      d->reject();
-    } else {
-      // As the user types it: selectFile() leaves a focused name field alone.
-      d->findChild<QLineEdit*>("fileNameEdit")->setText(pfad);
-      static_cast<QDialog*>(d)->accept();  // QFileDialog::accept runs, with its checks
-    }
-  });
+  Antworten(
+      [=](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        if (!d) return Wegraeumen(w, "a file dialog");
+        if (pruefen) pruefen(d);
+        if (pfad.isEmpty()) {
+          d->reject();
+        } else {
+          // As the user types it: selectFile() leaves a focused name field alone.
+          d->findChild<QLineEdit*>("fileNameEdit")->setText(pfad);
+          static_cast<QDialog*>(d)->accept();  // QFileDialog::accept runs, with its checks
+        }
+      },
+      200, &QFileDialog::staticMetaObject);
 }
 
 class Fenstertest : public ::testing::Test {

@@ -229,11 +229,13 @@ TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredYesSavesFirst) {
   Schreiben(dir_ / "neu.txt", "neu");
   std::vector<QString> titel;
   Box_Beantworten(nullptr, QMessageBox::Yes);
+  // Each answer waits for its own dialog: the Open dialog is looked for only once the Save
+  // dialog has been answered.
   QTimer::singleShot(50, Testkontext(), [&] {
-    Dialog_Beantworten(Pfad("alt.txt"), [&](QFileDialog* d) { titel.push_back(d->windowTitle()); });
-    QTimer::singleShot(50, Testkontext(), [&] {
+    Dialog_Beantworten(Pfad("alt.txt"), [&](QFileDialog* d) {
+      titel.push_back(d->windowTitle());
       Dialog_Beantworten(Pfad("neu.txt"),
-                         [&](QFileDialog* d) { titel.push_back(d->windowTitle()); });
+                         [&](QFileDialog* d2) { titel.push_back(d2->windowTitle()); });
     });
   });
   Klick("Command_Öffnen");
