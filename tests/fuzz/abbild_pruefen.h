@@ -21,7 +21,7 @@ inline void pruefen(bool bedingung) {
 inline IcTyp chip(uint8_t wahl) {
   std::vector<IcTyp> t(kIcTypen.begin(), kIcTypen.end());
   for (int bytes = 4096; bytes <= 262144; bytes *= 2)
-    t.push_back({"24Cxx", bytes, bytes / 256});
+    t.push_back({"24Cxx", bytes, bytes / 256, 64, 2});
   return t[wahl % t.size()];
 }
 
