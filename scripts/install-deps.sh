@@ -8,8 +8,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth fonts-dejavu-core
   sigrok-cli
-  libusb-1.0-0-dev
-  debhelper dpkg-dev fakeroot lintian desktop-file-utils man-db groff-base
+  debhelper dpkg-dev fakeroot lintian desktop-file-utils man-db groff-base bsdextrautils
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
