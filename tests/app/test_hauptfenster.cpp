@@ -227,12 +227,15 @@ TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredNoReplacesTheText) {
 TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredYesSavesFirst) {
   QTest::keyClicks(editor_, "alt");
   Schreiben(dir_ / "neu.txt", "neu");
+  // Saved elsewhere: the Open dialog, which starts in the program's directory with the name last
+  // used, then finds no such file there to select over the name typed into it.
+  std::filesystem::create_directory(dir_ / "ablage");
   std::vector<QString> titel;
   Box_Beantworten(nullptr, QMessageBox::Yes);
   // Each answer waits for its own dialog: the Open dialog is looked for only once the Save
   // dialog has been answered.
   QTimer::singleShot(50, Testkontext(), [&] {
-    Dialog_Beantworten(Pfad("alt.txt"), [&](QFileDialog* d) {
+    Dialog_Beantworten(Pfad("ablage/alt.txt"), [&](QFileDialog* d) {
       titel.push_back(d->windowTitle());
       Dialog_Beantworten(Pfad("neu.txt"),
                          [&](QFileDialog* d2) { titel.push_back(d2->windowTitle()); });
@@ -240,7 +243,7 @@ TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredYesSavesFirst) {
   });
   Klick("Command_Öffnen");
   EXPECT_EQ(titel, (std::vector<QString>{"EEProm Daten speichern unter", "Datei öffnen"}));
-  EXPECT_EQ(Datei(dir_ / "alt.txt"), "alt");
+  EXPECT_EQ(Datei(dir_ / "ablage" / "alt.txt"), "alt");
   EXPECT_EQ(editor_->toPlainText(), "neu");
   EXPECT_FALSE(fenster_->Daten_Geaendert());
 }
@@ -308,13 +311,15 @@ TEST_F(Hauptfenster, SaveAddsNoExtensionAndAsksBeforeOverwriting) {
   Dialog_Beantworten(Pfad("da"));
   // The dialog's own question; No leaves the file and the dialog stays open: cancel it.
   QTimer::singleShot(50, Testkontext(), [&] {
-    Antworten([&](QWidget* w) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      if (!box) return Wegraeumen(w, "a message box");
-      frage = box->text();
-      box->button(QMessageBox::No)->click();
-      QTimer::singleShot(20, Testkontext(), [] { QApplication::activeModalWidget()->close(); });
-    });
+    Antworten(
+        [&](QWidget* w) {
+          auto* box = qobject_cast<QMessageBox*>(w);
+          if (!box) return Wegraeumen(w, "a message box");
+          frage = box->text();
+          box->button(QMessageBox::No)->click();
+          QTimer::singleShot(20, Testkontext(), [] { QApplication::activeModalWidget()->close(); });
+        },
+        200, &QMessageBox::staticMetaObject);
   });
   Klick("Command_Speichern");
   EXPECT_FALSE(frage.isEmpty());

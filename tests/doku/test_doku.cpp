@@ -30,9 +30,11 @@ namespace h = cli::hilfe;
 std::string handbuch(std::string& warnungen) {
   const fs::path fehler = fs::temp_directory_path() / ("zub-man-" + std::to_string(::getpid()));
   std::string text;
-  const int code = ausfuehren("LC_ALL=C.UTF-8 MANWIDTH=250 man --warnings -E UTF-8 -l -Tutf8 " +
-                                  std::string(ZUB_MANPAGE) + " 2>" + fehler.string() + " | col -b",
-                              text);
+  // col takes the overstrikes out; it must read the bytes as UTF-8 too.
+  const int code =
+      ausfuehren("export LC_ALL=C.UTF-8; MANWIDTH=250 man --warnings -E UTF-8 -l -Tutf8 " +
+                     std::string(ZUB_MANPAGE) + " 2>" + fehler.string() + " | col -b",
+                 text);
   EXPECT_EQ(code, 0);
   warnungen = test::lesen(fehler);
   fs::remove(fehler);
