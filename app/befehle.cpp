@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two device commands of the toolbar, Read (Command_Lesen) and Burn (Command_Brennen): the
 // window around Chip_Lesen, Quelltext_Lesen and Chip_Brennen.
 #include <QApplication>

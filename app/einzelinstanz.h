@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Only one window of the program runs per program directory. The lock is an flock on a file in
 // that directory: the kernel drops it when the process ends in any way, so a crashed run never
 // leaves a stale lock behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two modeless error windows of the programmer, Fehler_Fenster ("Brenner nicht gefunden !")
 // and IC_Fehler ("IC antwortet nicht !"), and Fehleranzeige, through which the bus code shows
 // them and the commands ask whether one is open.

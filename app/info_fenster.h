@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Info_Fenster: the program's name and the chips it was tested with; any click closes it.
 // Instruction_Set: the picture Insructions.gif (source text and adapter wiring), scrolled by a
 // vertical scroll bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main_Fenster: the toolbar, the editor Rohdaten_Box, the progress caption and bar; startup
 // (load handler) in the constructor, shutdown in closeEvent.
 #pragma once

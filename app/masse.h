@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows are laid out in 1/1440 inch, as the program's settings file counts them; at
 // 96 dots per inch that is 15 units per pixel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Option_Fenster: chip type, device code, parallel port and the notation of the Read listing.
 // Every click changes the module state at once; an address typed for "Andere" is taken, and the
 // settings file written, when the user closes the window.

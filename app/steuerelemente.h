@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small controls the windows need beyond Qt's own: a filled rectangle whose width is set in
 // layout units, a label that reports clicks, and a straight line of one colour.
 #pragma once

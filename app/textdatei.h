@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor holds Unicode text with "\n" line ends; the program's files hold Windows-1252 with
 // CR LF. The conversion happens here, at the editor's boundary, and nowhere else.
 #pragma once

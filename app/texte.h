@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The captions and labels of the windows (UTF-8). Messages shown in boxes live in
 // source/meldungen.h.
 #pragma once

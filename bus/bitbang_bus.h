@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus bit-banged through the parallel port, wired as kZubAdapter says, with the I2C
 // standard-mode timing every 24-series part supports. Each minimum time is counted from the port
 // access that makes the edge, so a slow port (ppdev costs a system call per access) adds to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-wire bus as whole transactions: a transfer is a short list of messages (device
 // address, direction, bytes), each after a start or repeated start, with a stop at the end on
 // every path. Every adapter (the bit-banged parallel port, a Linux I2C bus, a USB programmer)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus over the CH341A USB programmer (USB ID 1a86:5512, the jumper on I2C/SPI), through
 // libusb-1.0: no kernel driver, only access to the USB device (a udev rule gives it to the user
 // at the desk).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 24-series chip on a bus: a run of bytes written or read at an address, and the wait for the
 // end of a write cycle. The chip row says how an address travels (block bits in the device
 // address, one or two word address bytes) and how large a page is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error windows' contract without windows, for the command line, the benchmark and tests:
 // two flags that nothing clears within one run. With a programmer attached, showing either puts
 // the lines at rest, as the windows' activation does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus over the kernel's i2c-dev interface (/dev/i2c-N): a Raspberry Pi's own bus or a USB
 // adapter the kernel drives (i2c-tiny-usb, MCP2221, CP2112, FT260, DLN-2). One I2C_RDWR call
 // carries a whole transaction, so the word address and the data read are joined by a repeated

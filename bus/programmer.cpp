@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-wire bus as the window's Read and Burn walk it, bit-banged through the parallel port
 // wired as kZubAdapter says: the registers are written whole (0 or 1, the line's bit), and the
 // status byte is only ever compared whole with the two probe readings.

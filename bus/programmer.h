@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programmer: probe, bus primitives and the two byte transactions, bit-banged through the
 // port registers with busy waits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 24-series chip types the program knows, as one table. Everything that depends on the
 // type (highest address, block plan, block bits, page size, the bytes that address a cell,
 // progress width) is derived from a row here.

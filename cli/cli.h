@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of zub: read, burn, verify, erase, convert, list, ports.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subcommands, behind the shared option parser of cli.cpp.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zub convert and zub list: a chip's bytes from any of the eight kinds of file, without any
 // hardware.
 #include <optional>

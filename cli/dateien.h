@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of the subcommands: the text or image they read, the listing or image they write,
 // and the check that no output is one of the inputs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zub read, burn, verify and erase: the device commands without a window. The two error windows
 // become two flags and a message on standard error; the bus runs on the real clock, also with
 // the simulated chip, so it takes the time a real chip takes. By default the commands move whole

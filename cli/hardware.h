@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zub read, burn, verify and erase on hardware that is already open: the commands' core, which
 // the tests also drive with a simulated adapter and its knobs on a virtual clock.
 #pragma once

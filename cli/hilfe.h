@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's own texts, in German: the usage, each command's help, the version. The
 // tables here are also what the manual page and the bash completion are made from (main/doku.cpp),
 // so a new command, option, port kind, format or exit code is one row here.

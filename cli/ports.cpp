@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zub ports: what --port can name on this machine, one line each: the text, then what it is.
 #include <algorithm>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock the bus waits spin on. The program always runs on the monotonic clock; tests use a
 // virtual clock that jumps to each deadline, so a whole chip takes milliseconds of test time
 // while every wait (and the simulated chip's write cycle) is still honoured exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252, the code page of the program's files. The table is total and reversible: the
 // five unassigned codes 0x81, 0x8D, 0x8F, 0x90, 0x9D map to U+0081, U+008D, U+008F, U+0090,
 // U+009D. A character Windows-1252 cannot hold is written as "?".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ZUB.ini. The reader takes every value from a fixed place in its line and ignores the labels,
 // so a file edited by hand still loads as long as the values stand where the writer puts them.
 #include "common/einstellungen.h"

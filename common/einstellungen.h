@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file ZUB.ini: nine lines, each value at a fixed place in its line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contract of the two error windows of the programmer. The window implements it with real
 // modeless windows, the command line with two flags. Showing either window puts the bus lines at
 // rest (clock low, data line released) as its activation does, and hides the progress bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A zero-filled byte array of fixed size that lives on the heap: the image of the largest chip
 // (256 KiB) is too large for a stack frame, and the window, the command line and the tests all
 // hold one or two of them in local variables. It behaves like std::array<uint8_t, N>.

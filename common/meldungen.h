@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every German text the program shows, in one place (UTF-8). The code and the tests use these
 // constants, so a text changes in one spot only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module state ZUB_Modul: one object, owned by the application (or the command line) and
 // passed by reference to whatever needs it.
 #pragma once

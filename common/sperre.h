@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One user of a port at a time: an exclusive advisory lock (flock) on a file or device for the
 // duration of a command. The kernel drops it when the process ends in any way, so a killed run
 // never leaves a stale lock behind; programs that do not ask for the lock are not held back.

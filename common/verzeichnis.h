@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's directory (where ZUB.ini, ZUB.tmp, zubf.tmp and the simulated chip live), and
 // the one way the program reads and writes its files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the number at the start of a text, and writing a number as the program's files do.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the manual page and the bash completion from their templates and the command line's
 // tables (cli/hilfe.h), so both know every command, option and value the program knows.
 //   zub_doku TEMPLATE OUTPUT

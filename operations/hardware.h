@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adapter a window or a command works with, opened from the --port text: the bus of whole
 // transactions and, on the parallel-port adapter, the bit-level programmer of the window's walk.
 // The window sees only this class, never a port or a bus.

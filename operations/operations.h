@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read and Burn: the whole chip, byte by byte, with the checks of the two error windows before
 // every byte, progress and a yield per byte reported to the caller (the window's walk); and the
 // operations of whole transactions: fast read, fast burn with verify, verify, erase.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parallel port through the processor's I/O instructions (inb/outb), as the port-I/O library
 // of the original program did it. Needs root or CAP_SYS_RAWIO; x86 only.
 #pragma once

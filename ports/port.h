@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parallel port as the program sees it: one byte read or written at an I/O address, in
 // call order, without buffering. Backends: ppdev, direct I/O, the simulated adapter.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parallel port through the kernel's ppdev driver (/dev/parportN): no root needed, only
 // membership of the group that owns the device (lp on Debian).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated adapter: a register-level model of the parallel-port adapter with a 24-series
 // chip on an open-drain two-wire bus. It is the program's test peer and the "sim" backend: the
 // chip's wire side is a strict bit framing over the chip model (start/stop, device address with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bus trace as a value change dump (VCD): a layer over any port backend that records every
 // write of the clock and data registers and every read of the status register, with the time
 // of the clock in use, and streams the changes to a file that GTKWave, PulseView or sigrok-cli

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package zub_VERSION_ARCH.deb into build-deb/ from the files of this
 # working copy (committed or not, ignored ones left out), in a fresh copy of its own: nothing
 # is taken from another build directory. The tests are not run again there (nocheck); set

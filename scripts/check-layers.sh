@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each layer is a folder, and a file includes only from its own folder and the layers below it:
 #   main  >  app, cli  >  operations  >  source, bus  >  ports  >  sim  >  chips  >  common
 # The window (app) holds no port and no bus: it works through operations/hardware.h.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's own pictures into app/pictures/: the seven toolbar pictures, the icons
 of the info window and of the two error windows, and Insructions.gif, the short description of
 the source text and of the adapter shown by the instruction window; and into data/icons/ the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what ZUB needs, builds it and starts the window. Without a parallel port the window
 # runs on the simulated adapter and chip, kept in ZUB-Chip.bin in the program's directory.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what ZUB needs, builds it twice (plain and with AddressSanitizer and
 # UndefinedBehaviorSanitizer), checks the formatting, gives the source text reader and the
 # Intel HEX and S-record readers a short fuzz run, builds the Debian package and checks it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Knobs of the simulated adapter and chip, and the text form in which users set them
 // ("sim:IMAGE,wp,page=4,twr=10,cs=N,nochip,noadapter,dead=N"). The defaults are a healthy adapter
 // with a ready chip.

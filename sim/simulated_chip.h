@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 24-series chip as its memory sees a transaction: device address with the block bits, word
 // address, data into a page buffer that rolls over at the page end, the write cycle begun by the
 // stop, and the address counter that reads run on. The bit framing of the wire (the simulated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chip's bytes in the files other tools write: raw images, Intel HEX and Motorola S-records;
 // and one entry that reads any of the eight kinds of file (the five notations of a source text
 // and these three) into the bytes to burn and the addresses the file names.

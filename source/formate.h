@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formats a chip's bytes are written in: the four listings of Read (Datenformat) and the
 // three image files of other tools, by the names --format takes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listing the Read command writes: header, empty line, one line per address.
 #pragma once
 

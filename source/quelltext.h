@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source text reader: a text in one of the five notations becomes the byte image of a chip.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a file as the editor shows them: CR LF, a lone LF and a lone CR each end a line.
 #pragma once
 

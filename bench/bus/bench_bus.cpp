@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads and burns a whole 24C16 on the simulated adapter with the real clock and compares the
 // wall time with the nominal bus time (the sum of the waits asked for). The busy waits must not
 // lose time between them: the goal is a wall time within 1.10 times the nominal time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listing of a 24C512 (65538 lines) in the window's editor: loading it as Read does, and
 // taking it out again as Burn does, each with the event loop's turn that paints it.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole 24C512 on the simulated adapter with the real clock: the fast burn with verify and the
 // fast read against their bus bounds, the time the standard-mode clock and the write cycles need
 // at the least. A bit is a low and a high time (4.7 + 4.0 = 8.7 us), a byte nine bits with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the image of a 256 KiB chip (the 24M02 to come) in each of the three
 // image formats. Items are chip bytes, so the report's rate is bytes per second.
 #include <benchmark/benchmark.h>

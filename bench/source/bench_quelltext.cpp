@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converting a whole 24C16 text (2048 data lines) in each notation, and writing its listing.
 // Items are source lines, so the report's rate is lines per second.
 #include <benchmark/benchmark.h>

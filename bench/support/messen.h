@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmarks share: a reproducible pattern of chip bytes and the process's CPU time.
 #pragma once
 

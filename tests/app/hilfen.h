@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every window test needs: a program directory of its own, a port that records every
 // access, a counted beep, and a way to answer the modal boxes and dialogs the window opens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens one window of the program for a screenshot (not a test): schirmbilder DIR WINDOW, where
 // WINDOW is main, optionen, info, hilfe,
 // hilfe-unten, ohne-bild, nachfrage, fehler, ic or fortschritt. Runs until it is killed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The info and instruction windows, and the two error windows of the programmer.
 #include <QLabel>
 #include <QPushButton>

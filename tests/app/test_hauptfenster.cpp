@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: toolbar, editor, Daten_Geaendert, the unsaved-changes prompt, Open and Save.
 #include <QLabel>
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options window: load handler, click handlers, the address box and closing.
 #include <QLabel>
 #include <QLineEdit>

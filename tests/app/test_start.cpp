@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Startup and shutdown of the window: settings, the two port bytes, scratch files, one instance.
 #include <QGuiApplication>
 #include <QLabel>

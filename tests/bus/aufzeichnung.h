@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test doubles for the bus layer: a port that records every register access and answers status
 // reads from a script, a clock that records every wait, and error windows as two flags. All of
 // them write into one log, so a test compares the bus traffic as one line of text:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding the simulated adapter's bus trace into transactions, so tests assert what the chip
 // was told (device address, word address, data) rather than the raw events.
 #pragma once

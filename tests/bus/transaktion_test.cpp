@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The register sequences, waits and poll limits of the probe, the primitives and the two byte
 // transactions, against a recording port whose status reads follow a script.
 #include <gtest/gtest.h>

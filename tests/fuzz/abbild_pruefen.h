@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What holds for every result of an image file reader, whatever bytes it was given: an error
 // names a line and leaves no image; an image lies within the chip, holds 0 wherever the file
 // named nothing, and comes back unchanged through the writer of its format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the source text reader, for every notation and chip type.
 // The first byte picks the chip type and the header put in front of the rest.
 #include <cmath>

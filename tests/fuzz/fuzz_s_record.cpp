@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the S-record reader; the first byte picks the chip.
 #include "tests/fuzz/abbild_pruefen.h"
 

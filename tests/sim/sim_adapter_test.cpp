@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated adapter and chip, driven register by register.
 #include "ports/sim_adapter.h"
 

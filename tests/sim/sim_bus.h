@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small bit-bang master for driving the simulated adapter register by register: a clean
 // textbook master (start, byte with acknowledge, stop) beside the program's own sequences.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows of source-text cases: a text, a chip type, and either the bytes it stores or the error
 // it reports (message, line number, the line handed to the editor's find operation).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image files of other tools (raw, Intel HEX, S-records), the detection of the eight kinds
 // of file, and the bytes and addresses a file gives a burn.
 #include <gtest/gtest.h>

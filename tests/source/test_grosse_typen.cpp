@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source text and the listing of the chips with two word address bytes: every notation takes
 // the addresses up to the chip's last one, the BIN address as many digits as that needs, and the
 // listing's address text grows with the chip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listing of a chip, and the listing read back as a source text.
 #include "source/listing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five notations, line by line: every check in its order and every message.
 #include <gtest/gtest.h>
 

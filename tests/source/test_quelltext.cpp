@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's shared rules: header, line ends, empty and comment lines, line numbers, the
 // split at the first colon and the two shared checks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our Intel HEX and S-record files against srec_cat (Debian's srecord), a tool of its own: it
 // turns ours back into the same raw bytes, and ours reads what it writes.
 #include <gtest/gtest.h>

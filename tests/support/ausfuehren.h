@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a shell command for the tests that drive the built program or an outside tool.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device nodes and FIFOs of the test's own, in its temporary directory (never the system's
 // /dev): the memory devices of Linux under other names.
 #pragma once

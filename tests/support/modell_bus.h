@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bus of whole transactions that answers from the simulated chip model, as an adapter that
 // moves messages (not bits) would: each message's address byte and data bytes go to the chip
 // with their acknowledge, a stop ends the transfer on every path. Every transfer is kept as text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port in front of another that counts the accesses reaching it.
 #pragma once
 

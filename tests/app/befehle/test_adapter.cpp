@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window on the adapters that move whole transactions (zub --port i2c:/dev/i2c-1, --port
+// ch341a), here on the fake kernel and the fake CH341A: Read and Burn from the toolbar, and the
+// error window when the adapter cannot be reached.
+#include "app/textdatei.h"
+#include "source/listing.h"
+#include "tests/app/befehle/befehl_test.h"
+#include "tests/bus/adapters/fakes.h"
+
+namespace zub::test {
+namespace {
+
+class AdapterFenster : public Befehlstest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void Starten_Auf(std::vector<uint8_t> bild, const std::string& ic_typ) {
+    chip_.emplace(std::move(bild));
+    kernel_ = std::make_shared<FakeI2cDev>(*chip_, clock_);
+    usb_ = std::make_shared<FakeCh341a>(*chip_, clock_);
+    zugang_.i2c = kernel_;
+    zugang_.usb = usb_;
+    zugang_.i2c_sys = dir_ / "sys";
+    Einstellungen(ic_typ, "Hex");
+    app::Main_Fenster::Umgebung u;
+    u.programm_verzeichnis = dir_;
+    u.bild_verzeichnisse = {ZUB_BILDER};
+    u.hardware_oeffnen = [this](ZUB_Modul& m, ErrorWindows& f) {
+      std::string fehler;
+      Hardware::Fehlerart art{};
+      auto hw = Hardware::oeffnen(std::string(GetParam()), m, clock_, dir_, f, std::nullopt, fehler,
+                                  art, zugang_);
+      EXPECT_NE(hw, nullptr) << fehler;
+      EXPECT_EQ(hw->programmer(), nullptr);
+      return hw;
+    };
+    fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
+    fenster_->show();
+    Waechter();
+  }
+
+  std::optional<SimulatedChip> chip_;
+  std::shared_ptr<FakeI2cDev> kernel_;
+  std::shared_ptr<FakeCh341a> usb_;
+  Geraetezugang zugang_;
+};
+
+TEST_P(AdapterFenster, ReadAndBurn) {
+  std::vector<uint8_t> bild = Abbild(2048, 0xFF, {{0, 0x12}, {300, 0x41}, {2047, 0x80}});
+  Starten_Auf(bild, "24C16");
+
+  Klicken("Command_Lesen");
+  EXPECT_EQ(Editor()->toPlainText(), app::Text_Aus_Datei(Listing_Schreiben(bild, "24C16", "Hex")));
+  EXPECT_FALSE(fenster_->fehleranzeige().fehler_fenster_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+
+  Text(".Format=Hex\n07FF:01\n0100:02\n0000:03");
+  Klicken("Command_Brennen");
+  EXPECT_EQ(chip_->image(), Abbild(2048, 0, {{0, 3}, {256, 2}, {2047, 1}}));
+  EXPECT_FALSE(fenster_->fehleranzeige().fehler_fenster_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_FALSE(Label()->isVisible());
+  EXPECT_FALSE(Balken()->isVisible());
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+  EXPECT_TRUE(chip_->take_violations().empty());
+  EXPECT_TRUE(usb_->verstoesse.empty());
+}
+
+TEST_P(AdapterFenster, AdapterNotReachableShowsFehlerFenster) {
+  Starten_Auf(Abbild(256, 0xFF), "24C02");
+  kernel_->oeffnen_fehler["/dev/i2c-1"] = EACCES;
+  usb_->oeffnen_fehler = LIBUSB_ERROR_ACCESS;
+  Text(".Format=Hex\n0000:01");
+
+  Klicken("Command_Brennen");
+
+  EXPECT_TRUE(fenster_->fehleranzeige().fehler_fenster_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_EQ(chip_->image(), Abbild(256, 0xFF));
+  EXPECT_FALSE(Balken()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapter, AdapterFenster, ::testing::Values("i2c:/dev/i2c-1", "ch341a"),
+                         [](const auto& info) {
+                           return std::string(info.param).starts_with("i2c") ? "i2c" : "ch341a";
+                         });
+
+}  // namespace
+}  // namespace zub::test

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Read and Burn of the larger chips from the toolbar: whole transactions on the simulated chip,
+// a random 24C512 image through the editor and back, and the simulated socket that takes the
+// type chosen in the options.
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/option_fenster.h"
+#include "app/textdatei.h"
+#include "common/meldungen.h"
+#include "source/listing.h"
+#include "tests/app/befehle/befehl_test.h"
+
+namespace zub::test {
+namespace {
+
+std::vector<uint8_t> Zufall(std::size_t n) {
+  std::vector<uint8_t> v(n);
+  unsigned x = 77;
+  for (auto& b : v) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  return v;
+}
+
+// A listing typed into the editor is burnt into a blank 24C512, read back into the editor, and
+// the editor then holds the same listing.
+TEST_F(Befehlstest, Grosser24C512DurchDenEditorUndZurueck) {
+  const std::vector<uint8_t> bild = Zufall(65536);
+  Starten(Abbild(65536, 0xFF), {}, "24C512", "Hex");
+  const QString listing = app::Text_Aus_Datei(Listing_Schreiben(bild, "24C512", "Hex"));
+  Text(listing);
+
+  {
+    Beobachter beobachter(Label(), Balken());
+    Klicken("Command_Brennen");
+    EXPECT_EQ(Chip(), bild);
+    EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+    EXPECT_FALSE(Label()->isVisible()) << Label()->text().toStdString();
+    // The window turns at least once per page of 128 bytes while the red bar grows.
+    std::vector<int> breiten;
+    for (const Momentaufnahme& b : beobachter.bilder)
+      if (b.label == U(meldung::kSchreiben)) breiten.push_back(b.breite);
+    EXPECT_GE(breiten.size(), 512u);
+    EXPECT_TRUE(std::is_sorted(breiten.begin(), breiten.end()));
+    EXPECT_EQ(breiten.back(), 273);
+  }
+
+  Text(QString());
+  fenster_->Daten_Geaendert_Setzen(false);
+  Klicken("Command_Lesen");
+  EXPECT_EQ(Editor()->toPlainText(), listing);
+  EXPECT_EQ(Editor()->document()->blockCount(), 65536 + 3);
+  EXPECT_FALSE(Vorhanden("ZUB.tmp"));
+  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_EQ(sim_->violation_count(), 0u);
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
+// A newcomer picks 24C512 in the options and presses Read on the program's own simulated chip
+// (a blank 24C16 until then): a blank 64 KiB chip, no error.
+TEST_F(Befehlstest, SimulierterChipNimmtDenGewaehltenTyp) {
+  Einstellungen("24C16", "Dez");
+  app::Main_Fenster::Umgebung u;
+  u.programm_verzeichnis = dir_;
+  u.bild_verzeichnisse = {ZUB_BILDER};
+  u.hardware_oeffnen = [this](ZUB_Modul& m, ErrorWindows& f) {
+    std::string grund;
+    Hardware::Fehlerart art{};
+    auto hw = Hardware::oeffnen(std::string("sim"), m, clock_, dir_, f, std::nullopt, grund, art);
+    EXPECT_TRUE(hw) << grund;
+    return hw;
+  };
+  u.piepen = [this] { ++piepser_; };
+  fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
+  fenster_->show();
+  Waechter();
+
+  Klicken("Command_Optionen");
+  app::Option_Fenster* o = fenster_->option_fenster();
+  ASSERT_NE(o, nullptr);
+  QTest::mouseClick(o->Option_24C512, Qt::LeftButton);
+  ASSERT_TRUE(o->close());
+  Klicken("Command_Lesen");
+
+  const QStringList zeilen = Editor()->toPlainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(zeilen.size(), 65536 + 3);
+  EXPECT_EQ(zeilen[2], "0000:255");
+  EXPECT_EQ(zeilen[65537], "65535:255");
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "ZUB-Chip.bin"), 65536u);
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
+}  // namespace
+}  // namespace zub::test

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zub burn, read and verify with --port i2c:/dev/i2c-N and --port ch341a against the fakes, for
+// every chip type; the error cases as the command line reports them; zub ports.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli.h"
+#include "common/meldungen.h"
+#include "operations/hardware.h"
+#include "source/listing.h"
+#include "tests/bus/adapters/fakes.h"
+#include "tests/support/temp_dir.h"
+
+namespace zub::test {
+namespace {
+
+using std::string;
+
+std::vector<uint8_t> muster(std::size_t n) {
+  std::vector<uint8_t> v(n);
+  for (std::size_t i = 0; i < n; ++i)
+    v[i] = static_cast<uint8_t>(i * 7 + 3);
+  return v;
+}
+
+struct Adapter {
+  const char* name;
+  const char* port;
+};
+void PrintTo(const Adapter& a, std::ostream* os) {
+  *os << a.name;
+}
+const Adapter kI2c{"i2c", "i2c:/dev/i2c-1"};
+const Adapter kCh341a{"ch341a", "ch341a"};
+
+class Befehle : public ::testing::Test {
+ protected:
+  // The chip of the fakes, blank, of the type's size.
+  void Chip(const IcTyp& typ, SimOptions optionen = {}) {
+    chip.emplace(std::vector<uint8_t>(static_cast<std::size_t>(typ.bytes), 0xFF),
+                 std::filesystem::path(), optionen);
+    kernel = std::make_shared<FakeI2cDev>(*chip, clock);
+    usb = std::make_shared<FakeCh341a>(*chip, clock);
+    zugang.i2c = kernel;
+    zugang.usb = usb;
+    zugang.i2c_sys = dir / "sys";
+    zugang.parport_proc = dir / "proc";
+  }
+
+  int zub(std::vector<string> args) {
+    out.str("");
+    err.str("");
+    args.insert(args.begin(), "zub");
+    cli::Umgebung env{dir.path(), out, err, false, &zugang};
+    return cli::run(args, env).value_or(-1);
+  }
+
+  TempDir dir;
+  VirtualClock clock;
+  std::optional<SimulatedChip> chip;
+  std::shared_ptr<FakeI2cDev> kernel;
+  std::shared_ptr<FakeCh341a> usb;
+  Geraetezugang zugang;
+  std::ostringstream out, err;
+};
+
+class JedesAdapters : public Befehle, public ::testing::WithParamInterface<Adapter> {};
+
+TEST_P(JedesAdapters, BurnReadAndVerifyEveryChipType) {
+  const Adapter& a = GetParam();
+  for (const IcTyp& typ : kIcTypen) {
+    SCOPED_TRACE(string(typ.name));
+    Chip(typ);
+    const std::vector<uint8_t> bild = muster(static_cast<std::size_t>(typ.bytes));
+    const string quelle = (dir / "quelle.txt").string();
+    schreiben(quelle, Listing_Schreiben(bild, typ.name, "Hex"));
+    const string t(typ.name);
+
+    EXPECT_EQ(zub({"burn", "--port", a.port, "--type", t, quelle}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(chip->image(), bild);
+
+    EXPECT_EQ(zub({"read", "--port", a.port, "--type", t, "--format", "Dez"}), 0) << err.str();
+    EXPECT_EQ(out.str(), Listing_Schreiben(bild, typ.name, "Dez"));
+
+    EXPECT_EQ(zub({"verify", "--port", a.port, "--type", t, quelle}), 0) << err.str();
+
+    // One byte the chip no longer holds.
+    std::vector<uint8_t> anders = bild;
+    anders.back() ^= 0x01;
+    schreiben(quelle, Listing_Schreiben(anders, typ.name, "Hex"));
+    EXPECT_EQ(zub({"verify", "--port", a.port, "--type", t, quelle}), 3);
+    EXPECT_NE(err.str().find("1 Bytes weichen ab"), string::npos) << err.str();
+
+    EXPECT_TRUE(chip->take_violations().empty());
+    EXPECT_TRUE(usb->verstoesse.empty());
+  }
+}
+
+// A chip that is not there: the adapter is, so this is the chip's error, not the adapter's.
+TEST_P(JedesAdapters, NoChip) {
+  SimOptions ohne;
+  ohne.chip_present = false;
+  Chip(kIcTypen[1], ohne);
+  EXPECT_EQ(zub({"read", "--port", GetParam().port, "--type", "24C02"}), 2);
+  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
+                           "\nAdresse 0000h: " + string(meldung::kKeineQuittungGeraet) + "\n");
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_P(JedesAdapters, TraceIsForTheParallelPortOnly) {
+  Chip(kIcTypen[1]);
+  EXPECT_EQ(zub({"read", "--port", GetParam().port, "--trace", (dir / "t.vcd").string()}), 64);
+  EXPECT_EQ(err.str(),
+            "zub read: --trace zeichnet nur den Parallelport und den simulierten Chip auf\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapter, JedesAdapters, ::testing::Values(kI2c, kCh341a),
+                         [](const auto& info) { return string(info.param.name); });
+
+// Adapters that cannot be reached: "Brenner nicht gefunden !", the reason, exit 2.
+TEST_F(Befehle, AdapterNotFound) {
+  struct Fall {
+    const char* port;
+    std::function<void(FakeI2cDev&, FakeCh341a&)> einrichten;
+    string grund;
+  };
+  const std::vector<Fall> faelle = {
+      {"i2c:/dev/i2c-1",
+       [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EACCES; },
+       "keine Berechtigung für /dev/i2c-1 (Gruppe i2c)"},
+      {"i2c:/dev/i2c-1", [](FakeI2cDev& k, FakeCh341a&) { k.funcs = I2C_FUNC_SMBUS_EMUL; },
+       "/dev/i2c-1: der Adapter kann keine I²C-Transfers, nur SMBus-Befehle"},
+      {"ch341a",
+       [](FakeI2cDev&, FakeCh341a& u) {
+         u.geraete_liste = {{1, 4, kWchVendor, kCh341aSeriell}};
+       },
+       "der CH341A an USB 001-004 steht im seriellen Modus (UART, 1a86:5523): den Jumper auf "
+       "I2C/SPI setzen und neu anstecken"},
+      {"ch341a", [](FakeI2cDev&, FakeCh341a& u) { u.oeffnen_fehler = LIBUSB_ERROR_ACCESS; },
+       "keine Berechtigung für den CH341A an USB 001-005 (udev-Regel 60-zub-ch341a.rules "
+       "einrichten, siehe README)"},
+      {"ch341a", [](FakeI2cDev&, FakeCh341a& u) { u.geraete_liste.clear(); },
+       "kein CH341A gefunden (USB-Kennung 1a86:5512)"},
+  };
+  for (const Fall& f : faelle) {
+    Chip(kIcTypen[1]);
+    f.einrichten(*kernel, *usb);
+    EXPECT_EQ(zub({"read", "--port", f.port}), 2) << f.grund;
+    EXPECT_EQ(err.str(), string(meldung::kBrennerNichtGefunden) + "\n" + f.grund + "\n");
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST_F(Befehle, MalformedPortTexts) {
+  Chip(kIcTypen[1]);
+  EXPECT_EQ(zub({"read", "--port", "i2c:dev/i2c-1"}), 64);
+  EXPECT_TRUE(err.str().starts_with(
+      "zub read: --port i2c: braucht den Pfad des Geräts, etwa i2c:/dev/i2c-1\n"))
+      << err.str();
+  EXPECT_EQ(zub({"read", "--port", "ch341a:speed=1000"}), 64);
+  EXPECT_TRUE(err.str().starts_with("zub read: --port ch341a: unbekannte Angabe \"speed=1000\""))
+      << err.str();
+}
+
+TEST_F(Befehle, PortsListsWhatPortCanName) {
+  Chip(kIcTypen[1]);
+  std::filesystem::create_directories(dir / "proc" / "parport0");
+  std::filesystem::create_directories(dir / "proc" / "default");
+  schreiben(dir / "proc" / "parport0" / "base-addr", "888\t1912\n");
+  for (const auto& [bus, name] :
+       std::vector<std::pair<string, string>>{{"i2c-10", "CP2112 SMBus Bridge on hidraw0\n"},
+                                              {"i2c-1", "bcm2835 (i2c@7e804000)\n"},
+                                              {"i2c-2", ""}}) {
+    std::filesystem::create_directories(dir / "sys" / bus);
+    if (!name.empty()) schreiben(dir / "sys" / bus / "name", name);
+  }
+  usb->geraete_liste = {
+      {3, 2, kWchVendor, kCh341aSeriell}, {1, 5, kWchVendor, kCh341aI2c}, {1, 1, 0x1d6b, 0x0002}};
+  EXPECT_EQ(zub({"ports"}), 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(
+      out.str(),
+      "parport:/dev/parport0  Parallelport, Basisadresse 888\n"
+      "i2c:/dev/i2c-1         I²C-Bus: bcm2835 (i2c@7e804000)\n"
+      "i2c:/dev/i2c-2         I²C-Bus\n"
+      "i2c:/dev/i2c-10        I²C-Bus: CP2112 SMBus Bridge on hidraw0\n"
+      "ch341a:001-005         CH341A USB-Programmer\n"
+      "ch341a:003-002         CH341A im seriellen Modus: den Jumper auf I2C/SPI setzen\n"
+      "sim                    simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)\n");
+
+  // Nothing but the simulated chip, and nothing is opened for a listing.
+  std::filesystem::remove_all(dir / "proc");
+  std::filesystem::remove_all(dir / "sys");
+  usb->geraete_liste.clear();
+  EXPECT_EQ(zub({"ports"}), 0);
+  EXPECT_EQ(out.str(), "sim  simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)\n");
+  EXPECT_TRUE(usb->log.empty());
+  EXPECT_TRUE(kernel->log.empty());
+  EXPECT_EQ(zub({"ports", "x"}), 64);
+}
+
+}  // namespace
+}  // namespace zub::test

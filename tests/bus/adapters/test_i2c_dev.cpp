@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The bus over i2c-dev against the fake kernel: the i2c_msg arrays of a page write and a read,
+// the acknowledge poll, the adapter's limits, and every way the probe or a transfer fails.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "bus/chip_bus.h"
+#include "operations/operations.h"
+#include "tests/bus/adapters/fakes.h"
+#include "tests/support/temp_dir.h"
+
+namespace zub::test {
+namespace {
+
+const IcTyp& k24C16 = *ic_typ_suchen("24C16");
+
+class I2cDev : public ::testing::Test {
+ protected:
+  I2cDev()
+      : chip(std::vector<uint8_t>(2048, 0xFF)), kernel(std::make_shared<FakeI2cDev>(chip, clock)) {}
+
+  I2cDevBus bus(const std::string& geraet = "/dev/i2c-1") {
+    return I2cDevBus(geraet, clock, kernel, sys.path());
+  }
+
+  VirtualClock clock;
+  SimulatedChip chip;
+  std::shared_ptr<FakeI2cDev> kernel;
+  TempDir sys;
+};
+
+TEST_F(I2cDev, PageWriteIsOneMessageAndAReadJoinsTheWordAddressWithARepeatedStart) {
+  I2cDevBus b = bus();
+  ASSERT_TRUE(b.probe().ok());
+  ChipBus c(b, k24C16, 0xA);
+  const std::vector<uint8_t> daten{0x41, 0x42, 0x43};
+  ASSERT_TRUE(c.write(0x123, daten).ok());
+  ASSERT_EQ(kernel->transfers.size(), 1u);
+  EXPECT_EQ(kernel->transfers[0], (std::vector<Msg>{{0x51, 0, 4, {0x23, 0x41, 0x42, 0x43}}}));
+
+  ASSERT_TRUE(c.wait_ready(0x123).ok());
+  kernel->transfers.clear();
+  std::vector<uint8_t> gelesen(4);
+  ASSERT_TRUE(c.read(0x122, gelesen).ok());
+  EXPECT_EQ(gelesen, (std::vector<uint8_t>{0xFF, 0x41, 0x42, 0x43}));
+  ASSERT_EQ(kernel->transfers.size(), 1u);
+  EXPECT_EQ(
+      kernel->transfers[0],
+      (std::vector<Msg>{{0x51, 0, 1, {0x22}}, {0x51, I2C_M_RD, 4, {0xFF, 0x41, 0x42, 0x43}}}));
+  EXPECT_EQ(kernel->log, (std::vector<std::string>{"open /dev/i2c-1", "funcs 3"}));
+  EXPECT_TRUE(chip.take_violations().empty());
+}
+
+// The poll after a write: the device address alone where the adapter has the quick command, one
+// byte read where it has not; both until the chip is back from its write cycle, 5 ms later.
+TEST_F(I2cDev, AcknowledgePollEndsWithTheWriteCycle) {
+  for (const bool quick : {true, false}) {
+    kernel->funcs = I2C_FUNC_I2C | (quick ? I2C_FUNC_SMBUS_QUICK : 0);
+    kernel->transfers.clear();
+    I2cDevBus b = bus();
+    ASSERT_TRUE(b.probe().ok());
+    EXPECT_EQ(b.zero_length_writes(), quick);
+    ChipBus c(b, k24C16, 0xA);
+    const std::vector<uint8_t> daten{1};
+    ASSERT_TRUE(c.write(0x10, daten).ok());
+    const Clock::duration geschrieben = clock.now();
+    ASSERT_TRUE(c.wait_ready(0x10).ok());
+    EXPECT_GE(clock.now() - geschrieben, std::chrono::milliseconds(5));
+    EXPECT_LT(clock.now() - geschrieben, std::chrono::milliseconds(5) + 4 * byte_zeit(100));
+    const Msg poll = kernel->transfers.back().front();
+    EXPECT_EQ(poll.addr, 0x50);
+    EXPECT_EQ(poll.flags, quick ? 0 : I2C_M_RD);
+    EXPECT_EQ(poll.len, quick ? 0 : 1);
+    EXPECT_GT(kernel->transfers.size(), 10u);
+  }
+  EXPECT_TRUE(chip.take_violations().empty());
+}
+
+// The quick command offered, and a message of no bytes refused all the same: the poll turns to
+// reading a byte at the first refusal.
+TEST_F(I2cDev, ZeroLengthRefusedDespiteTheQuickCommand) {
+  kernel->keine_leeren = true;
+  I2cDevBus b = bus();
+  ASSERT_TRUE(b.probe().ok());
+  EXPECT_TRUE(b.zero_length_writes());
+  ChipBus c(b, k24C16, 0xA);
+  EXPECT_TRUE(c.present(0).ok());
+  EXPECT_FALSE(b.zero_length_writes());
+  EXPECT_EQ(kernel->transfers,
+            (std::vector<std::vector<Msg>>{{{0x50, 0, 0, {}}}, {{0x50, I2C_M_RD, 1, {0xFF}}}}));
+  EXPECT_TRUE(c.present(0).ok());
+  EXPECT_EQ(kernel->transfers.size(), 3u);
+}
+
+// ENXIO, EREMOTEIO and EIO all mean that nobody acknowledged; the kernel does not say where.
+TEST_F(I2cDev, MissingAcknowledgeInEachSpelling) {
+  chip.options().chip_present = false;
+  for (const int e : {ENXIO, EREMOTEIO, EIO}) {
+    kernel->nack_errno = e;
+    I2cDevBus b = bus();
+    ASSERT_TRUE(b.probe().ok());
+    ChipBus c(b, k24C16, 0xA);
+    std::vector<uint8_t> gelesen(8);
+    EXPECT_EQ(c.read(0, gelesen).kind, BusResult::Kind::NoAckDevice) << e;
+    EXPECT_EQ(c.wait_ready(0).kind, BusResult::Kind::TimedOut) << e;
+  }
+}
+
+TEST_F(I2cDev, OtherErrorsOfATransferAreAdapterFailures) {
+  kernel->transfer_fehler = ETIMEDOUT;
+  I2cDevBus b = bus();
+  ASSERT_TRUE(b.probe().ok());
+  ChipBus c(b, k24C16, 0xA);
+  std::vector<uint8_t> gelesen(8);
+  const BusResult r = c.read(0, gelesen);
+  EXPECT_EQ(r.kind, BusResult::Kind::Failed);
+  EXPECT_EQ(r.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Connection timed out");
+}
+
+TEST_F(I2cDev, ProbeFailsWithTheReason) {
+  struct Fall {
+    const char* name;
+    std::function<void(FakeI2cDev&)> einrichten;
+    std::string grund;
+    std::vector<std::string> log;
+  };
+  const std::vector<Fall> faelle = {
+      {"missing device",
+       [](FakeI2cDev& k) { k.oeffnen_fehler["/dev/i2c-1"] = ENOENT; },
+       "/dev/i2c-1 fehlt (Adapter nicht angesteckt oder Modul i2c-dev nicht geladen?)",
+       {"open /dev/i2c-1"}},
+      {"no permission",
+       [](FakeI2cDev& k) { k.oeffnen_fehler["/dev/i2c-1"] = EACCES; },
+       "keine Berechtigung für /dev/i2c-1 (Gruppe i2c)",
+       {"open /dev/i2c-1"}},
+      {"other open error",
+       [](FakeI2cDev& k) { k.oeffnen_fehler["/dev/i2c-1"] = EBUSY; },
+       "/dev/i2c-1 kann nicht geöffnet werden: Device or resource busy",
+       {"open /dev/i2c-1"}},
+      {"not an i2c device",
+       [](FakeI2cDev& k) { k.funcs_fehler = ENOTTY; },
+       "/dev/i2c-1 ist kein I²C-Gerät",
+       {"open /dev/i2c-1", "funcs 3", "close 3"}},
+      {"SMBus only",
+       [](FakeI2cDev& k) { k.funcs = I2C_FUNC_SMBUS_EMUL; },
+       "/dev/i2c-1: der Adapter kann keine I²C-Transfers, nur SMBus-Befehle",
+       {"open /dev/i2c-1", "funcs 3", "close 3"}},
+  };
+  for (const Fall& f : faelle) {
+    kernel = std::make_shared<FakeI2cDev>(chip, clock);
+    f.einrichten(*kernel);
+    I2cDevBus b = bus();
+    const BusResult r = b.probe();
+    EXPECT_EQ(r.kind, BusResult::Kind::NoAdapter) << f.name;
+    EXPECT_EQ(r.reason, f.grund) << f.name;
+    EXPECT_EQ(kernel->log, f.log) << f.name;
+    // A transfer without a probe probes first, and fails alike.
+    std::array<uint8_t, 1> byte{};
+    const std::array<I2cMessage, 1> msg{{{0x50, true, byte}}};
+    EXPECT_EQ(b.transfer(msg).reason, f.grund) << f.name;
+  }
+}
+
+TEST_F(I2cDev, TheDeviceIsClosedAtTheEnd) {
+  {
+    I2cDevBus b = bus();
+    ASSERT_TRUE(b.probe().ok());
+    ASSERT_TRUE(b.probe().ok());
+  }
+  EXPECT_EQ(kernel->log, (std::vector<std::string>{"open /dev/i2c-1", "funcs 3", "close 3"}));
+}
+
+// The CP2112 takes 61 bytes in a write message: a chip with 128-byte pages is written in pieces
+// of 60 data bytes after the word address, and holds every byte.
+TEST_F(I2cDev, AdapterLimitsFromItsName) {
+  EXPECT_EQ(i2c_grenzen("CP2112 SMBus Bridge on hidraw0").write, 61u);
+  EXPECT_EQ(i2c_grenzen("CP2112 SMBus Bridge on hidraw0").read, 512u);
+  EXPECT_EQ(i2c_grenzen("i2c-tiny-usb at bus 001 device 004").write, 8192u);
+  EXPECT_EQ(i2c_grenzen("bcm2835 (i2c@7e804000)").read, 8192u);
+
+  std::filesystem::create_directories(sys / "i2c-4");
+  schreiben(sys / "i2c-4" / "name", "CP2112 SMBus Bridge on hidraw0\n");
+  chip.options().page_size = 128;
+  I2cDevBus b = bus("/dev/i2c-4");
+  ASSERT_TRUE(b.probe().ok());
+  EXPECT_EQ(b.max_write(), 61u);
+  ChipBus c(b, k24C16, 0xA, 128);
+  std::vector<uint8_t> bild(2048);
+  std::iota(bild.begin(), bild.end(), uint8_t{7});
+  StillerHost host;
+  EXPECT_TRUE(fast_burn(c, host, bild).ok());
+  EXPECT_EQ(chip.image(), bild);
+  std::size_t laengste = 0;
+  for (const auto& t : kernel->transfers)
+    for (const Msg& m : t)
+      if (!(m.flags & I2C_M_RD)) laengste = std::max<std::size_t>(laengste, m.len);
+  EXPECT_EQ(laengste, 61u);
+  EXPECT_TRUE(chip.take_violations().empty());
+}
+
+}  // namespace
+}  // namespace zub::test

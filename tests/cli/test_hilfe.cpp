@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zub --help, zub help COMMAND, zub COMMAND --help, zub --version, and the German reasons of
+// usage errors.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/hilfe.h"
+
+namespace zub {
+namespace {
+
+namespace h = cli::hilfe;
+
+struct Lauf {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Lauf zub(std::vector<std::string> args) {
+  args.insert(args.begin(), "zub");
+  std::ostringstream out, err;
+  // Help and usage errors never reach ZUB.ini.
+  cli::Umgebung env{"/nonexistent-zub-dir", out, err};
+  const std::optional<int> code = cli::run(args, env);
+  EXPECT_TRUE(code.has_value());
+  return {code.value_or(-1), out.str(), err.str()};
+}
+
+std::string aufruf() {
+  std::ostringstream s;
+  h::aufruf_schreiben(s);
+  return s.str();
+}
+
+TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
+  for (const char* frage : {"--help", "-h", "help"}) {
+    const Lauf l = zub({frage});
+    EXPECT_EQ(l.code, 0) << frage;
+    EXPECT_EQ(l.err, "");
+    EXPECT_EQ(l.out, aufruf());
+  }
+  const std::string a = aufruf();
+  EXPECT_TRUE(a.starts_with("Aufruf: zub [--port PORT]")) << a;
+  for (const std::string_view zeile :
+       {"        zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] [--trace DATEI] "
+        "[--byte-reads] [--chip-select N]\n",
+        "        zub burn [--port PORT] [--type TYP] [--trace DATEI] [--byte-writes] "
+        "[--no-verify] [--page-size N] [--patch] [--chip-select N] DATEI\n",
+        "        zub verify [--port PORT] [--type TYP] [--trace DATEI] [--chip-select N] DATEI\n",
+        "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "
+        "[--chip-select N]\n",
+        "        zub convert [--type TYP] DATEI -o ABBILD\n",
+        "        zub list [--type TYP] [--format FORMAT] [-o DATEI] DATEI\n",
+        "        zub help [BEFEHL]\n", "        zub --version\n",
+        "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 24M02 "
+        "(Vorgabe: ZUB.ini)\n",
+        "  FORMAT: Hex Dez Bin ASCII raw ihex srec (Vorgabe: ZUB.ini)\n",
+        "  PORT:   parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-GERÄT][,speed=KHZ], sim, "
+        "sim:ABBILD[,OPTION]...\n",
+        "        zub ports\n", "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"})
+    EXPECT_NE(a.find(zeile), std::string::npos) << zeile;
+}
+
+TEST(Hilfe, JederBefehlMitOptionenUndBeispiel) {
+  for (const h::BefehlText& b : h::kBefehle) {
+    const std::string name(b.name);
+    const Lauf hilfe = zub({"help", name});
+    EXPECT_EQ(hilfe.code, 0) << name;
+    EXPECT_EQ(hilfe.err, "") << name;
+    EXPECT_TRUE(hilfe.out.starts_with("Aufruf: " + h::aufruf_zeile(b) + "\n\n")) << hilfe.out;
+    EXPECT_TRUE(hilfe.out.ends_with("\nBeispiel:\n  " + std::string(b.beispiel) + "\n"))
+        << hilfe.out;
+    EXPECT_TRUE(b.beispiel.starts_with("zub " + name)) << b.beispiel;
+    for (const h::OptionText* o : h::optionen_von(b))
+      EXPECT_NE(hilfe.out.find(o->text), std::string::npos) << name << ' ' << o->name;
+    if (name == "help") continue;
+    // The same text after the command, wherever --help or -h stands before a "--".
+    EXPECT_EQ(zub({name, "--help"}).out, hilfe.out) << name;
+    EXPECT_EQ(zub({name, "--type", "24C02", "-h", "x.txt"}).out, hilfe.out) << name;
+  }
+}
+
+TEST(Hilfe, ReadInAllerForm) {
+  EXPECT_EQ(zub({"read", "--help"}).out,
+            "Aufruf: zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] "
+            "[--trace DATEI] [--byte-reads] [--chip-select N]\n"
+            "\n"
+            "Liest den Chip und gibt sein Listing aus.\n"
+            "\n"
+            "Optionen:\n"
+            "  --port PORT         Anschluss des Programmers; Vorgabe: der Parallelport an der "
+            "Adresse aus ZUB.ini\n"
+            "  --type TYP          Chiptyp; Vorgabe: IC Typ aus ZUB.ini\n"
+            "  --format FORMAT     Schreibweise des Listings; Vorgabe: Datenformat aus ZUB.ini\n"
+            "  -o, --output DATEI  Ausgabe in DATEI (Listing oder Abbild); ohne: "
+            "Standardausgabe\n"
+            "  --trace DATEI       Jeden Leitungszugriff als VCD-Busaufzeichnung in DATEI "
+            "schreiben\n"
+            "  --byte-reads        Byte für Byte lesen wie das Fenster statt schnell am Stück\n"
+            "  --chip-select N     Pegel von A2 A1 A0 eines 24C32 bis 24M02, 0 bis 7; Vorgabe: 0\n"
+            "\n"
+            "Werte:\n"
+            "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 "
+            "24M02 (Vorgabe: ZUB.ini)\n"
+            "  FORMAT: Hex Dez Bin ASCII raw ihex srec (Vorgabe: ZUB.ini)\n"
+            "  PORT:   parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-GERÄT][,speed=KHZ], "
+            "sim, sim:ABBILD[,OPTION]...\n"
+            "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"
+            "\n"
+            "Beispiel:\n"
+            "  zub read --port sim --type 24C02 --format Hex -o chip.txt\n");
+}
+
+TEST(Hilfe, NachDoppelstrichIstHelpEineDatei) {
+  const Lauf l = zub({"convert", "--type", "24C01", "-o", "/nonexistent-zub-dir/x", "--", "-h"});
+  EXPECT_EQ(l.code, 1);
+  EXPECT_EQ(l.out, "");
+}
+
+TEST(Hilfe, Version) {
+  const Lauf l = zub({"--version"});
+  EXPECT_EQ(l.code, 0);
+  EXPECT_EQ(l.err, "");
+  EXPECT_TRUE(l.out.starts_with(std::string("zub ") + ZUB_VERSION + "\nlibusb 1.")) << l.out;
+}
+
+struct Fehlerfall {
+  std::vector<std::string> args;
+  std::string zeile;  // the first line on standard error
+};
+
+class AufrufFehler : public testing::TestWithParam<Fehlerfall> {};
+
+TEST_P(AufrufFehler, DeutscheBegruendungUndDerAufruf) {
+  const Lauf l = zub(GetParam().args);
+  EXPECT_EQ(l.code, 64);
+  EXPECT_EQ(l.out, "");
+  EXPECT_EQ(l.err, GetParam().zeile + "\n" + aufruf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, AufrufFehler,
+    testing::Values(
+        Fehlerfall{{"frob"}, "zub: unbekannter Befehl 'frob'"},
+        Fehlerfall{{"help", "frob"}, "zub help: unbekannter Befehl 'frob'"},
+        Fehlerfall{{"help", "read", "burn"}, "zub help: erwartet höchstens einen Befehl"},
+        Fehlerfall{{"list", "-x", "a"}, "zub list: unbekannte Option '-x'"},
+        Fehlerfall{{"list", "--type", "24C01", "--type=24C02", "a"},
+                   "zub list: Option doppelt angegeben: '--type'"},
+        Fehlerfall{{"list", "a", "--format"}, "zub list: Wert fehlt für Option '--format'"},
+        Fehlerfall{{"list", "--type", "24C99", "a"}, "zub list: unbekannter Chiptyp '24C99'"},
+        Fehlerfall{{"list", "--format=Oct", "a"}, "zub list: unbekanntes Format 'Oct'"},
+        Fehlerfall{{"list", "-o", "", "a"}, "zub list: leerer Name der Ausgabedatei"},
+        Fehlerfall{{"list"}, "zub list: erwartet genau eine Datei"},
+        Fehlerfall{{"read", "a"}, "zub read: erwartet keine Datei"},
+        Fehlerfall{{"convert", "a"}, "zub convert: braucht -o ABBILD"}));
+
+}  // namespace
+}  // namespace zub

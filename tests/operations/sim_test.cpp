@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Read and Burn against the simulated adapter and chip on the virtual clock: what the chip holds
+// afterwards, what went over the wire, and how the commands end when something is missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "chips/ic_typen.h"
+#include "operations/operations.h"
+#include "ports/sim_adapter.h"
+#include "source/listing.h"
+#include "source/quelltext.h"
+#include "tests/bus/aufzeichnung.h"
+#include "tests/bus/bus_spur.h"
+#include "tests/support/zaehlender_port.h"
+
+namespace zub {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// Every byte value but 10 and 13, which an ASCII listing puts as line breaks between its quotes
+// (the reader cannot take those back); the bus sees the rest of the range.
+std::vector<uint8_t> muster(size_t n, unsigned saat = 1) {
+  std::vector<uint8_t> v(n);
+  unsigned x = saat;
+  for (size_t i = 0; i < n; ++i) {
+    x = x * 1103515245u + 12345u;
+    uint8_t b = static_cast<uint8_t>(x >> 16);
+    if (b == 10 || b == 13) b = static_cast<uint8_t>(b + 1);
+    v[i] = b;
+  }
+  if (n > 3) {
+    v[0] = 0x00;
+    v[1] = 0xFF;
+    v[2] = 0x22;  // a double quote
+  }
+  return v;
+}
+
+class Host final : public OperationHost {
+ public:
+  void begin() override { begonnen = true; }
+  void progress(double breite) override { breiten.push_back(breite); }
+  bool yield() override { return yields++ != abbruch_vor; }
+
+  bool begonnen = false;
+  std::vector<double> breiten;
+  int yields = 0;
+  int abbruch_vor = -1;  // the yield before this byte asks to stop
+};
+
+using test::ZaehlenderPort;
+
+struct Aufbau {
+  Aufbau(std::vector<uint8_t> chip, std::string typ, SimOptions opt = {})
+      : adapter(888, SimulatedChip(std::move(chip)), uhr, opt) {
+    modul.IC_Typ = std::move(typ);
+    fehler.ruhe = &p;
+  }
+
+  Ergebnis lesen() { return Chip_Lesen(p, modul, fehler, host, daten); }
+  Ergebnis brennen(const std::vector<uint8_t>& bild) {
+    Brenn_Daten b{};
+    std::copy(bild.begin(), bild.end(), b.begin());
+    return Chip_Brennen(p, modul, fehler, host, b);
+  }
+  std::vector<uint8_t> gelesen(size_t n) const {
+    return std::vector<uint8_t>(daten.begin(), daten.begin() + static_cast<long>(n));
+  }
+
+  VirtualClock uhr{std::chrono::nanoseconds(200)};  // a small cost per port access
+  ZUB_Modul modul;
+  SimulatedAdapter adapter;
+  ZaehlenderPort port{adapter};
+  FehlerFlags fehler;
+  Programmer p{modul, port, uhr, fehler};
+  Host host;
+  Lese_Daten daten{};
+};
+
+uint8_t geraet(int k, int rw) {
+  return static_cast<uint8_t>(0xA0 | (k << 1) | rw);
+}
+
+class JederTyp : public ::testing::TestWithParam<IcTyp> {};
+
+TEST_P(JederTyp, BurnThenReadBackThroughTheBus) {
+  const IcTyp typ = GetParam();
+  const size_t n = static_cast<size_t>(typ.bytes);
+  const std::vector<uint8_t> bild = muster(n, static_cast<unsigned>(n));
+  Aufbau a(std::vector<uint8_t>(n, 0xFF), std::string(typ.name));
+
+  ASSERT_EQ(a.brennen(bild), Ergebnis::Fertig);
+  EXPECT_FALSE(a.fehler.ic_fehler);
+  EXPECT_EQ(a.adapter.chip().image(), bild);
+  EXPECT_TRUE(a.host.begonnen);
+  ASSERT_EQ(a.host.breiten.size(), n);
+  EXPECT_EQ(a.host.breiten.front(), 0.0);
+  EXPECT_EQ(a.host.breiten.back(), typ.blocks == 1 ? 4095.0 : 4096.0);
+
+  // Every byte once, in order, block bits in the device address, the address modulo 256 as the
+  // word address; a busy chip is waited for by repeated device addresses, never less than its
+  // write cycle after the previous stop.
+  const Burn_Spur b = burn_spur(a.adapter.trace());
+  EXPECT_TRUE(b.rest.empty()) << b.rest.front();
+  EXPECT_EQ(verstoesse(a.adapter.trace()), std::vector<std::string>{});
+  EXPECT_EQ(a.adapter.violation_count(), 0u);
+  ASSERT_EQ(b.schreiben.size(), n);
+  for (size_t adr = 0; adr < n; ++adr) {
+    const int k = static_cast<int>(adr / 256);
+    ASSERT_EQ(b.schreiben[adr],
+              (Schreibvorgang{geraet(k, 0), static_cast<uint8_t>(adr % 256), bild[adr], {}, {}}))
+        << adr;
+    if (adr > 0) {
+      ASSERT_GE(b.schreiben[adr].geraet_zeit - b.schreiben[adr - 1].stop_zeit, milliseconds(5));
+    }
+  }
+  EXPECT_GE(b.fehlversuche, static_cast<int>(n) - 1);
+
+  // The last byte's write cycle ends before the read: a read has no wait before its first
+  // device address and would find the chip busy (as a real one would be).
+  a.uhr.advance(milliseconds(5));
+  a.adapter.clear_trace();
+  a.host = Host{};
+  ASSERT_EQ(a.lesen(), Ergebnis::Fertig);
+  EXPECT_FALSE(a.fehler.ic_fehler);
+  EXPECT_EQ(a.gelesen(n), bild);
+  EXPECT_TRUE(std::all_of(a.daten.begin() + static_cast<long>(n), a.daten.end(),
+                          [](uint8_t x) { return x == 0; }));
+  ASSERT_EQ(a.host.breiten.size(), n);
+  EXPECT_EQ(a.host.breiten.back(), typ.blocks == 1 ? 4095.0 : 4096.0);
+
+  const Lese_Spur l = lese_spur(a.adapter.trace());
+  EXPECT_TRUE(l.rest.empty()) << l.rest.front();
+  EXPECT_EQ(a.adapter.violation_count(), 0u);
+  ASSERT_EQ(l.lesen.size(), n);
+  for (size_t adr = 0; adr < n; ++adr) {
+    const int k = static_cast<int>(adr / 256);
+    ASSERT_EQ(l.lesen[adr],
+              (Lesevorgang{geraet(k, 0), static_cast<uint8_t>(adr % 256), geraet(k, 1), bild[adr]}))
+        << adr;
+  }
+
+  // The listing of what was read is a source text that gives the same image back.
+  for (const char* format : {"Hex", "Dez", "Bin", "ASCII"}) {
+    const std::string text =
+        Listing_Schreiben(std::span<const uint8_t>(a.daten.data(), n), typ.name, format);
+    const QuelltextErgebnis q = Quelltext_Lesen(text, typ.name);
+    ASSERT_FALSE(q.fehler) << format << ": " << q.fehler->meldung << " line " << q.fehler->zeile;
+    EXPECT_EQ(std::vector<uint8_t>(q.daten.begin(), q.daten.begin() + static_cast<long>(n)), bild)
+        << format;
+  }
+}
+
+// The types of the window's walk: one word address byte.
+std::vector<IcTyp> walk_typen() {
+  std::vector<IcTyp> t;
+  for (const IcTyp& typ : kIcTypen)
+    if (typ.word_bytes == 1) t.push_back(typ);
+  return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bus, JederTyp, ::testing::ValuesIn(walk_typen()),
+                         [](const ::testing::TestParamInfo<IcTyp>& i) {
+                           return "T" + std::string(i.param.name);
+                         });
+
+TEST(Operationen, The24C16IsWalkedInEightBlocksWithTheirBlockBits) {
+  Aufbau a(std::vector<uint8_t>(2048, 0xFF), "24C16");
+  ASSERT_EQ(a.lesen(), Ergebnis::Fertig);
+  const Lese_Spur l = lese_spur(a.adapter.trace());
+  ASSERT_EQ(l.lesen.size(), 2048u);
+  std::vector<uint8_t> bloecke;
+  for (const Lesevorgang& v : l.lesen)
+    if (bloecke.empty() || bloecke.back() != v.geraet) bloecke.push_back(v.geraet);
+  EXPECT_EQ(bloecke, (std::vector<uint8_t>{0xA0, 0xA2, 0xA4, 0xA6, 0xA8, 0xAA, 0xAC, 0xAE}));
+  EXPECT_EQ(a.host.breiten[256], 512.0);
+  EXPECT_EQ(a.host.breiten[7 * 256], 3584.0);
+}
+
+TEST(Operationen, ProgressOfTheTwoBlockChip) {
+  Aufbau a(std::vector<uint8_t>(512, 0), "24C04");
+  ASSERT_EQ(a.lesen(), Ergebnis::Fertig);
+  EXPECT_EQ(a.host.breiten[255], 2048.0);
+  EXPECT_EQ(a.host.breiten[256], 2048.0);
+  EXPECT_DOUBLE_EQ(a.host.breiten[1], 2048.0 / 255.0);
+  EXPECT_EQ(a.host.breiten[511], 4096.0);
+}
+
+// A chip still in its write cycle does not acknowledge its address; the attempts of the next
+// byte wait it out as long as their 39 attempts last (about 24 ms), and not longer.
+TEST(Operationen, LongWriteCycleIsWaitedOutWithinTheAttempts) {
+  for (auto [zyklus, ergebnis] : {std::pair{milliseconds(20), Ergebnis::Fertig},
+                                  std::pair{milliseconds(30), Ergebnis::IcFehler}}) {
+    SimOptions opt;
+    opt.write_cycle = zyklus;
+    Aufbau a(std::vector<uint8_t>(128, 0xFF), "24C01", opt);
+    const std::vector<uint8_t> bild = muster(128);
+    EXPECT_EQ(a.brennen(bild), ergebnis) << zyklus.count();
+    const Burn_Spur b = burn_spur(a.adapter.trace());
+    if (ergebnis == Ergebnis::Fertig) {
+      EXPECT_EQ(a.adapter.chip().image(), bild);
+    } else {
+      // The first byte is written, the second gives up after 39 attempts.
+      EXPECT_EQ(b.schreiben.size(), 1u);
+      EXPECT_EQ(b.fehlversuche, 39);
+      EXPECT_EQ(a.host.breiten.size(), 2u);
+    }
+    EXPECT_EQ(a.adapter.violation_count(), 0u);
+  }
+}
+
+TEST(Operationen, NoAdapterStopsAfterTheProbe) {
+  SimOptions opt;
+  opt.adapter_present = false;
+  for (bool brennen : {false, true}) {
+    Aufbau a(std::vector<uint8_t>(256, 0x5A), "24C02", opt);
+    const Ergebnis e = brennen ? a.brennen(muster(256)) : a.lesen();
+    EXPECT_EQ(e, Ergebnis::KeinProgrammer);
+    EXPECT_TRUE(a.fehler.fehler_fenster);
+    EXPECT_FALSE(a.host.begonnen);
+    EXPECT_TRUE(a.host.breiten.empty());
+    // The probe's five accesses and the window's two that put the lines at rest.
+    EXPECT_EQ(a.port.zugriffe, 7);
+    EXPECT_TRUE(a.adapter.trace().empty());
+    EXPECT_EQ(a.adapter.chip().image(), std::vector<uint8_t>(256, 0x5A));
+    EXPECT_TRUE(std::all_of(a.daten.begin(), a.daten.end(), [](uint8_t x) { return x == 0; }));
+  }
+}
+
+TEST(Operationen, NoChipReadStopsAtTheSecondByte) {
+  SimOptions opt;
+  opt.chip_present = false;
+  Aufbau a(std::vector<uint8_t>(256, 0x5A), "24C02", opt);
+  EXPECT_EQ(a.lesen(), Ergebnis::IcFehler);
+  EXPECT_TRUE(a.fehler.ic_fehler);
+  EXPECT_EQ(a.host.breiten.size(), 1u);
+  EXPECT_EQ(kompakt(a.adapter.trace()), "S A0-");
+  EXPECT_FALSE(a.adapter.scl());  // put at rest by the window
+  EXPECT_TRUE(a.adapter.sda());
+}
+
+TEST(Operationen, NoChipBurnGivesUpAfter39Attempts) {
+  SimOptions opt;
+  opt.chip_present = false;
+  Aufbau a(std::vector<uint8_t>(256, 0x5A), "24C02", opt);
+  EXPECT_EQ(a.brennen(muster(256)), Ergebnis::IcFehler);
+  const Burn_Spur b = burn_spur(a.adapter.trace());
+  EXPECT_EQ(b.fehlversuche, 39);
+  EXPECT_TRUE(b.schreiben.empty());
+  EXPECT_TRUE(b.rest.empty());
+  EXPECT_EQ(a.host.breiten.size(), 1u);
+  EXPECT_EQ(a.adapter.violation_count(), 0u);
+}
+
+// A data byte not acknowledged within 9 polls fails the byte at once: no stop (so the chip
+// never starts a write cycle), no retry, and the window puts the lines at rest.
+TEST(Operationen, DataByteNotAcknowledgedEndsTheBurnWithoutStop) {
+  SimOptions opt;
+  opt.no_data_ack = true;
+  Aufbau a(std::vector<uint8_t>(256, 0x77), "24C02", opt);
+  EXPECT_EQ(a.brennen(muster(256)), Ergebnis::IcFehler);
+  EXPECT_EQ(kompakt(a.adapter.trace()), "S A0+ 00+ 00-");
+  EXPECT_EQ(a.host.breiten.size(), 1u);
+  EXPECT_EQ(a.adapter.chip().image(), std::vector<uint8_t>(256, 0x77));
+  EXPECT_FALSE(a.adapter.scl());
+  EXPECT_TRUE(a.adapter.sda());
+}
+
+TEST(Operationen, ChipDyingDuringBurnKeepsTheBytesBeforeAndNoneAfter) {
+  for (int n : {0, 37, 300}) {
+    SimOptions opt;
+    opt.dead_after_bytes = n;
+    const std::vector<uint8_t> alt(512, 0xEE);
+    const std::vector<uint8_t> bild = muster(512, 7);
+    Aufbau a(alt, "24C04", opt);
+    EXPECT_EQ(a.brennen(bild), Ergebnis::IcFehler);
+    std::vector<uint8_t> erwartet = alt;
+    std::copy(bild.begin(), bild.begin() + n, erwartet.begin());
+    EXPECT_EQ(a.adapter.chip().image(), erwartet) << n;
+    const Burn_Spur b = burn_spur(a.adapter.trace());
+    EXPECT_EQ(b.schreiben.size(), static_cast<size_t>(n));
+    EXPECT_TRUE(b.rest.empty());
+    // Byte n was attempted 39 times, the one after it never.
+    EXPECT_EQ(a.host.breiten.size(), static_cast<size_t>(n + 1));
+    EXPECT_EQ(a.adapter.violation_count(), 0u);
+  }
+}
+
+TEST(Operationen, ChipDyingDuringReadKeepsTheBytesBeforeAndZerosAfter) {
+  SimOptions opt;
+  opt.dead_after_bytes = 300;
+  const std::vector<uint8_t> bild = muster(1024, 3);
+  Aufbau a(bild, "24C08", opt);
+  EXPECT_EQ(a.lesen(), Ergebnis::IcFehler);
+  std::vector<uint8_t> erwartet(1024, 0);
+  std::copy(bild.begin(), bild.begin() + 300, erwartet.begin());
+  EXPECT_EQ(a.gelesen(1024), erwartet);
+  const Lese_Spur l = lese_spur(a.adapter.trace());
+  EXPECT_EQ(l.lesen.size(), 300u);
+  EXPECT_EQ(l.rest, std::vector<std::string>{"S A2-"});  // block 1, offset 44: no answer
+  EXPECT_EQ(a.host.breiten.size(), 301u);
+}
+
+// The handlers check IC_Fehler only before a byte: a failure at the very last address ends the
+// walk as complete, with 0 stored there; the window still shows the failure.
+TEST(Operationen, ReadFailingAtTheLastByteEndsCompleteWithTheWindowShown) {
+  SimOptions opt;
+  opt.dead_after_bytes = 127;
+  const std::vector<uint8_t> bild = muster(128, 5);
+  Aufbau a(bild, "24C01", opt);
+  EXPECT_EQ(a.lesen(), Ergebnis::Fertig);
+  EXPECT_TRUE(a.fehler.ic_fehler);
+  std::vector<uint8_t> erwartet = bild;
+  erwartet[127] = 0;
+  EXPECT_EQ(a.gelesen(128), erwartet);
+}
+
+TEST(Operationen, WindowsLeftOpenStopTheNextCommand) {
+  for (bool brennen : {false, true}) {
+    Aufbau a(std::vector<uint8_t>(256, 0x11), "24C02");
+    a.fehler.ic_fehler = true;
+    EXPECT_EQ(brennen ? a.brennen(muster(256)) : a.lesen(), Ergebnis::IcFehler);
+    EXPECT_TRUE(a.host.breiten.empty());
+    EXPECT_TRUE(a.adapter.trace().empty());
+    EXPECT_EQ(a.port.zugriffe, 5);  // the probe only
+    EXPECT_EQ(a.adapter.chip().image(), std::vector<uint8_t>(256, 0x11));
+
+    Aufbau b(std::vector<uint8_t>(256, 0x11), "24C02");
+    b.fehler.fehler_fenster = true;  // the adapter answers now, but the window is still open
+    EXPECT_EQ(brennen ? b.brennen(muster(256)) : b.lesen(), Ergebnis::KeinProgrammer);
+    EXPECT_EQ(b.port.zugriffe, 5);
+  }
+}
+
+TEST(Operationen, HostStopsTheWalkAtItsYield) {
+  const std::vector<uint8_t> bild = muster(256, 9);
+  Aufbau a(bild, "24C02");
+  a.host.abbruch_vor = 40;
+  EXPECT_EQ(a.lesen(), Ergebnis::Abgebrochen);
+  EXPECT_EQ(lese_spur(a.adapter.trace()).lesen.size(), 40u);
+  EXPECT_TRUE(std::equal(bild.begin(), bild.begin() + 40, a.daten.begin()));
+  EXPECT_EQ(a.daten[40], 0);
+}
+
+// Any other chip type text is walked as a 24C01: one block of 128, block bits 000.
+TEST(Operationen, UnknownTypeIsWalkedAsA24C01) {
+  const std::vector<uint8_t> alt(2048, 0xFF);
+  Aufbau a(alt, "24c16");
+  std::vector<uint8_t> bild(2048, 0x33);
+  EXPECT_EQ(a.brennen(bild), Ergebnis::Fertig);
+  std::vector<uint8_t> erwartet = alt;
+  std::fill(erwartet.begin(), erwartet.begin() + 128, 0x33);
+  EXPECT_EQ(a.adapter.chip().image(), erwartet);
+  const Burn_Spur b = burn_spur(a.adapter.trace());
+  ASSERT_EQ(b.schreiben.size(), 128u);
+  EXPECT_EQ(b.schreiben.back().geraet, 0xA0);
+  EXPECT_EQ(b.schreiben.back().wort, 127);
+  EXPECT_EQ(a.host.breiten.back(), 4095.0);
+}
+
+}  // namespace
+}  // namespace zub
