@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what ZUB needs, builds it twice (plain and with AddressSanitizer and
-# UndefinedBehaviorSanitizer), checks the formatting, gives the source text reader and the
+# Installs what ZUB needs, builds it three times (plain, the command line alone without Qt, and
+# with AddressSanitizer and UndefinedBehaviorSanitizer), checks the formatting, gives the source text reader and the
 # Intel HEX and S-record readers a short fuzz run, builds the Debian package and checks it
 # (lintian, unpacked with dpkg -x, zub --version from there), and runs the whole test suite in
 # both builds.
@@ -21,6 +21,20 @@ bash scripts/check-layers.sh
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
+
+echo "== build without the window (the command line alone)"
+cmake -S . -B build-cli -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_WERROR=ON -DZUB_GUI=OFF \
+  -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-cli -j "$jobs"
+if ldd build-cli/zub | grep -i qt; then
+  echo "zub without the window links Qt"
+  exit 1
+fi
+tmp_chip=$(mktemp -d)
+build-cli/zub erase --port "sim:$tmp_chip/chip.bin" --type 24C02 --fill 0x5A
+build-cli/zub read --port "sim:$tmp_chip/chip.bin" --type 24C02 --format raw -o "$tmp_chip/chip.raw"
+build-cli/zub verify --port "sim:$tmp_chip/chip.bin" --type 24C02 "$tmp_chip/chip.raw"
+rm -rf "$tmp_chip"
 
 echo "== build with sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUB_WERROR=ON -DZUB_SANITIZE=ON >/dev/null
