@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what ZUB needs, builds it three times (plain, the command line alone without Qt, and
-# with AddressSanitizer and UndefinedBehaviorSanitizer), checks the formatting, gives the source text reader and the
-# Intel HEX and S-record readers a short fuzz run, builds the Debian package and checks it
+# with AddressSanitizer and UndefinedBehaviorSanitizer), checks the formatting, gives the source
+# text reader and the Intel HEX and S-record readers a short fuzz run, builds the Debian package and checks it
 # (lintian, unpacked with dpkg -x, zub --version from there), and runs the whole test suite in
 # both builds.
 set -euo pipefail
