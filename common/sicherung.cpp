@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/sicherung.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "common/crc32.h"
+#include "common/verzeichnis.h"
+
+namespace zub {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kEndung = ".bin";
+constexpr std::string_view kPortEndung = ".port";
+
+std::string zeit_text(std::time_t t) {
+  std::tm lokal{};
+  ::localtime_r(&t, &lokal);
+  char puffer[32];
+  std::strftime(puffer, sizeof puffer, "%Y-%m-%dT%H-%M-%S", &lokal);
+  return puffer;
+}
+
+// "2026-12-13T14-05-11_24C256_3fa9c1e2.bin" taken apart; nullopt for any other name.
+std::optional<Backup> aus_name(const fs::path& datei) {
+  const std::string name = datei.filename().string();
+  if (!name.ends_with(kEndung)) return std::nullopt;
+  const std::string kern = name.substr(0, name.size() - kEndung.size());
+  const std::size_t erstes = kern.find('_');
+  const std::size_t letztes = kern.rfind('_');
+  if (erstes != 19 || letztes == erstes || kern.size() - letztes - 1 != 8) return std::nullopt;
+  Backup b;
+  b.datei = datei;
+  b.zeit = kern.substr(0, erstes);
+  b.ic_typ = kern.substr(erstes + 1, letztes - erstes - 1);
+  const std::string crc = kern.substr(letztes + 1);
+  if (crc.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
+  b.crc = static_cast<uint32_t>(std::strtoul(crc.c_str(), nullptr, 16));
+  std::error_code ec;
+  b.bytes = fs::file_size(datei, ec);
+  if (ec) return std::nullopt;
+  std::string port;
+  fs::path port_datei = datei;
+  port_datei += kPortEndung;
+  if (datei_lesen(port_datei, port, nullptr, 4096)) {
+    while (!port.empty() && (port.back() == '\n' || port.back() == '\r'))
+      port.pop_back();
+    b.port = port;
+  }
+  return b;
+}
+
+bool gleicher_inhalt(const fs::path& datei, const std::string& bytes) {
+  std::string alt;
+  return datei_lesen(datei, alt, nullptr, bytes.size() + 1) && alt == bytes;
+}
+
+}  // namespace
+
+std::string crc_text(uint32_t crc) {
+  char puffer[9];
+  std::snprintf(puffer, sizeof puffer, "%08x", crc);
+  return puffer;
+}
+
+fs::path zustand_verzeichnis(const char* xdg_state_home, const char* home) {
+  // A relative XDG_STATE_HOME is invalid and ignored, as the XDG base directory rules say.
+  if (xdg_state_home && *xdg_state_home == '/') return fs::path(xdg_state_home) / "zub";
+  if (home && *home) return fs::path(home) / ".local" / "state" / "zub";
+  return {};
+}
+
+fs::path zustand_verzeichnis() {
+  return zustand_verzeichnis(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
+BackupStore BackupStore::standard() {
+  const fs::path zustand = zustand_verzeichnis();
+  return BackupStore(zustand.empty() ? fs::path() : zustand / "backups");
+}
+
+std::optional<Backup> BackupStore::behalten(const std::string& bytes, const std::string& ic_typ,
+                                            const std::string& port, std::time_t jetzt,
+                                            std::string& fehler) {
+  if (dir_.empty()) {
+    fehler = "Sicherung: weder XDG_STATE_HOME noch HOME nennt ein Verzeichnis";
+    return std::nullopt;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(dir_, ec)) {
+    fs::create_directories(dir_, ec);
+    if (ec) {
+      fehler = dir_.string() + ": " + fehlergrund(ec.value(), Zugriff::Schreiben);
+      return std::nullopt;
+    }
+    // A chip may hold codes and keys: its backups are the user's alone.
+    ::chmod(dir_.c_str(), 0700);
+  }
+  const uint32_t crc = crc32(bytes);
+  const fs::path datei =
+      dir_ / (zeit_text(jetzt) + "_" + ic_typ + "_" + crc_text(crc) + std::string(kEndung));
+  // The same content kept before: this name links to it, or, where the file system has no hard
+  // links, the older backup is the one.
+  std::optional<Backup> frueher;
+  for (const Backup& b : liste())
+    if (b.crc == crc && b.bytes == bytes.size() && gleicher_inhalt(b.datei, bytes)) {
+      frueher = b;
+      break;
+    }
+  if (frueher && frueher->datei != datei) {
+    if (::link(frueher->datei.c_str(), datei.c_str()) != 0 && errno != EEXIST) return frueher;
+  } else if (!frueher && !datei_atomar_schreiben(datei, bytes, &fehler)) {
+    return std::nullopt;
+  }
+  if (!port.empty()) {
+    fs::path port_datei = datei;
+    port_datei += kPortEndung;
+    // The port is a note beside the bytes: a backup whose note could not be written still is one.
+    std::string egal;
+    datei_atomar_schreiben(port_datei, port + "\n", &egal);
+  }
+  if (auto b = aus_name(datei)) return b;
+  fehler = datei.string() + ": " + fehlergrund(EIO, Zugriff::Schreiben);
+  return std::nullopt;
+}
+
+std::vector<Backup> BackupStore::liste() const {
+  std::vector<Backup> alle;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir_, ec), ende; !ec && it != ende; it.increment(ec))
+    if (auto b = aus_name(it->path())) alle.push_back(std::move(*b));
+  std::sort(alle.begin(), alle.end(), [](const Backup& a, const Backup& b) {
+    return a.datei.filename() > b.datei.filename();
+  });
+  return alle;
+}
+
+int BackupStore::ausduennen(std::size_t n, std::string& fehler) {
+  const std::vector<Backup> alle = liste();
+  int entfernt = 0;
+  for (std::size_t i = n; i < alle.size(); ++i) {
+    std::error_code ec;
+    fs::remove(alle[i].datei, ec);
+    if (ec) {
+      fehler = alle[i].datei.string() + ": " + fehlergrund(ec.value(), Zugriff::Schreiben);
+      return -1;
+    }
+    fs::path port_datei = alle[i].datei;
+    port_datei += kPortEndung;
+    fs::remove(port_datei, ec);
+    ++entfernt;
+  }
+  return entfernt;
+}
+
+}  // namespace zub
