@@ -174,11 +174,16 @@ bool SimulatedChip::receive(uint8_t b) {
       return true;
     }
     case Target::Word: {
+      // The datasheets define the address counter for a complete word address only. A chip of
+      // two word-address bytes that gets one and then a repeated start (a master that takes it
+      // for a one-byte type) is taken to keep its old counter: the address goes into the counter
+      // with its last byte. A one-byte type takes a second byte as data, into the page buffer,
+      // which a repeated start drops and a stop writes (the write cycle begins at the stop).
       const uint32_t shift = 8u * static_cast<uint32_t>(typ_->word_bytes - 1 - word_seen_);
-      if (word_seen_ == 0) counter_ = high_;
-      counter_ |= static_cast<uint32_t>(b) << shift;
+      if (word_seen_ == 0) word_address_ = high_;
+      word_address_ |= static_cast<uint32_t>(b) << shift;
       if (++word_seen_ == typ_->word_bytes) {
-        counter_ %= static_cast<uint32_t>(image_.size());
+        counter_ = word_address_ % static_cast<uint32_t>(image_.size());
         target_ = Target::Data;
       }
       return true;

@@ -97,6 +97,7 @@ class SimulatedChip {
   int word_seen_ = 0;                               // word address bytes of this transaction so far
   uint32_t high_ = 0;                               // address bits from the device address
   uint32_t counter_ = 0;                            // address counter
+  uint32_t word_address_ = 0;                       // the word address while it arrives
   std::vector<std::pair<uint32_t, uint8_t>> page_;  // data of a page write, awaiting the stop
   Clock::duration busy_until_{0};
   int served_ = 0;

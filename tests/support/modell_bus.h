@@ -60,12 +60,14 @@ class ModellBus final : public Bus {
   }
   std::size_t max_write() const override { return max_write_; }
   std::size_t max_read() const override { return max_read_; }
+  bool zero_length_writes() const override { return quick_; }
   Clock& clock() override { return clock_; }
 
   std::vector<std::string> verlauf;
   BusResult probe_;
   std::size_t max_write_ = 1u << 16;
   std::size_t max_read_ = 1u << 16;
+  bool quick_ = true;  // false: an adapter that sends no write of no data
 
  private:
   void tick() { clock_.advance(std::chrono::microseconds(90)); }

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Which chip is in the socket, found by reading alone: which addresses of the bus answer, whether
+// the chip takes one or two word-address bytes, and from where its content repeats or its
+// addresses fall silent (a chip ignores the address bits it does not have, so its cells appear
+// again one chip size further on).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bus/bus.h"
+#include "chips/ic_typen.h"
+
+namespace zub {
+
+// The seven-bit addresses from von to bis that acknowledge. A probe never writes a byte: the
+// device address alone where the adapter sends a write of no data (the quick command), else a
+// read of one byte, as i2cdetect chooses. fehler: an adapter fault that ended the scan (Done
+// otherwise).
+std::vector<uint8_t> bus_abtasten(Bus& bus, uint8_t von, uint8_t bis, BusResult& fehler);
+
+// What the answering addresses of a scan mean, in German, one line each (the EEPROM range, an
+// RTC beside it, ...).
+std::vector<std::string> abtastung_deuten(const std::vector<uint8_t>& antworten);
+
+struct Erkennung {
+  BusResult bus;                         // not ok: no chip answers, or the adapter failed
+  std::vector<uint8_t> antworten;        // addresses of the chip's group (0x50-0x57) that answer
+  int word_bytes = 0;                    // 1 or 2; 0 where reading cannot tell
+  std::vector<const IcTyp*> kandidaten;  // the types that fit what was read, smallest first
+  std::string beleg;                     // the evidence in German
+
+  bool sicher() const { return bus.ok() && kandidaten.size() == 1; }
+};
+
+// Reads a few short runs through both kinds of addressing and at the candidate sizes; writes
+// nothing. device_code: bits 7..4 of the device address (1010); chip_select: the levels of A2 A1
+// A0 on the types whose pins are address bits.
+Erkennung chip_erkennen(Bus& bus, uint8_t device_code = 0xA, uint8_t chip_select = 0);
+
+// "24C16, sicher" / "unsicher: 24C01, 24C02 bleiben" and the like, for the evidence line.
+std::string kandidaten_text(const std::vector<const IcTyp*>& kandidaten);
+
+}  // namespace zub
