@@ -142,15 +142,21 @@ void Main_Fenster::onLesen() {
   // The simulated chip takes the chosen type (a real one is whatever the user put in).
   hardware_->chip_waehlen(plan.IC_Typ);
   Lese_Daten daten;
-  const Ergebnis ergebnis = Chip_Lesen(*hardware_, plan, *fehleranzeige_, host, daten);
-  if (ergebnis == Ergebnis::KeinProgrammer) {
+  const OperationResult ergebnis = Chip_Lesen(*hardware_, plan, *fehleranzeige_, host, daten);
+  Ergebnis_Zeigen(ergebnis);
+  if (ergebnis.kind == OperationResult::Kind::NoAdapter) {
     Zeiger_Zurueck(true);
     Fortschritt_Verbergen();
     return;
   }
 
+  // The window looks for IC_Fehler only before a byte: a walk whose very last byte failed still
+  // brings its listing, with 0 there.
+  const bool letztes_byte =
+      ergebnis.kind == OperationResult::Kind::NoAnswer &&
+      ergebnis.address == static_cast<uint32_t>(ic_typ_plan(plan.IC_Typ).last_address());
   const auto datei = umgebung_.programm_verzeichnis / kLeseDatei;
-  if (ergebnis == Ergebnis::Fertig) {
+  if (ergebnis.ok() || letztes_byte) {
     const std::string listing = Listing_Schreiben(daten, plan.IC_Typ, modul_.Datenformat);
     std::string gelesen;
     if (!datei_atomar_schreiben(datei, listing)) {
@@ -226,11 +232,13 @@ void Main_Fenster::onBrennen() {
   Balken_Zeigen(meldung::kSchreiben, kRot);
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
   hardware_->chip_waehlen(plan.IC_Typ);
-  const Ergebnis ergebnis = Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten);
-  if (ergebnis == Ergebnis::Fertig && !fehleranzeige_->ic_fehler_visible() &&
+  const OperationResult ergebnis =
+      Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten);
+  Ergebnis_Zeigen(ergebnis);
+  if (ergebnis.ok() && !fehleranzeige_->ic_fehler_visible() &&
       !Pruefen_Nach_Brennen(plan, quelle.daten))
     return;
-  Zeiger_Zurueck(ergebnis == Ergebnis::KeinProgrammer);
+  Zeiger_Zurueck(ergebnis.kind == OperationResult::Kind::NoAdapter);
   Fortschritt_Verbergen();
 }
 
@@ -240,18 +248,38 @@ bool Main_Fenster::Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten
   Balken_Zeigen(meldung::kPruefen, kGruen);
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
   const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
-  const OperationResult pruefung =
+  return Ergebnis_Zeigen(
       Chip_Pruefen(*hardware_, plan, host,
-                   std::span<const uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes)));
-  if (pruefung.stopped) return true;
-  if (!pruefung.bus.ok()) {
-    fehleranzeige_->show_ic_fehler();
-    return true;
+                   std::span<const uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes))));
+}
+
+// What the window shows for the outcome of a device command: Fehler_Fenster for the adapter
+// (not found, or failed in a transfer), IC_Fehler for the chip, the message of a verify under the
+// bar. The walk has shown its error window at the byte already, and a window that is up is not
+// shown again. False when a difference is shown.
+bool Main_Fenster::Ergebnis_Zeigen(const OperationResult& ergebnis) {
+  using Kind = OperationResult::Kind;
+  switch (ergebnis.kind) {
+    case Kind::Done:
+    case Kind::Stopped:
+      return true;
+    case Kind::NoAdapter:
+    case Kind::AdapterFault:  // the adapter, not the chip: "Brenner nicht gefunden !"
+      if (!fehleranzeige_->fehler_fenster_visible()) fehleranzeige_->show_fehler_fenster();
+      return true;
+    case Kind::NoAckDevice:
+    case Kind::NoAckWord:
+    case Kind::NoAckData:
+    case Kind::TimedOut:
+    case Kind::NoAnswer:
+      if (!fehleranzeige_->ic_fehler_visible()) fehleranzeige_->show_ic_fehler();
+      return true;
+    case Kind::Differs:
+      break;
   }
-  if (pruefung.differing == 0) return true;
   Zeiger_Zurueck(false);
   Shape_Fortschritt->hide();
-  Label_Fortschritt->setText(QString::fromStdString(pruef_meldung(pruefung)));
+  Label_Fortschritt->setText(QString::fromStdString(pruef_meldung(ergebnis)));
   Label_Fortschritt->show();
   umgebung_.piepen();
   return false;

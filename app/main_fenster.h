@@ -31,8 +31,9 @@ class QPlainTextEdit;
 class QToolButton;
 
 namespace zub {
+struct OperationResult;
 struct QuelltextFehler;
-}
+}  // namespace zub
 
 namespace zub::app {
 
@@ -119,6 +120,7 @@ class Main_Fenster : public QWidget {
   // Around Read and Burn (app/befehle.cpp).
   class Befehl;  // the guard of a running command
   bool Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten);
+  bool Ergebnis_Zeigen(const OperationResult& ergebnis);
   void Fehler_Melden(const QuelltextFehler& fehler);
   void Zeiger_Sanduhr();
   void Zeiger_Zurueck(bool pfeil);  // the default pointer, or the arrow

@@ -56,65 +56,66 @@ std::string hex4(uint32_t a) {
   return text;
 }
 
-int kein_adapter(const Umgebung& env, const std::string& hinweis) {
-  env.err << meldung::kBrennerNichtGefunden << "\n";
+// The outcome of an operation as message and exit code. hinweis: why the adapter cannot be
+// reached, when it knows (a port that stopped answering), told after a failure of the chip.
+int melden(const OperationResult& r, const Umgebung& env, const std::string& hinweis) {
+  using Kind = OperationResult::Kind;
+  switch (r.kind) {
+    case Kind::Done:
+      return kOk;
+    case Kind::NoAdapter:
+      env.err << meldung::kBrennerNichtGefunden << "\n";
+      if (!r.reason.empty()) env.err << r.reason << "\n";
+      return kHardwareFehler;
+    case Kind::Differs:
+      env.err << pruef_meldung(r) << "\n";
+      return kNichtGehalten;
+    case Kind::NoAnswer:
+    case Kind::Stopped:
+      // The walk tells no more than that the chip failed.
+      env.err << meldung::kIcAntwortetNicht << "\n";
+      break;
+    case Kind::AdapterFault:
+      env.err << meldung::kAdapterMeldetFehler << "\n"
+              << "Adresse " << hex4(r.address) << ": " << beschreibung(r) << "\n";
+      break;
+    case Kind::NoAckDevice:
+    case Kind::NoAckWord:
+    case Kind::NoAckData:
+    case Kind::TimedOut:
+      env.err << meldung::kIcAntwortetNicht << "\n"
+              << "Adresse " << hex4(r.address) << ": " << beschreibung(r) << "\n";
+      break;
+  }
   if (!hinweis.empty()) env.err << hinweis << "\n";
   return kHardwareFehler;
-}
-
-// The outcome of an operation of whole transactions as message and exit code.
-int melden(const OperationResult& r, const Umgebung& env, const Hardware& hw) {
-  if (r.bus.kind == BusResult::Kind::NoAdapter) return kein_adapter(env, r.bus.reason);
-  if (!r.bus.ok()) {
-    env.err << meldung::kIcAntwortetNicht << "\n"
-            << "Adresse " << hex4(r.address) << ": " << beschreibung(r.bus) << "\n";
-    const std::string hinweis = hw.hinweis();
-    if (!hinweis.empty()) env.err << hinweis << "\n";
-    return kHardwareFehler;
-  }
-  if (r.differing > 0) {
-    env.err << pruef_meldung(r) << "\n";
-    return kNichtGehalten;
-  }
-  return kOk;
-}
-
-// The walk's outcome: the chip did not answer if IC_Fehler came up at any byte, also at the very
-// last one, after which the walk itself ends as complete: that must not pass for success.
-int melden(Ergebnis e, const Sitzung& s, const Umgebung& env) {
-  if (e == Ergebnis::KeinProgrammer) return kein_adapter(env, s.hw->hinweis());
-  if (e != Ergebnis::Fertig || s.fehler.ic_fehler_visible()) {
-    env.err << meldung::kIcAntwortetNicht << "\n";
-    const std::string hinweis = s.hw->hinweis();
-    if (!hinweis.empty()) env.err << hinweis << "\n";
-    return kHardwareFehler;
-  }
-  return kOk;
 }
 
 const IcTyp& typ_von(const Sitzung& s) {
   return ic_typ_plan(s.modul.IC_Typ);
 }
 
-// The chip on the session's bus, after a probe of the adapter; nullopt after the message.
-std::optional<ChipBus> chip_bus(const Optionen& o, const Umgebung& env, Sitzung& s, int& code) {
-  const BusResult probe = s.hw->bus().probe();
-  if (!probe.ok()) {
-    code = kein_adapter(env, probe.reason);
-    return std::nullopt;
+// The operation on the chip on the session's bus, after a probe of the adapter.
+template <class Op>
+OperationResult auf_chip(const Optionen& o, Sitzung& s, Op&& op) {
+  if (BusResult probe = s.hw->bus().probe(); !probe.ok()) {
+    OperationResult r;
+    r.kind = OperationResult::Kind::NoAdapter;
+    r.reason = std::move(probe.reason);
+    return r;
   }
-  code = kOk;
-  return ChipBus(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0),
-                 o.chip_select);
+  ChipBus chip(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0),
+               o.chip_select);
+  return op(chip);
 }
 
 int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
             std::span<const Bereich> bereiche) {
-  int code = kOk;
-  std::optional<ChipBus> chip = chip_bus(o, env, s, code);
-  if (!chip) return code;
-  Fortschritt host(env, meldung::kPruefen);
-  return melden(Chip_Pruefen(*chip, host, bild, bereiche), env, *s.hw);
+  const OperationResult r = auf_chip(o, s, [&](ChipBus& chip) {
+    Fortschritt host(env, meldung::kPruefen);
+    return Chip_Pruefen(chip, host, bild, bereiche);
+  });
+  return melden(r, env, s.hw->hinweis());
 }
 
 int brennen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
@@ -122,19 +123,19 @@ int brennen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const 
   if (o.byte_writes && !o.patch && s.hw->programmer()) {
     Brenn_Daten daten{};
     std::copy_n(bild.begin(), std::min(bild.size(), daten.size()), daten.begin());
-    int code = kOk;
+    OperationResult r;
     {
       Fortschritt host(env, meldung::kSchreiben);
-      code = melden(Chip_Brennen(*s.hw, s.modul, s.fehler, host, daten), s, env);
+      r = Chip_Brennen(*s.hw, s.modul, s.fehler, host, daten);
     }
-    if (code != kOk || o.no_verify) return code;
+    if (!r.ok() || o.no_verify) return melden(r, env, s.hw->hinweis());
     return pruefen(o, env, s, bild, bereiche);
   }
-  int code = kOk;
-  std::optional<ChipBus> chip = chip_bus(o, env, s, code);
-  if (!chip) return code;
-  Fortschritt host(env, meldung::kSchreiben);
-  return melden(fast_burn(*chip, host, bild, bereiche, !o.no_verify), env, *s.hw);
+  const OperationResult r = auf_chip(o, s, [&](ChipBus& chip) {
+    Fortschritt host(env, meldung::kSchreiben);
+    return fast_burn(chip, host, bild, !o.no_verify, bereiche);
+  });
+  return melden(r, env, s.hw->hinweis());
 }
 
 // The addresses a command writes or compares: all of the chip, or those the file names for
@@ -184,19 +185,18 @@ int mit_port(const Optionen& o, const Umgebung& env, Kern&& kern) {
 int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   const IcTyp& typ = typ_von(s);
   Lese_Daten daten{};
-  int code = kOk;
+  OperationResult r;
   if (o.byte_reads && s.hw->programmer()) {
     Fortschritt host(env, meldung::kLesen);
-    code = melden(Chip_Lesen(*s.hw, s.modul, s.fehler, host, daten), s, env);
+    r = Chip_Lesen(*s.hw, s.modul, s.fehler, host, daten);
   } else {
-    std::optional<ChipBus> chip = chip_bus(o, env, s, code);
-    if (!chip) return code;
-    Fortschritt host(env, meldung::kLesen);
-    code = melden(fast_read(*chip, host,
-                            std::span<uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes))),
-                  env, *s.hw);
+    r = auf_chip(o, s, [&](ChipBus& chip) {
+      Fortschritt host(env, meldung::kLesen);
+      return fast_read(chip, host,
+                       std::span<uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes)));
+    });
   }
-  if (code != kOk) return code;
+  if (const int code = melden(r, env, s.hw->hinweis()); code != kOk) return code;
 
   const std::string listing = Daten_Schreiben(
       std::span<const uint8_t>(daten.data(), static_cast<size_t>(typ.bytes)),

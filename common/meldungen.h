@@ -96,6 +96,8 @@ inline constexpr std::string_view kKeineQuittungWort = "keine Quittung auf die W
 inline constexpr std::string_view kKeineQuittungDaten = "keine Quittung auf Datenbyte";  // + " k"
 inline constexpr std::string_view kSchreibzyklusEndetNicht = "der Schreibzyklus endet nicht";
 inline constexpr std::string_view kAdapterFehler = "Fehler des Adapters";
+// The command line's first line for an adapter that failed in a transfer (not a missing chip).
+inline constexpr std::string_view kAdapterMeldetFehler = "Der Adapter meldet einen Fehler !";
 
 // The simulated chip's image file (backend "sim:IMAGE"); the file name goes in front.
 inline constexpr std::string_view kAbbildNichtLesbar =

@@ -15,34 +15,43 @@ namespace zub {
 
 namespace {
 
+OperationResult ergebnis(OperationResult::Kind kind, uint32_t address = 0) {
+  OperationResult o;
+  o.kind = kind;
+  o.address = address;
+  return o;
+}
+
 // The walk both commands make over the chip: block by block, offset by offset, with the check of
 // IC_Fehler, the bar and the yield before each byte. A window left open from an earlier command
-// stops the walk before its first byte.
+// stops the walk before its first byte. A byte that fails shows IC_Fehler as it happens; the walk
+// ends there, also at the very last byte.
 template <typename ByteFn>
-Ergebnis Chip_Durchlaufen(const ZUB_Modul& modul, ErrorWindows& fehler, OperationHost& host,
-                          ByteFn&& byte) {
+OperationResult Chip_Durchlaufen(const ZUB_Modul& modul, ErrorWindows& fehler, OperationHost& host,
+                                 ByteFn&& byte) {
+  using Kind = OperationResult::Kind;
   const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
+  if (fehler.ic_fehler_visible()) return ergebnis(Kind::NoAnswer);
   for (int k = 0; k < typ.blocks; ++k) {
     const BlockBits bits = block_bits(k);
     for (int i = 0; i < typ.block_bytes(); ++i) {
-      if (fehler.ic_fehler_visible()) return Ergebnis::IcFehler;
       host.progress(fortschritt_breite(typ, k, i));
-      if (!host.yield()) return Ergebnis::Abgebrochen;
+      if (!host.yield()) return ergebnis(Kind::Stopped);
       byte(k, i, bits);
+      if (fehler.ic_fehler_visible())
+        return ergebnis(Kind::NoAnswer, static_cast<uint32_t>(k * 256 + i));
     }
   }
-  // The chip may have failed at its very last byte: there is no further check for the window,
-  // as in the Read and Burn handlers. The caller asks ic_fehler_visible() itself.
-  return Ergebnis::Fertig;
+  return {};
 }
 
 }  // namespace
 
-Ergebnis Chip_Lesen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
-                    OperationHost& host, Lese_Daten& daten) {
+OperationResult Chip_Lesen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
+                           OperationHost& host, Lese_Daten& daten) {
   daten.fill(0);
   programmer.Programmer_Pruefen();
-  if (fehler.fehler_fenster_visible()) return Ergebnis::KeinProgrammer;
+  if (fehler.fehler_fenster_visible()) return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
   return Chip_Durchlaufen(modul, fehler, host, [&](int k, int i, BlockBits bits) {
     // The offset within the block goes out as the word address; the block bits select the block.
@@ -50,10 +59,10 @@ Ergebnis Chip_Lesen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows
   });
 }
 
-Ergebnis Chip_Brennen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
-                      OperationHost& host, const Brenn_Daten& daten) {
+OperationResult Chip_Brennen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
+                             OperationHost& host, const Brenn_Daten& daten) {
   programmer.Programmer_Pruefen();
-  if (fehler.fehler_fenster_visible()) return Ergebnis::KeinProgrammer;
+  if (fehler.fehler_fenster_visible()) return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
   return Chip_Durchlaufen(modul, fehler, host, [&](int k, int i, BlockBits bits) {
     const int adresse = k * 256 + i;
@@ -72,16 +81,41 @@ double breite(std::size_t done, std::size_t total) {
   return total == 0 ? 4096.0 : 4096.0 * static_cast<double>(done) / static_cast<double>(total);
 }
 
+// What a failed transfer at address means for the operation.
 OperationResult bus_fehler(BusResult r, uint32_t address) {
+  using Kind = OperationResult::Kind;
   OperationResult o;
-  o.bus = std::move(r);
   o.address = address;
+  switch (r.kind) {
+    case BusResult::Kind::Done:
+      return {};
+    case BusResult::Kind::NoAdapter:
+      o.kind = Kind::NoAdapter;
+      break;
+    case BusResult::Kind::NoAckDevice:
+      o.kind = Kind::NoAckDevice;
+      break;
+    case BusResult::Kind::NoAckWord:
+      o.kind = Kind::NoAckWord;
+      break;
+    case BusResult::Kind::NoAckData:
+      o.kind = Kind::NoAckData;
+      o.byte = r.byte;
+      break;
+    case BusResult::Kind::TimedOut:
+      o.kind = Kind::TimedOut;
+      break;
+    case BusResult::Kind::Failed:
+      o.kind = Kind::AdapterFault;
+      break;
+  }
+  o.reason = std::move(r.reason);
   return o;
 }
 
 OperationResult gestoppt() {
   OperationResult o;
-  o.stopped = true;
+  o.kind = OperationResult::Kind::Stopped;
   return o;
 }
 
@@ -111,13 +145,22 @@ void vergleichen(std::span<const uint8_t> image, std::span<const uint8_t> gelese
 OperationResult mit_unterschieden(std::span<const uint8_t> image, const std::vector<uint32_t>& diff,
                                   const std::vector<uint8_t>& gelesen) {
   OperationResult o;
+  if (diff.empty()) return o;
+  o.kind = OperationResult::Kind::Differs;
   o.differing = diff.size();
-  if (!diff.empty()) {
-    o.first = diff.front();
-    o.expected = image[o.first];
-    o.found = gelesen[o.first];
-  }
+  o.address = diff.front();
+  o.expected = image[o.address];
+  o.found = gelesen[o.address];
   return o;
+}
+
+// Ranges as given, or the whole image for none.
+template <class Fn>
+OperationResult mit_bereichen(std::span<const uint8_t> image, std::span<const Bereich> bereiche,
+                              Fn&& fn) {
+  if (!bereiche.empty()) return fn(bereiche);
+  const Bereich alles{0, static_cast<uint32_t>(image.size())};
+  return fn(std::span<const Bereich>(&alles, 1));
 }
 
 }  // namespace
@@ -178,7 +221,7 @@ OperationResult lesen_und_vergleichen(ChipBus& chip, OperationHost& host,
                                       std::span<const Bereich> bereiche,
                                       std::vector<uint8_t>& gelesen, std::vector<uint32_t>& diff) {
   OperationResult o = bereiche_lesen(chip, host, bereiche, gelesen);
-  if (!o.bus.ok() || o.stopped) return o;
+  if (!o.ok()) return o;
   for (const Bereich& b : bereiche)
     vergleichen(image, std::span<const uint8_t>(gelesen).subspan(b.anfang, b.anzahl), b.anfang,
                 diff);
@@ -192,25 +235,22 @@ OperationResult fast_read(ChipBus& chip, OperationHost& host, std::span<uint8_t>
   return bereiche_lesen(chip, host, {&alles, 1}, out);
 }
 
-OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
-                             std::span<const Bereich> bereiche) {
+namespace {
+
+OperationResult pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
+                        std::span<const Bereich> bereiche) {
   // Right after a burn the chip may still be in its last write cycle. A chip that never answers
   // shows in the read that follows.
   chip.wait_ready(0);
   std::vector<uint8_t> gelesen(image.size());
   std::vector<uint32_t> diff;
   OperationResult o = lesen_und_vergleichen(chip, host, image, bereiche, gelesen, diff);
-  if (!o.bus.ok() || o.stopped) return o;
+  if (!o.ok()) return o;
   return mit_unterschieden(image, diff, gelesen);
 }
 
-OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image) {
-  const Bereich alles{0, static_cast<uint32_t>(image.size())};
-  return Chip_Pruefen(chip, host, image, {&alles, 1});
-}
-
-OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
-                          std::span<const Bereich> bereiche, bool verify) {
+OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
+                        std::span<const Bereich> bereiche, bool verify) {
   const auto page = static_cast<std::size_t>(chip.page_size());
   const std::size_t total = bytes_in(bereiche);
   std::size_t done = 0;
@@ -232,7 +272,7 @@ OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const ui
   std::vector<uint8_t> gelesen(image.size());
   std::vector<uint32_t> diff;
   OperationResult o = lesen_und_vergleichen(chip, host, image, bereiche, gelesen, diff);
-  if (!o.bus.ok() || o.stopped) return o;
+  if (!o.ok()) return o;
 
   // A chip with smaller pages than its row says rolls a page write over onto the start of its
   // own page: the differing pages go again in halves, down to single bytes, and nothing outside
@@ -264,10 +304,19 @@ OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const ui
   return mit_unterschieden(image, diff, gelesen);
 }
 
+}  // namespace
+
+OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
+                             std::span<const Bereich> bereiche) {
+  return mit_bereichen(image, bereiche,
+                       [&](std::span<const Bereich> b) { return pruefen(chip, host, image, b); });
+}
+
 OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
-                          bool verify) {
-  const Bereich alles{0, static_cast<uint32_t>(image.size())};
-  return fast_burn(chip, host, image, {&alles, 1}, verify);
+                          bool verify, std::span<const Bereich> bereiche) {
+  return mit_bereichen(image, bereiche, [&](std::span<const Bereich> b) {
+    return brennen(chip, host, image, b, verify);
+  });
 }
 
 OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
@@ -280,9 +329,35 @@ OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, Operati
 
 std::string pruef_meldung(const OperationResult& r) {
   char text[160];
-  std::snprintf(text, sizeof text, std::string(meldung::kPruefFehler).c_str(), r.first,
+  std::snprintf(text, sizeof text, std::string(meldung::kPruefFehler).c_str(), r.address,
                 static_cast<unsigned>(r.expected), static_cast<unsigned>(r.found), r.differing);
   return text;
+}
+
+std::string beschreibung(const OperationResult& r) {
+  using Kind = OperationResult::Kind;
+  switch (r.kind) {
+    case Kind::Done:
+    case Kind::Stopped:
+      return {};
+    case Kind::NoAdapter:
+      return r.reason.empty() ? std::string(meldung::kKeinAdapter) : r.reason;
+    case Kind::NoAckDevice:
+      return std::string(meldung::kKeineQuittungGeraet);
+    case Kind::NoAckWord:
+      return std::string(meldung::kKeineQuittungWort);
+    case Kind::NoAckData:
+      return std::string(meldung::kKeineQuittungDaten) + " " + std::to_string(r.byte);
+    case Kind::TimedOut:
+      return std::string(meldung::kSchreibzyklusEndetNicht);
+    case Kind::NoAnswer:
+      return std::string(meldung::kIcAntwortetNicht);
+    case Kind::Differs:
+      return pruef_meldung(r);
+    case Kind::AdapterFault:
+      return r.reason.empty() ? std::string(meldung::kAdapterFehler) : r.reason;
+  }
+  return {};
 }
 
 namespace {
@@ -294,44 +369,42 @@ Programmer* walk_programmer(Hardware& hardware, const ZUB_Modul& modul) {
 }
 
 // The window's command by whole transactions, on an adapter without the bit-level walk or for a
-// larger chip: its failures show the same error windows as the walk's.
+// larger chip.
 template <class Op>
-Ergebnis ueber_bus(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                   OperationHost& host, Op&& op) {
-  if (!hardware.bus().probe().ok()) {
-    fehler.show_fehler_fenster();
-    return Ergebnis::KeinProgrammer;
-  }
+OperationResult ueber_bus(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+                          Op&& op) {
+  BusResult probe = hardware.bus().probe();
+  if (!probe.ok()) return bus_fehler(std::move(probe), 0);
   host.begin();
   const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
   ChipBus chip(hardware.bus(), typ, modul.device_code());
-  const OperationResult o = op(chip, static_cast<std::size_t>(typ.bytes));
-  if (o.stopped) return Ergebnis::Abgebrochen;
-  if (!o.bus.ok()) {
-    fehler.show_ic_fehler();
-    return Ergebnis::IcFehler;
-  }
-  return Ergebnis::Fertig;
+  return op(chip, static_cast<std::size_t>(typ.bytes));
+}
+
+// The walk's probe knows no reason; the adapter may.
+OperationResult mit_hinweis(OperationResult o, const Hardware& hardware) {
+  if (o.kind == OperationResult::Kind::NoAdapter) o.reason = hardware.hinweis();
+  return o;
 }
 
 }  // namespace
 
-Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                    OperationHost& host, Lese_Daten& daten) {
+OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
+                           OperationHost& host, Lese_Daten& daten) {
   if (Programmer* p = walk_programmer(hardware, modul))
-    return Chip_Lesen(*p, modul, fehler, host, daten);
+    return mit_hinweis(Chip_Lesen(*p, modul, fehler, host, daten), hardware);
   daten.fill(0);
-  return ueber_bus(hardware, modul, fehler, host, [&](ChipBus& chip, std::size_t bytes) {
+  return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
     return fast_read(chip, host, std::span<uint8_t>(daten.data(), bytes));
   });
 }
 
-Ergebnis Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                      OperationHost& host, const Brenn_Daten& daten) {
+OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
+                             OperationHost& host, const Brenn_Daten& daten) {
   if (Programmer* p = walk_programmer(hardware, modul))
-    return Chip_Brennen(*p, modul, fehler, host, daten);
+    return mit_hinweis(Chip_Brennen(*p, modul, fehler, host, daten), hardware);
   // The window verifies after the burn itself.
-  return ueber_bus(hardware, modul, fehler, host, [&](ChipBus& chip, std::size_t bytes) {
+  return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
     return fast_burn(chip, host, std::span<const uint8_t>(daten.data(), bytes), false);
   });
 }

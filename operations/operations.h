@@ -42,66 +42,72 @@ class StillerHost final : public OperationHost {
   bool yield() override { return true; }
 };
 
-enum class Ergebnis {
-  Fertig,          // every byte read or written
-  KeinProgrammer,  // Fehler_Fenster visible after the probe
-  IcFehler,        // IC_Fehler visible before a byte: stopped
-  Abgebrochen,     // the host asked to stop
+// What a device operation ended with: done, or the one thing that failed. The window and the
+// command line each turn it into what they show in one place.
+struct OperationResult {
+  enum class Kind {
+    Done,          // every byte read, written or compared
+    NoAdapter,     // the probe found no adapter; reason says why where the adapter knows
+    NoAckDevice,   // the device address was not acknowledged, at address
+    NoAckWord,     // a word address byte of the transfer at address was not acknowledged
+    NoAckData,     // data byte `byte` of the write at address was not acknowledged
+    TimedOut,      // the write cycle at address did not end in time
+    NoAnswer,      // the walk's byte at address failed: IC_Fehler is up, the walk tells no more
+    Differs,       // the chip does not hold the image: first difference at address, `differing`
+    Stopped,       // the host asked to stop
+    AdapterFault,  // the adapter failed; reason is the system's
+  };
+  Kind kind = Kind::Done;
+  uint32_t address = 0;
+  int byte = 0;
+  std::string reason;
+  // Differs: the byte expected and the byte found at address, and how many bytes differ.
+  uint8_t expected = 0;
+  uint8_t found = 0;
+  std::size_t differing = 0;
+
+  bool ok() const { return kind == Kind::Done; }
 };
 
 using Lese_Daten = FixedBytes<kMaxBytes + 1>;
 
 // Probe, then read every byte of the chip type modul.IC_Typ (an unknown type as a 24C01) into
-// daten (zero-filled first).
-Ergebnis Chip_Lesen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
-                    OperationHost& host, Lese_Daten& daten);
+// daten (zero-filled first); a byte the chip did not give stays 0, and the walk ends there with
+// NoAnswer at its address.
+OperationResult Chip_Lesen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
+                           OperationHost& host, Lese_Daten& daten);
 
 // Probe, then write every byte of the chip type modul.IC_Typ from daten.
-Ergebnis Chip_Brennen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
-                      OperationHost& host, const Brenn_Daten& daten);
+OperationResult Chip_Brennen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
+                             OperationHost& host, const Brenn_Daten& daten);
 
 // The same on the window's hardware: the walk for the types of one word address byte where the
-// adapter has a programmer, else the fast read and burn, whose failures show the same error
-// windows.
-Ergebnis Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                    OperationHost& host, Lese_Daten& daten);
-Ergebnis Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                      OperationHost& host, const Brenn_Daten& daten);
-
-// What an operation of whole transactions ended with.
-struct OperationResult {
-  BusResult bus;  // not ok: the adapter or the chip failed, at address
-  uint32_t address = 0;
-  bool stopped = false;  // the host asked to stop
-  // Verify: the bytes the chip does not hold, and the first of them.
-  std::size_t differing = 0;
-  uint32_t first = 0;
-  uint8_t expected = 0;
-  uint8_t found = 0;
-
-  bool ok() const { return bus.ok() && !stopped && differing == 0; }
-};
+// adapter has a programmer, else the fast read and burn. The walk shows the error windows at the
+// byte that fails; a failure of the fast read or burn is left to the caller to show.
+OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
+                           OperationHost& host, Lese_Daten& daten);
+OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
+                             OperationHost& host, const Brenn_Daten& daten);
 
 // The message of a verify that found differences: the first differing address in hexadecimal,
 // the byte expected and the byte found, and how many bytes differ.
 std::string pruef_meldung(const OperationResult& r);
+// The German text of a failure of the chip or the adapter (the address aside), for messages.
+std::string beschreibung(const OperationResult& r);
 
 // Sequential reads of the whole span from address 0, a transaction per 256-byte block, progress
 // and a yield per block.
 OperationResult fast_read(ChipBus& chip, OperationHost& host, std::span<uint8_t> out);
-// Reads the chip back and compares it with image (from address 0), the whole chip or the ranges
-// given.
-OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image);
+// Reads the chip back and compares it with image (from address 0): the ranges given, or, with
+// none, the whole image.
 OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
-                             std::span<const Bereich> bereiche);
+                             std::span<const Bereich> bereiche = {});
 // Page writes that never cross a page, each followed by acknowledge polling; with verify, the
 // chip is read back, and the pages that differ are written again with half the page size, down to
-// single bytes, and verified again: only what then still differs is reported.
+// single bytes, and verified again: only what then still differs is reported. With ranges given
+// (a patch), nothing outside them is written; with none, the whole image is.
 OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
-                          bool verify = true);
-// The same for the ranges given only (a patch): nothing outside them is written.
-OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
-                          std::span<const Bereich> bereiche, bool verify);
+                          bool verify = true, std::span<const Bereich> bereiche = {});
 // The window's check after a Burn, on its hardware: probe, then Chip_Pruefen of the type's bytes.
 OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
                              std::span<const uint8_t> image);

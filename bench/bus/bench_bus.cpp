@@ -86,12 +86,11 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   double c0 = cpu_s();
   auto t0 = std::chrono::steady_clock::now();
   auto n0 = p.nominal_wait();
-  const Ergebnis eb = Chip_Brennen(p, modul, fehler, host, bild);
+  const OperationResult eb = Chip_Brennen(p, modul, fehler, host, bild);
   auto t1 = std::chrono::steady_clock::now();
   brennen = {std::chrono::duration<double>(t1 - t0).count(),
              std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0,
-             zaehler.zugriffe,
-             eb == Ergebnis::Fertig && !fehler.ic_fehler && adapter.chip().image() == m};
+             zaehler.zugriffe, eb.ok() && !fehler.ic_fehler && adapter.chip().image() == m};
 
   // The last write cycle ends before the read begins.
   p.Warte_Mikrosekunden(6000);
@@ -100,12 +99,12 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   c0 = cpu_s();
   t0 = std::chrono::steady_clock::now();
   n0 = p.nominal_wait();
-  const Ergebnis el = Chip_Lesen(p, modul, fehler, host, daten);
+  const OperationResult el = Chip_Lesen(p, modul, fehler, host, daten);
   t1 = std::chrono::steady_clock::now();
-  lesen = {
-      std::chrono::duration<double>(t1 - t0).count(),
-      std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0, zaehler.zugriffe,
-      el == Ergebnis::Fertig && !fehler.ic_fehler && std::equal(m.begin(), m.end(), daten.begin())};
+  lesen = {std::chrono::duration<double>(t1 - t0).count(),
+           std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0,
+           zaehler.zugriffe,
+           el.ok() && !fehler.ic_fehler && std::equal(m.begin(), m.end(), daten.begin())};
 }
 
 // The fast burn with verify, then the fast read, by whole transactions on the bit-banged bus.

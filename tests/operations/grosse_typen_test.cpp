@@ -222,7 +222,7 @@ TEST_P(Seiten, BurnAndReadTheWholeChip) {
   ChipBus chip = s.chip();
   const std::vector<uint8_t> bild = zufall(static_cast<size_t>(ic_typ_plan(typ).bytes), 7);
   const OperationResult b = fast_burn(chip, s.host, bild);
-  ASSERT_TRUE(b.ok()) << beschreibung(b.bus) << " differing " << b.differing;
+  ASSERT_TRUE(b.ok()) << beschreibung(b) << " differing " << b.differing;
   EXPECT_EQ(s.sim->chip().image(), bild);
   s.uhr.advance(milliseconds(5));
   std::vector<uint8_t> gelesen(bild.size());
@@ -258,7 +258,7 @@ TEST(FensterOperationen, The24C512IsReadAndBurntWithWholeTransactions) {
   Brenn_Daten daten;
   std::copy(bild.begin(), bild.end(), daten.begin());
   Host brennen;
-  ASSERT_EQ(Chip_Brennen(*s.hw, s.modul, s.fehler, brennen, daten), Ergebnis::Fertig);
+  ASSERT_TRUE(Chip_Brennen(*s.hw, s.modul, s.fehler, brennen, daten).ok());
   EXPECT_TRUE(brennen.begonnen);
   EXPECT_EQ(s.sim->chip().image(), bild);
   EXPECT_GE(brennen.yields, 65536 / 128);
@@ -271,7 +271,7 @@ TEST(FensterOperationen, The24C512IsReadAndBurntWithWholeTransactions) {
   s.sim->clear_trace();
   Host lesen;
   Lese_Daten gelesen;
-  ASSERT_EQ(Chip_Lesen(*s.hw, s.modul, s.fehler, lesen, gelesen), Ergebnis::Fertig);
+  ASSERT_TRUE(Chip_Lesen(*s.hw, s.modul, s.fehler, lesen, gelesen).ok());
   EXPECT_FALSE(s.fehler.ic_fehler);
   EXPECT_TRUE(std::equal(bild.begin(), bild.end(), gelesen.begin()));
   EXPECT_GE(lesen.yields, 65536 / 256);
@@ -284,14 +284,18 @@ TEST(FensterOperationen, The24C512IsReadAndBurntWithWholeTransactions) {
   EXPECT_EQ(a[1].bytes.size(), 257u);
 }
 
-TEST(FensterOperationen, AChipThatStopsAnsweringShowsIcFehler) {
+// By whole transactions the result says where the chip stopped answering; the window shows
+// IC_Fehler for it (app/), the operation leaves the error windows alone.
+TEST(FensterOperationen, AChipThatStopsAnsweringIsTold) {
   SimOptions opt;
   opt.dead_after_bytes = 1000;
   Sockel s("24C64", opt);
   Host host;
   Lese_Daten gelesen;
-  EXPECT_EQ(Chip_Lesen(*s.hw, s.modul, s.fehler, host, gelesen), Ergebnis::IcFehler);
-  EXPECT_TRUE(s.fehler.ic_fehler);
+  const OperationResult r = Chip_Lesen(*s.hw, s.modul, s.fehler, host, gelesen);
+  EXPECT_EQ(r.kind, OperationResult::Kind::NoAckDevice);
+  EXPECT_EQ(r.address, 0x0400u);
+  EXPECT_FALSE(s.fehler.ic_fehler);
 }
 
 // The simulated socket takes the chip the user chose: a smaller image grows with 0xFF and the

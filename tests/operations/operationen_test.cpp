@@ -108,13 +108,13 @@ TEST(Pollen, BoundedByTime) {
   Aufbau a(typ("24C02"), o);
   const auto start = a.uhr.now();
   const OperationResult r = fast_burn(a.chip_bus, a.host, muster(256));
-  EXPECT_EQ(r.bus.kind, BusResult::Kind::TimedOut);
+  EXPECT_EQ(r.kind, OperationResult::Kind::TimedOut);
   EXPECT_EQ(r.address, 0u);
   const auto dauer = a.uhr.now() - start;
   // The page write itself takes under a millisecond; the polls end at the first after 25 ms.
   EXPECT_GE(dauer, milliseconds(25));
   EXPECT_LT(dauer, milliseconds(27));
-  EXPECT_EQ(beschreibung(r.bus), meldung::kSchreibzyklusEndetNicht);
+  EXPECT_EQ(beschreibung(r), meldung::kSchreibzyklusEndetNicht);
 }
 
 TEST(Pollen, WaitsOutTheWriteCycleOnly) {
@@ -175,15 +175,15 @@ TEST(Ergebnisse, NoChipAndAChipThatStopsAnswering) {
   Aufbau a(typ("24C02"), ohne);
   std::vector<uint8_t> aus(256);
   OperationResult r = fast_read(a.chip_bus, a.host, aus);
-  EXPECT_EQ(r.bus.kind, BusResult::Kind::NoAckDevice);
+  EXPECT_EQ(r.kind, OperationResult::Kind::NoAckDevice);
 
   SimOptions tot;
   tot.dead_after_bytes = 20;
   Aufbau b(typ("24C02"), tot);
   r = fast_burn(b.chip_bus, b.host, muster(256));
-  EXPECT_EQ(r.bus.kind, BusResult::Kind::NoAckData);
+  EXPECT_EQ(r.kind, OperationResult::Kind::NoAckData);
   EXPECT_EQ(r.address, 16u);
-  EXPECT_EQ(r.bus.byte, 4);
+  EXPECT_EQ(r.byte, 4);
   // What the chip took before it failed stays.
   const auto bild = muster(256);
   EXPECT_TRUE(std::equal(bild.begin(), bild.begin() + 20, b.chip.image().begin()));
@@ -196,8 +196,9 @@ TEST(Pruefen, NamesTheFirstDifferenceAndTheCount) {
   bild[0x21] = 0x41;
   bild[0x7F] = 0x00;
   const OperationResult r = Chip_Pruefen(a.chip_bus, a.host, bild);
+  EXPECT_EQ(r.kind, OperationResult::Kind::Differs);
   EXPECT_EQ(r.differing, 2u);
-  EXPECT_EQ(r.first, 0x21u);
+  EXPECT_EQ(r.address, 0x21u);
   EXPECT_EQ(r.expected, 0x41);
   EXPECT_EQ(r.found, 0xFF);
   EXPECT_EQ(pruef_meldung(r),
@@ -225,9 +226,9 @@ INSTANTIATE_TEST_SUITE_P(Typen, Halbieren, ::testing::Values("24C01", "24C02", "
 TEST(Halbieren, AWriteProtectedChipStaysAnError) {
   Aufbau a(typ("24C02"), mit(std::nullopt, true));
   const OperationResult r = fast_burn(a.chip_bus, a.host, muster(256));
-  EXPECT_TRUE(r.bus.ok());
+  EXPECT_EQ(r.kind, OperationResult::Kind::Differs);
   EXPECT_EQ(r.differing, 255u);  // one byte of the pattern is 0xFF
-  EXPECT_EQ(r.first, 0u);
+  EXPECT_EQ(r.address, 0u);
   EXPECT_EQ(r.expected, 7);
   EXPECT_EQ(r.found, 0xFF);
   EXPECT_EQ(a.chip.image(), std::vector<uint8_t>(256, 0xFF));

@@ -23,6 +23,7 @@ namespace {
 
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
+using Kind = OperationResult::Kind;
 
 // Every byte value but 10 and 13, which an ASCII listing puts as line breaks between its quotes
 // (the reader cannot take those back); the bus sees the rest of the range.
@@ -64,8 +65,8 @@ struct Aufbau {
     fehler.ruhe = &p;
   }
 
-  Ergebnis lesen() { return Chip_Lesen(p, modul, fehler, host, daten); }
-  Ergebnis brennen(const std::vector<uint8_t>& bild) {
+  OperationResult lesen() { return Chip_Lesen(p, modul, fehler, host, daten); }
+  OperationResult brennen(const std::vector<uint8_t>& bild) {
     Brenn_Daten b{};
     std::copy(bild.begin(), bild.end(), b.begin());
     return Chip_Brennen(p, modul, fehler, host, b);
@@ -96,7 +97,7 @@ TEST_P(JederTyp, BurnThenReadBackThroughTheBus) {
   const std::vector<uint8_t> bild = muster(n, static_cast<unsigned>(n));
   Aufbau a(std::vector<uint8_t>(n, 0xFF), std::string(typ.name));
 
-  ASSERT_EQ(a.brennen(bild), Ergebnis::Fertig);
+  ASSERT_EQ(a.brennen(bild).kind, Kind::Done);
   EXPECT_FALSE(a.fehler.ic_fehler);
   EXPECT_EQ(a.adapter.chip().image(), bild);
   EXPECT_TRUE(a.host.begonnen);
@@ -128,7 +129,7 @@ TEST_P(JederTyp, BurnThenReadBackThroughTheBus) {
   a.uhr.advance(milliseconds(5));
   a.adapter.clear_trace();
   a.host = Host{};
-  ASSERT_EQ(a.lesen(), Ergebnis::Fertig);
+  ASSERT_EQ(a.lesen().kind, Kind::Done);
   EXPECT_FALSE(a.fehler.ic_fehler);
   EXPECT_EQ(a.gelesen(n), bild);
   EXPECT_TRUE(std::all_of(a.daten.begin() + static_cast<long>(n), a.daten.end(),
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Bus, JederTyp, ::testing::ValuesIn(walk_typen()),
 
 TEST(Operationen, The24C16IsWalkedInEightBlocksWithTheirBlockBits) {
   Aufbau a(std::vector<uint8_t>(2048, 0xFF), "24C16");
-  ASSERT_EQ(a.lesen(), Ergebnis::Fertig);
+  ASSERT_EQ(a.lesen().kind, Kind::Done);
   const Lese_Spur l = lese_spur(a.adapter.trace());
   ASSERT_EQ(l.lesen.size(), 2048u);
   std::vector<uint8_t> bloecke;
@@ -186,7 +187,7 @@ TEST(Operationen, The24C16IsWalkedInEightBlocksWithTheirBlockBits) {
 
 TEST(Operationen, ProgressOfTheTwoBlockChip) {
   Aufbau a(std::vector<uint8_t>(512, 0), "24C04");
-  ASSERT_EQ(a.lesen(), Ergebnis::Fertig);
+  ASSERT_EQ(a.lesen().kind, Kind::Done);
   EXPECT_EQ(a.host.breiten[255], 2048.0);
   EXPECT_EQ(a.host.breiten[256], 2048.0);
   EXPECT_DOUBLE_EQ(a.host.breiten[1], 2048.0 / 255.0);
@@ -196,15 +197,15 @@ TEST(Operationen, ProgressOfTheTwoBlockChip) {
 // A chip still in its write cycle does not acknowledge its address; the attempts of the next
 // byte wait it out as long as their 39 attempts last (about 24 ms), and not longer.
 TEST(Operationen, LongWriteCycleIsWaitedOutWithinTheAttempts) {
-  for (auto [zyklus, ergebnis] : {std::pair{milliseconds(20), Ergebnis::Fertig},
-                                  std::pair{milliseconds(30), Ergebnis::IcFehler}}) {
+  for (auto [zyklus, ergebnis] :
+       {std::pair{milliseconds(20), Kind::Done}, std::pair{milliseconds(30), Kind::NoAnswer}}) {
     SimOptions opt;
     opt.write_cycle = zyklus;
     Aufbau a(std::vector<uint8_t>(128, 0xFF), "24C01", opt);
     const std::vector<uint8_t> bild = muster(128);
-    EXPECT_EQ(a.brennen(bild), ergebnis) << zyklus.count();
+    EXPECT_EQ(a.brennen(bild).kind, ergebnis) << zyklus.count();
     const Burn_Spur b = burn_spur(a.adapter.trace());
-    if (ergebnis == Ergebnis::Fertig) {
+    if (ergebnis == Kind::Done) {
       EXPECT_EQ(a.adapter.chip().image(), bild);
     } else {
       // The first byte is written, the second gives up after 39 attempts.
@@ -221,8 +222,8 @@ TEST(Operationen, NoAdapterStopsAfterTheProbe) {
   opt.adapter_present = false;
   for (bool brennen : {false, true}) {
     Aufbau a(std::vector<uint8_t>(256, 0x5A), "24C02", opt);
-    const Ergebnis e = brennen ? a.brennen(muster(256)) : a.lesen();
-    EXPECT_EQ(e, Ergebnis::KeinProgrammer);
+    const Kind e = (brennen ? a.brennen(muster(256)) : a.lesen()).kind;
+    EXPECT_EQ(e, Kind::NoAdapter);
     EXPECT_TRUE(a.fehler.fehler_fenster);
     EXPECT_FALSE(a.host.begonnen);
     EXPECT_TRUE(a.host.breiten.empty());
@@ -238,7 +239,7 @@ TEST(Operationen, NoChipReadStopsAtTheSecondByte) {
   SimOptions opt;
   opt.chip_present = false;
   Aufbau a(std::vector<uint8_t>(256, 0x5A), "24C02", opt);
-  EXPECT_EQ(a.lesen(), Ergebnis::IcFehler);
+  EXPECT_EQ(a.lesen().kind, Kind::NoAnswer);
   EXPECT_TRUE(a.fehler.ic_fehler);
   EXPECT_EQ(a.host.breiten.size(), 1u);
   EXPECT_EQ(kompakt(a.adapter.trace()), "S A0-");
@@ -250,7 +251,7 @@ TEST(Operationen, NoChipBurnGivesUpAfter39Attempts) {
   SimOptions opt;
   opt.chip_present = false;
   Aufbau a(std::vector<uint8_t>(256, 0x5A), "24C02", opt);
-  EXPECT_EQ(a.brennen(muster(256)), Ergebnis::IcFehler);
+  EXPECT_EQ(a.brennen(muster(256)).kind, Kind::NoAnswer);
   const Burn_Spur b = burn_spur(a.adapter.trace());
   EXPECT_EQ(b.fehlversuche, 39);
   EXPECT_TRUE(b.schreiben.empty());
@@ -265,7 +266,7 @@ TEST(Operationen, DataByteNotAcknowledgedEndsTheBurnWithoutStop) {
   SimOptions opt;
   opt.no_data_ack = true;
   Aufbau a(std::vector<uint8_t>(256, 0x77), "24C02", opt);
-  EXPECT_EQ(a.brennen(muster(256)), Ergebnis::IcFehler);
+  EXPECT_EQ(a.brennen(muster(256)).kind, Kind::NoAnswer);
   EXPECT_EQ(kompakt(a.adapter.trace()), "S A0+ 00+ 00-");
   EXPECT_EQ(a.host.breiten.size(), 1u);
   EXPECT_EQ(a.adapter.chip().image(), std::vector<uint8_t>(256, 0x77));
@@ -280,7 +281,9 @@ TEST(Operationen, ChipDyingDuringBurnKeepsTheBytesBeforeAndNoneAfter) {
     const std::vector<uint8_t> alt(512, 0xEE);
     const std::vector<uint8_t> bild = muster(512, 7);
     Aufbau a(alt, "24C04", opt);
-    EXPECT_EQ(a.brennen(bild), Ergebnis::IcFehler);
+    const OperationResult r = a.brennen(bild);
+    EXPECT_EQ(r.kind, Kind::NoAnswer);
+    EXPECT_EQ(r.address, static_cast<uint32_t>(n));
     std::vector<uint8_t> erwartet = alt;
     std::copy(bild.begin(), bild.begin() + n, erwartet.begin());
     EXPECT_EQ(a.adapter.chip().image(), erwartet) << n;
@@ -298,7 +301,9 @@ TEST(Operationen, ChipDyingDuringReadKeepsTheBytesBeforeAndZerosAfter) {
   opt.dead_after_bytes = 300;
   const std::vector<uint8_t> bild = muster(1024, 3);
   Aufbau a(bild, "24C08", opt);
-  EXPECT_EQ(a.lesen(), Ergebnis::IcFehler);
+  const OperationResult r = a.lesen();
+  EXPECT_EQ(r.kind, Kind::NoAnswer);
+  EXPECT_EQ(r.address, 300u);
   std::vector<uint8_t> erwartet(1024, 0);
   std::copy(bild.begin(), bild.begin() + 300, erwartet.begin());
   EXPECT_EQ(a.gelesen(1024), erwartet);
@@ -308,14 +313,16 @@ TEST(Operationen, ChipDyingDuringReadKeepsTheBytesBeforeAndZerosAfter) {
   EXPECT_EQ(a.host.breiten.size(), 301u);
 }
 
-// The handlers check IC_Fehler only before a byte: a failure at the very last address ends the
-// walk as complete, with 0 stored there; the window still shows the failure.
-TEST(Operationen, ReadFailingAtTheLastByteEndsCompleteWithTheWindowShown) {
+// A failure at the very last address ends the walk like any other, at that address, with 0
+// stored there and the window shown.
+TEST(Operationen, ReadFailingAtTheLastByteEndsThereWithTheWindowShown) {
   SimOptions opt;
   opt.dead_after_bytes = 127;
   const std::vector<uint8_t> bild = muster(128, 5);
   Aufbau a(bild, "24C01", opt);
-  EXPECT_EQ(a.lesen(), Ergebnis::Fertig);
+  const OperationResult r = a.lesen();
+  EXPECT_EQ(r.kind, Kind::NoAnswer);
+  EXPECT_EQ(r.address, 127u);
   EXPECT_TRUE(a.fehler.ic_fehler);
   std::vector<uint8_t> erwartet = bild;
   erwartet[127] = 0;
@@ -326,7 +333,7 @@ TEST(Operationen, WindowsLeftOpenStopTheNextCommand) {
   for (bool brennen : {false, true}) {
     Aufbau a(std::vector<uint8_t>(256, 0x11), "24C02");
     a.fehler.ic_fehler = true;
-    EXPECT_EQ(brennen ? a.brennen(muster(256)) : a.lesen(), Ergebnis::IcFehler);
+    EXPECT_EQ((brennen ? a.brennen(muster(256)) : a.lesen()).kind, Kind::NoAnswer);
     EXPECT_TRUE(a.host.breiten.empty());
     EXPECT_TRUE(a.adapter.trace().empty());
     EXPECT_EQ(a.port.zugriffe, 5);  // the probe only
@@ -334,7 +341,7 @@ TEST(Operationen, WindowsLeftOpenStopTheNextCommand) {
 
     Aufbau b(std::vector<uint8_t>(256, 0x11), "24C02");
     b.fehler.fehler_fenster = true;  // the adapter answers now, but the window is still open
-    EXPECT_EQ(brennen ? b.brennen(muster(256)) : b.lesen(), Ergebnis::KeinProgrammer);
+    EXPECT_EQ((brennen ? b.brennen(muster(256)) : b.lesen()).kind, Kind::NoAdapter);
     EXPECT_EQ(b.port.zugriffe, 5);
   }
 }
@@ -343,7 +350,7 @@ TEST(Operationen, HostStopsTheWalkAtItsYield) {
   const std::vector<uint8_t> bild = muster(256, 9);
   Aufbau a(bild, "24C02");
   a.host.abbruch_vor = 40;
-  EXPECT_EQ(a.lesen(), Ergebnis::Abgebrochen);
+  EXPECT_EQ(a.lesen().kind, Kind::Stopped);
   EXPECT_EQ(lese_spur(a.adapter.trace()).lesen.size(), 40u);
   EXPECT_TRUE(std::equal(bild.begin(), bild.begin() + 40, a.daten.begin()));
   EXPECT_EQ(a.daten[40], 0);
@@ -354,7 +361,7 @@ TEST(Operationen, UnknownTypeIsWalkedAsA24C01) {
   const std::vector<uint8_t> alt(2048, 0xFF);
   Aufbau a(alt, "24c16");
   std::vector<uint8_t> bild(2048, 0x33);
-  EXPECT_EQ(a.brennen(bild), Ergebnis::Fertig);
+  EXPECT_EQ(a.brennen(bild).kind, Kind::Done);
   std::vector<uint8_t> erwartet = alt;
   std::fill(erwartet.begin(), erwartet.begin() + 128, 0x33);
   EXPECT_EQ(a.adapter.chip().image(), erwartet);

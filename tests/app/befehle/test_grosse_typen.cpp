@@ -58,6 +58,23 @@ TEST_F(Befehlstest, Grosser24C512DurchDenEditorUndZurueck) {
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 }
 
+// A larger chip that stops answering in the middle of a Read: IC_Fehler, the editor as it was.
+TEST_F(Befehlstest, Grosser24C64VerstummtBeimLesen) {
+  SimOptions tot;
+  tot.dead_after_bytes = 1000;
+  Starten(Abbild(8192, 0x11), tot, "24C64", "Hex");
+  Text("alt");
+  fenster_->Daten_Geaendert_Setzen(false);
+
+  Klicken("Command_Lesen");
+
+  EXPECT_TRUE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().fehler_fenster_visible());
+  EXPECT_EQ(Editor()->toPlainText(), "alt");
+  EXPECT_FALSE(Balken()->isVisible());
+  EXPECT_FALSE(Vorhanden("ZUB.tmp"));
+}
+
 // A newcomer picks 24C512 in the options and presses Read on the program's own simulated chip
 // (a blank 24C16 until then): a blank 64 KiB chip, no error.
 TEST_F(Befehlstest, SimulierterChipNimmtDenGewaehltenTyp) {
