@@ -143,13 +143,14 @@ BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
   }
   BusResult fehler;
   switch (-r) {
-    // The kernel reports a missing acknowledge without saying at which byte: ENXIO is the
-    // documented answer to an address nobody acknowledged, but adapters also use EREMOTEIO and
-    // EIO, for the address and for data alike. A chip in its write cycle is not told apart from
-    // one that refuses a byte; the acknowledge poll needs no more.
+    // The kernel's fault codes name ENXIO for an address nobody acknowledged; adapters also
+    // answer EREMOTEIO, for the address and for data alike, without saying at which byte. A chip
+    // in its write cycle is not told apart from one that refuses a byte; the acknowledge poll
+    // needs no more. EIO and every other code is the adapter's own failure (a bus that hangs, a
+    // USB bridge that went away): a chip that is there must not read as missing, nor the other
+    // way round.
     case ENXIO:
     case EREMOTEIO:
-    case EIO:
       fehler.kind = BusResult::Kind::NoAckDevice;
       break;
     default:

@@ -78,6 +78,27 @@ TEST_P(AdapterFenster, AdapterNotReachableShowsFehlerFenster) {
   EXPECT_FALSE(Balken()->isVisible());
 }
 
+// A chip that does not answer is the chip's failure; an adapter that fails in a transfer (EIO
+// from the driver, a USB error) is the adapter's, however present the chip is.
+TEST_P(AdapterFenster, TheChipAndTheAdapterFailInTheirOwnWindows) {
+  Starten_Auf(Abbild(256, 0x5A), "24C02");
+  chip_->options().chip_present = false;
+  Klicken("Command_Lesen");
+  EXPECT_TRUE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().fehler_fenster_visible());
+  fenster_->fehleranzeige().schliessen();
+
+  chip_->options().chip_present = true;
+  kernel_->transfer_fehler = EIO;
+  usb_->kaputt = true;
+  Text(".Format=Hex\n0000:01");
+  Klicken("Command_Brennen");
+  EXPECT_TRUE(fenster_->fehleranzeige().fehler_fenster_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_EQ(chip_->image(), Abbild(256, 0x5A));
+  EXPECT_FALSE(Balken()->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Adapter, AdapterFenster, ::testing::Values("i2c:/dev/i2c-1", "ch341a"),
                          [](const auto& info) {
                            return std::string(info.param).starts_with("i2c") ? "i2c" : "ch341a";

@@ -57,6 +57,7 @@ class FakeI2cDev final : public I2cDevSystem {
   bool keine_leeren = false;  // refuses messages of no bytes whatever funcs says
   int nack_errno = ENXIO;     // the answer to a byte nobody acknowledged
   int transfer_fehler = 0;    // every I2C_RDWR fails with this errno
+  std::size_t fehler_ab = 0;  // transfer_fehler from this I2C_RDWR on (0: the first)
   int khz = 100;
   std::vector<std::vector<Msg>> transfers;
 
@@ -83,7 +84,7 @@ class FakeI2cDev final : public I2cDevSystem {
     if (msgs.empty() || msgs.size() > I2C_RDWR_IOCTL_MAX_MSGS) return -EINVAL;
     for (const i2c_msg& m : msgs)
       if (m.len > 8192) return -EINVAL;
-    if (transfer_fehler) return -transfer_fehler;
+    if (transfer_fehler && transfers.size() > fehler_ab) return -transfer_fehler;
     for (std::size_t k = 0; k < msgs.size(); ++k) {
       const i2c_msg& m = msgs[k];
       // An adapter without the quick command cannot send an address without data.

@@ -109,6 +109,17 @@ TEST_P(JedesAdapters, NoChip) {
   EXPECT_EQ(out.str(), "");
 }
 
+// An adapter that fails in a transfer says so, with the system's reason: the chip is not blamed.
+TEST_F(Befehle, AnAdapterFaultIsNotAMissingChip) {
+  Chip(kIcTypen[1]);
+  kernel->transfer_fehler = EIO;
+  EXPECT_EQ(zub({"read", "--port", kI2c.port, "--type", "24C02"}), 2);
+  EXPECT_EQ(err.str(), string(meldung::kAdapterMeldetFehler) +
+                           "\nAdresse 0000h: /dev/i2c-1: Übertragung fehlgeschlagen: "
+                           "Input/output error\n");
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST_P(JedesAdapters, TraceIsForTheParallelPortOnly) {
   Chip(kIcTypen[1]);
   EXPECT_EQ(zub({"read", "--port", GetParam().port, "--trace", (dir / "t.vcd").string()}), 64);

@@ -93,10 +93,10 @@ TEST_F(I2cDev, ZeroLengthRefusedDespiteTheQuickCommand) {
   EXPECT_EQ(kernel->transfers.size(), 3u);
 }
 
-// ENXIO, EREMOTEIO and EIO all mean that nobody acknowledged; the kernel does not say where.
+// ENXIO and EREMOTEIO mean that nobody acknowledged; the kernel does not say where.
 TEST_F(I2cDev, MissingAcknowledgeInEachSpelling) {
   chip.options().chip_present = false;
-  for (const int e : {ENXIO, EREMOTEIO, EIO}) {
+  for (const int e : {ENXIO, EREMOTEIO}) {
     kernel->nack_errno = e;
     I2cDevBus b = bus();
     ASSERT_TRUE(b.probe().ok());
@@ -116,6 +116,36 @@ TEST_F(I2cDev, OtherErrorsOfATransferAreAdapterFailures) {
   const BusResult r = c.read(0, gelesen);
   EXPECT_EQ(r.kind, BusResult::Kind::Failed);
   EXPECT_EQ(r.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Connection timed out");
+}
+
+// EIO is the driver's own failure, not a missing chip: the poll gives up at once, and a burn
+// that meets it in the middle says where and why, while the chip is there all along.
+TEST_F(I2cDev, EioIsAnAdapterFaultNotAMissingAcknowledge) {
+  kernel->transfer_fehler = EIO;
+  I2cDevBus b = bus();
+  ASSERT_TRUE(b.probe().ok());
+  ChipBus c(b, k24C16, 0xA);
+  const auto start = clock.now();
+  const BusResult poll = c.wait_ready(0);
+  EXPECT_EQ(poll.kind, BusResult::Kind::Failed);
+  EXPECT_EQ(poll.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Input/output error");
+  EXPECT_EQ(kernel->transfers.size(), 1u);
+  EXPECT_EQ(clock.now(), start);
+
+  // The first page goes out; its acknowledge poll meets the failure and is not taken for a chip
+  // in its write cycle.
+  kernel->transfers.clear();
+  kernel->fehler_ab = 1;
+  std::vector<uint8_t> bild(2048);
+  std::iota(bild.begin(), bild.end(), uint8_t{0});
+  StillerHost host;
+  const OperationResult r = fast_burn(c, host, bild);
+  EXPECT_EQ(r.kind, OperationResult::Kind::AdapterFault);
+  EXPECT_EQ(r.address, 0u);
+  EXPECT_EQ(r.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Input/output error");
+  EXPECT_EQ(kernel->transfers.size(), 2u);
+  EXPECT_EQ(chip.image()[0], 0);
+  EXPECT_EQ(chip.image()[15], 15);
 }
 
 TEST_F(I2cDev, ProbeFailsWithTheReason) {
