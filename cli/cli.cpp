@@ -19,62 +19,6 @@ namespace zub::cli {
 
 namespace {
 
-enum Option : unsigned {
-  kPort = 1,
-  kType = 2,
-  kFormat = 4,
-  kOutput = 8,
-  kTrace = 16,
-  kPageSize = 32,
-  kFill = 64,
-  kByteWrites = 128,
-  kByteReads = 256,
-  kNoVerify = 512,
-  kPatch = 1024,
-  kChipSelect = 2048,
-};
-
-struct Befehl {
-  std::string_view name;
-  unsigned optionen;  // the options the command takes
-  size_t dateien;     // exactly this many positional arguments
-  bool output_noetig;
-  int (*ausfuehren)(const Optionen&, const Umgebung&);
-};
-
-constexpr std::array<Befehl, 7> kBefehle{{
-    {"read", kPort | kType | kFormat | kOutput | kTrace | kByteReads | kChipSelect, 0, false,
-     &read},
-    {"burn", kPort | kType | kTrace | kByteWrites | kNoVerify | kPageSize | kPatch | kChipSelect, 1,
-     false, &burn},
-    {"verify", kPort | kType | kTrace | kChipSelect, 1, false, &verify},
-    {"erase", kPort | kType | kTrace | kFill | kChipSelect, 0, false, &erase},
-    {"convert", kType | kOutput, 1, true, &convert},
-    {"list", kType | kFormat | kOutput, 1, false, &list},
-    {"ports", 0, 0, false, &ports},
-}};
-
-struct OptionName {
-  std::string_view name;
-  Option option;
-  bool wert = true;  // takes a value
-};
-constexpr std::array<OptionName, 13> kOptionNamen{{
-    {"--port", kPort},
-    {"--type", kType},
-    {"--format", kFormat},
-    {"-o", kOutput},
-    {"--output", kOutput},
-    {"--trace", kTrace},
-    {"--page-size", kPageSize},
-    {"--fill", kFill},
-    {"--byte-writes", kByteWrites, false},
-    {"--byte-reads", kByteReads, false},
-    {"--no-verify", kNoVerify, false},
-    {"--patch", kPatch, false},
-    {"--chip-select", kChipSelect},
-}};
-
 bool gleich_ohne_fall(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) ==
@@ -113,11 +57,9 @@ int aufruf_fehler(const Umgebung& env, std::string_view befehl, const std::strin
   return kUsage;
 }
 
-}  // namespace
-
-std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env) {
-  // No subcommand: the window, which takes its own options.
-  if (args.size() < 2) return std::nullopt;
+// zub --help, --version, help [COMMAND], and COMMAND ... --help before a "--"; nullopt for
+// everything else.
+std::optional<int> hilfe_zeigen(const std::vector<std::string>& args, const Umgebung& env) {
   const std::string& erstes = args[1];
   if (erstes == "--help" || erstes == "-h" || (erstes == "help" && args.size() == 2)) {
     hilfe::aufruf_schreiben(env.out);
@@ -127,32 +69,24 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
     hilfe::version_schreiben(env.out);
     return kOk;
   }
-  // "zub help COMMAND", and "zub COMMAND ... --help" before a "--".
-  if (erstes == "help" || hilfe::befehl_suchen(erstes)) {
-    const bool frage = erstes == "help";
-    const auto ende = std::find(args.begin() + 2, args.end(), "--");
-    if (frage || std::find_if(args.begin() + 2, ende, [](const std::string& a) {
-                   return a == "--help" || a == "-h";
-                 }) != ende) {
-      if (frage && args.size() > 3)
-        return aufruf_fehler(env, "help", std::string(hilfe::kEinBefehl));
-      const hilfe::BefehlText* b = hilfe::befehl_suchen(frage ? args[2] : erstes);
-      if (!b) return aufruf_fehler(env, "help", hilfe::grund(hilfe::kUnbekannterBefehl, args[2]));
-      hilfe::befehl_schreiben(*b, env.out);
-      return kOk;
-    }
-  }
-  if (erstes.starts_with("-")) return std::nullopt;
+  const bool frage = erstes == "help";
+  if (!frage && !hilfe::befehl_suchen(erstes)) return std::nullopt;
+  const auto ende = std::find(args.begin() + 2, args.end(), "--");
+  if (!frage && std::none_of(args.begin() + 2, ende,
+                             [](const std::string& a) { return a == "--help" || a == "-h"; }))
+    return std::nullopt;
+  if (frage && args.size() > 3) return aufruf_fehler(env, "help", std::string(hilfe::kEinBefehl));
+  const hilfe::BefehlText* b = hilfe::befehl_suchen(frage ? args[2] : erstes);
+  if (!b) return aufruf_fehler(env, "help", hilfe::grund(hilfe::kUnbekannterBefehl, args[2]));
+  hilfe::befehl_schreiben(*b, env.out);
+  return kOk;
+}
 
-  const auto befehl = std::find_if(kBefehle.begin(), kBefehle.end(),
-                                   [&](const Befehl& b) { return b.name == erstes; });
-  if (befehl == kBefehle.end())
-    return aufruf_fehler(env, "", hilfe::grund(hilfe::kUnbekannterBefehl, erstes));
-
-  Optionen o;
-  o.befehl = erstes;
-  std::optional<std::string> typ, format;
-  unsigned gesehen = 0;
+// The options and files after the command, each option by its row; the reason of a usage error.
+std::optional<std::string> optionen_lesen(const hilfe::BefehlText& befehl,
+                                          const std::vector<std::string>& args, Optionen& o) {
+  const std::vector<const hilfe::OptionText*> erlaubt = hilfe::optionen_von(befehl);
+  std::vector<const hilfe::OptionText*> gesehen;
   bool nur_dateien = false;
   for (size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -171,88 +105,128 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
       name = std::string_view(a).substr(0, gleich);
       wert = a.substr(gleich + 1);
     }
-    const auto option = std::find_if(kOptionNamen.begin(), kOptionNamen.end(),
-                                     [&](const OptionName& n) { return n.name == name; });
-    if (option == kOptionNamen.end() || !(befehl->optionen & option->option))
-      return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kUnbekannteOption, name));
-    if (gesehen & option->option)
-      return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kOptionDoppelt, name));
-    gesehen |= option->option;
-    if (!option->wert) {
-      if (wert) return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kOhneWert, name));
-      if (option->option == kByteWrites) o.byte_writes = true;
-      if (option->option == kByteReads) o.byte_reads = true;
-      if (option->option == kNoVerify) o.no_verify = true;
-      if (option->option == kPatch) o.patch = true;
-      continue;
-    }
-    if (!wert) {
-      if (i + 1 >= args.size())
-        return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kWertFehlt, name));
+    const hilfe::OptionText* option = hilfe::option_suchen(name);
+    if (!option || !option->setzen ||
+        std::find(erlaubt.begin(), erlaubt.end(), option) == erlaubt.end())
+      return hilfe::grund(hilfe::kUnbekannteOption, name);
+    if (std::find(gesehen.begin(), gesehen.end(), option) != gesehen.end())
+      return hilfe::grund(hilfe::kOptionDoppelt, name);
+    gesehen.push_back(option);
+    if (option->wert.empty()) {
+      if (wert) return hilfe::grund(hilfe::kOhneWert, name);
+      wert.emplace();
+    } else if (!wert) {
+      if (i + 1 >= args.size()) return hilfe::grund(hilfe::kWertFehlt, name);
       wert = args[++i];
     }
-    switch (option->option) {
-      case kPort:
-        o.port = *wert;
-        break;
-      case kType:
-        typ = typ_normieren(*wert);
-        if (!typ)
-          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kUnbekannterTyp, *wert));
-        break;
-      case kFormat:
-        format = format_normieren(*wert);
-        if (!format)
-          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kUnbekanntesFormat, *wert));
-        break;
-      case kOutput:
-        if (wert->empty())
-          return aufruf_fehler(env, befehl->name, std::string(hilfe::kLeereAusgabe));
-        o.output = *wert;
-        break;
-      case kTrace:
-        o.trace = *wert;
-        break;
-      case kPageSize: {
-        const std::optional<long> n = zahl(*wert);
-        if (!n || *n < 1 || *n > 256 || (*n & (*n - 1)) != 0)
-          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kSeitengroesseWert, *wert));
-        o.page_size = static_cast<int>(*n);
-        break;
-      }
-      case kFill: {
-        const std::optional<long> n = zahl(*wert);
-        if (!n || *n < 0 || *n > 255)
-          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kFuellWert, *wert));
-        o.fill = static_cast<uint8_t>(*n);
-        break;
-      }
-      case kChipSelect: {
-        const std::optional<long> n = zahl(*wert);
-        if (!n || *n < 0 || *n > 7)
-          return aufruf_fehler(env, befehl->name, hilfe::grund(hilfe::kChipSelectWert, *wert));
-        o.chip_select = static_cast<uint8_t>(*n);
-        break;
-      }
-      default:
-        break;
-    }
+    if (std::optional<std::string> fehler = option->setzen(o, *wert)) return fehler;
   }
-  if (o.dateien.size() != befehl->dateien)
-    return aufruf_fehler(
-        env, befehl->name,
-        std::string(befehl->dateien == 0 ? hilfe::kKeineDatei : hilfe::kEineDatei));
-  if (befehl->output_noetig && !o.output)
-    return aufruf_fehler(env, befehl->name, std::string(hilfe::kAusgabeFehlt));
+  if (o.dateien.size() != hilfe::dateien_von(befehl))
+    return std::string(hilfe::dateien_von(befehl) == 0 ? hilfe::kKeineDatei : hilfe::kEineDatei);
+  if (hilfe::pflicht_option(befehl) &&
+      std::find(gesehen.begin(), gesehen.end(), hilfe::pflicht_option(befehl)) == gesehen.end())
+    return std::string(hilfe::kAusgabeFehlt);
   // The window's byte walk addresses the chip by its block bits alone.
   if (o.chip_select != 0 && (o.byte_reads || o.byte_writes))
-    return aufruf_fehler(env, befehl->name, std::string(hilfe::kChipSelectOhneWalk));
+    return std::string(hilfe::kChipSelectOhneWalk);
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace hilfe::setzen {
+
+std::optional<std::string> port(Optionen& o, const std::string& wert) {
+  o.port = wert;
+  return std::nullopt;
+}
+
+std::optional<std::string> type(Optionen& o, const std::string& wert) {
+  o.typ = typ_normieren(wert);
+  if (!o.typ) return grund(kUnbekannterTyp, wert);
+  return std::nullopt;
+}
+
+std::optional<std::string> format(Optionen& o, const std::string& wert) {
+  o.format = format_normieren(wert);
+  if (!o.format) return grund(kUnbekanntesFormat, wert);
+  return std::nullopt;
+}
+
+std::optional<std::string> output(Optionen& o, const std::string& wert) {
+  if (wert.empty()) return std::string(kLeereAusgabe);
+  o.output = wert;
+  return std::nullopt;
+}
+
+std::optional<std::string> trace(Optionen& o, const std::string& wert) {
+  o.trace = wert;
+  return std::nullopt;
+}
+
+std::optional<std::string> byte_reads(Optionen& o, const std::string&) {
+  o.byte_reads = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> byte_writes(Optionen& o, const std::string&) {
+  o.byte_writes = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> no_verify(Optionen& o, const std::string&) {
+  o.no_verify = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> patch(Optionen& o, const std::string&) {
+  o.patch = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> page_size(Optionen& o, const std::string& wert) {
+  const std::optional<long> n = zahl(wert);
+  if (!n || *n < 1 || *n > 256 || (*n & (*n - 1)) != 0) return grund(kSeitengroesseWert, wert);
+  o.page_size = static_cast<int>(*n);
+  return std::nullopt;
+}
+
+std::optional<std::string> fill(Optionen& o, const std::string& wert) {
+  const std::optional<long> n = zahl(wert);
+  if (!n || *n < 0 || *n > 255) return grund(kFuellWert, wert);
+  o.fill = static_cast<uint8_t>(*n);
+  return std::nullopt;
+}
+
+std::optional<std::string> chip_select(Optionen& o, const std::string& wert) {
+  const std::optional<long> n = zahl(wert);
+  if (!n || *n < 0 || *n > 7) return grund(kChipSelectWert, wert);
+  o.chip_select = static_cast<uint8_t>(*n);
+  return std::nullopt;
+}
+
+}  // namespace hilfe::setzen
+
+std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env) {
+  // No subcommand: the window, which takes its own options.
+  if (args.size() < 2) return std::nullopt;
+  if (const std::optional<int> code = hilfe_zeigen(args, env)) return code;
+  const std::string& erstes = args[1];
+  if (erstes.starts_with("-")) return std::nullopt;
+  const hilfe::BefehlText* befehl = hilfe::befehl_suchen(erstes);
+  if (!befehl || !befehl->ausfuehren)
+    return aufruf_fehler(env, "", hilfe::grund(hilfe::kUnbekannterBefehl, erstes));
+
+  Optionen o;
+  o.befehl = erstes;
+  if (const std::optional<std::string> grund = optionen_lesen(*befehl, args, o))
+    return aufruf_fehler(env, befehl->name, *grund);
 
   // ZUB.ini gives the defaults; a missing or unreadable file gives the program's defaults. The
   // command line never writes it.
   Einstellungen_Laden(o.modul, env.programm_verzeichnis);
-  if (typ) o.modul.IC_Typ = *typ;
-  if (format) o.modul.Datenformat = *format;
+  if (o.typ) o.modul.IC_Typ = *o.typ;
+  if (o.format) o.modul.Datenformat = *o.format;
   if (const std::optional<int> code = dieselbe_datei_pruefen(o, env)) return *code;
   return befehl->ausfuehren(o, env);
 }

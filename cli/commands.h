@@ -32,6 +32,8 @@ struct Optionen {
   std::optional<int> page_size;       // --page-size N: the chip's page instead of its row's
   uint8_t fill = 0xFF;                // --fill BYTE (erase)
   uint8_t chip_select = 0;            // --chip-select N: the levels of A2 A1 A0
+  std::optional<std::string> typ;     // --type, as IC_Typ spells it
+  std::optional<std::string> format;  // --format, as Datenformat spells it
   ZUB_Modul modul;                    // ZUB.ini's values, --type and --format applied
 };
 

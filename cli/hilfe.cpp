@@ -15,10 +15,20 @@ namespace zub::cli::hilfe {
 
 namespace {
 
-const OptionText* option_suchen(std::string_view name) {
+const OptionText* erste_schreibweise(std::string_view name) {
   for (const OptionText& o : kOptionen)
     if (erster_name(o.name) == name) return &o;
   return nullptr;
+}
+
+// The words of a list, separated by single spaces.
+template <class Fn>
+void woerter(std::string_view liste, Fn&& fn) {
+  while (!liste.empty()) {
+    const size_t ende = std::min(liste.find(' '), liste.size());
+    fn(liste.substr(0, ende));
+    liste.remove_prefix(std::min(ende + 1, liste.size()));
+  }
 }
 
 std::string name_mit_wert(const OptionText& o) {
@@ -76,14 +86,42 @@ std::string grund(std::string_view text, std::string_view was) {
 
 std::vector<const OptionText*> optionen_von(const BefehlText& b) {
   std::vector<const OptionText*> optionen;
-  for (std::string_view liste : {b.optionen, b.argumente}) {
-    while (!liste.empty()) {
-      const size_t ende = std::min(liste.find(' '), liste.size());
-      if (const OptionText* o = option_suchen(liste.substr(0, ende))) optionen.push_back(o);
-      liste.remove_prefix(std::min(ende + 1, liste.size()));
+  for (std::string_view liste : {b.optionen, b.argumente})
+    woerter(liste, [&](std::string_view w) {
+      if (const OptionText* o = erste_schreibweise(w)) optionen.push_back(o);
+    });
+  return optionen;
+}
+
+const OptionText* option_suchen(std::string_view name) {
+  for (const OptionText& o : kOptionen) {
+    std::string_view rest = o.name;
+    while (!rest.empty()) {
+      const size_t komma = std::min(rest.find(", "), rest.size());
+      if (rest.substr(0, komma) == name) return &o;
+      rest.remove_prefix(std::min(komma + 2, rest.size()));
     }
   }
-  return optionen;
+  return nullptr;
+}
+
+std::size_t dateien_von(const BefehlText& b) {
+  std::size_t n = 0;
+  bool wert_folgt = false;
+  woerter(b.argumente, [&](std::string_view w) {
+    const OptionText* o = erste_schreibweise(w);
+    if (!o && !wert_folgt) ++n;
+    wert_folgt = o && !o->wert.empty();
+  });
+  return n;
+}
+
+const OptionText* pflicht_option(const BefehlText& b) {
+  const OptionText* pflicht = nullptr;
+  woerter(b.argumente, [&](std::string_view w) {
+    if (const OptionText* o = erste_schreibweise(w)) pflicht = o;
+  });
+  return pflicht;
 }
 
 const BefehlText* befehl_suchen(std::string_view name) {
@@ -95,16 +133,12 @@ const BefehlText* befehl_suchen(std::string_view name) {
 std::string aufruf_zeile(const BefehlText& b) {
   std::string s = "zub ";
   s.append(b.name);
-  std::string_view liste = b.optionen;
-  while (!liste.empty()) {
-    const size_t ende = std::min(liste.find(' '), liste.size());
-    const std::string_view name = liste.substr(0, ende);
-    const OptionText* o = option_suchen(name);
+  woerter(b.optionen, [&](std::string_view name) {
+    const OptionText* o = erste_schreibweise(name);
     s.append(" [").append(name);
     if (o && !o->wert.empty()) s.append(" ").append(o->wert);
     s.append("]");
-    liste.remove_prefix(std::min(ende + 1, liste.size()));
-  }
+  });
   if (!b.argumente.empty()) s.append(" ").append(b.argumente);
   return s;
 }

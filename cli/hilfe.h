@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line's own texts, in German: the usage, each command's help, the version. The
-// tables here are also what the manual page and the bash completion are made from (main/doku.cpp),
-// so a new command, option, port kind, format or exit code is one row here.
+// The command line in one table, with its German texts: the commands and their options, what an
+// option does with its value, the usage, each command's help, the version. The parser (cli.cpp)
+// reads these rows, and the manual page and the bash completion are made from them
+// (data/doku.cpp), so a new command, option, port kind, format or exit code is one row here.
 #pragma once
 
 #include <array>
@@ -10,28 +11,60 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/commands.h"
+
 namespace zub::cli::hilfe {
 
+// What the parser does with an option: checks its value (empty for a switch) and stores it in
+// the options; the reason of the usage error when the value is wrong.
+using Setzen = std::optional<std::string> (*)(Optionen& o, const std::string& wert);
+
+// One function per option, in cli.cpp.
+namespace setzen {
+std::optional<std::string> port(Optionen& o, const std::string& wert);
+std::optional<std::string> type(Optionen& o, const std::string& wert);
+std::optional<std::string> format(Optionen& o, const std::string& wert);
+std::optional<std::string> output(Optionen& o, const std::string& wert);
+std::optional<std::string> trace(Optionen& o, const std::string& wert);
+std::optional<std::string> byte_reads(Optionen& o, const std::string& wert);
+std::optional<std::string> byte_writes(Optionen& o, const std::string& wert);
+std::optional<std::string> no_verify(Optionen& o, const std::string& wert);
+std::optional<std::string> page_size(Optionen& o, const std::string& wert);
+std::optional<std::string> fill(Optionen& o, const std::string& wert);
+std::optional<std::string> patch(Optionen& o, const std::string& wert);
+std::optional<std::string> chip_select(Optionen& o, const std::string& wert);
+}  // namespace setzen
+
 struct OptionText {
-  std::string_view name;  // as typed; a second spelling after ", " ("-o, --output")
-  std::string_view wert;  // the value's placeholder, empty for a switch
-  std::string_view text;  // one line
+  std::string_view name;    // as typed; a second spelling after ", " ("-o, --output")
+  std::string_view wert;    // the value's placeholder, empty for a switch
+  std::string_view text;    // one line
+  Setzen setzen = nullptr;  // nullptr: answered before the parser (--help)
 };
 
 inline constexpr std::array<OptionText, 13> kOptionen{{
     {"--port", "PORT",
-     "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini"},
-    {"--type", "TYP", "Chiptyp; Vorgabe: IC Typ aus ZUB.ini"},
-    {"--format", "FORMAT", "Schreibweise des Listings; Vorgabe: Datenformat aus ZUB.ini"},
-    {"-o, --output", "DATEI", "Ausgabe in DATEI (Listing oder Abbild); ohne: Standardausgabe"},
-    {"--trace", "DATEI", "Jeden Leitungszugriff als VCD-Busaufzeichnung in DATEI schreiben"},
-    {"--byte-reads", "", "Byte für Byte lesen wie das Fenster statt schnell am Stück"},
-    {"--byte-writes", "", "Byte für Byte brennen wie das Fenster statt seitenweise"},
-    {"--no-verify", "", "Nach dem Brennen nicht vergleichen"},
-    {"--page-size", "N", "Seitengröße N Bytes beim seitenweisen Brennen; Vorgabe: die des Chips"},
-    {"--fill", "BYTE", "Mit BYTE statt 0xFF füllen: 0 bis 255, hexadezimal mit 0x"},
-    {"--patch", "", "Nur die Adressen brennen, die die Datei nennt; der Rest bleibt"},
-    {"--chip-select", "N", "Pegel von A2 A1 A0 eines 24C32 bis 24M02, 0 bis 7; Vorgabe: 0"},
+     "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini",
+     &setzen::port},
+    {"--type", "TYP", "Chiptyp; Vorgabe: IC Typ aus ZUB.ini", &setzen::type},
+    {"--format", "FORMAT", "Schreibweise des Listings; Vorgabe: Datenformat aus ZUB.ini",
+     &setzen::format},
+    {"-o, --output", "DATEI", "Ausgabe in DATEI (Listing oder Abbild); ohne: Standardausgabe",
+     &setzen::output},
+    {"--trace", "DATEI", "Jeden Leitungszugriff als VCD-Busaufzeichnung in DATEI schreiben",
+     &setzen::trace},
+    {"--byte-reads", "", "Byte für Byte lesen wie das Fenster statt schnell am Stück",
+     &setzen::byte_reads},
+    {"--byte-writes", "", "Byte für Byte brennen wie das Fenster statt seitenweise",
+     &setzen::byte_writes},
+    {"--no-verify", "", "Nach dem Brennen nicht vergleichen", &setzen::no_verify},
+    {"--page-size", "N", "Seitengröße N Bytes beim seitenweisen Brennen; Vorgabe: die des Chips",
+     &setzen::page_size},
+    {"--fill", "BYTE", "Mit BYTE statt 0xFF füllen: 0 bis 255, hexadezimal mit 0x", &setzen::fill},
+    {"--patch", "", "Nur die Adressen brennen, die die Datei nennt; der Rest bleibt",
+     &setzen::patch},
+    {"--chip-select", "N", "Pegel von A2 A1 A0 eines 24C32 bis 24M02, 0 bis 7; Vorgabe: 0",
+     &setzen::chip_select},
     {"--help, -h", "", "Diese Hilfe zeigen"},
 }};
 
@@ -39,28 +72,30 @@ struct BefehlText {
   std::string_view name;
   std::string_view zweck;      // one sentence, without its full stop
   std::string_view optionen;   // the optional options, by their first spelling, in this order
-  std::string_view argumente;  // what follows them; an option named here is required
+  std::string_view argumente;  // what follows them; an option named here is required, a word in
+                               // capitals not after an option is a file
   std::string_view beispiel;   // one call
+  int (*ausfuehren)(const Optionen&, const Umgebung&) = nullptr;  // nullptr: help
 };
 
 inline constexpr std::array<BefehlText, 8> kBefehle{{
     {"read", "Liest den Chip und gibt sein Listing aus",
      "--port --type --format -o --trace --byte-reads --chip-select", "",
-     "zub read --port sim --type 24C02 --format Hex -o chip.txt"},
+     "zub read --port sim --type 24C02 --format Hex -o chip.txt", &read},
     {"burn", "Brennt eine Datei in den Chip und vergleicht ihn danach",
      "--port --type --trace --byte-writes --no-verify --page-size --patch --chip-select", "DATEI",
-     "zub burn --port parport:/dev/parport0 --type 24C16 daten.txt"},
+     "zub burn --port parport:/dev/parport0 --type 24C16 daten.txt", &burn},
     {"verify", "Vergleicht den Chip mit einer Datei", "--port --type --trace --chip-select",
-     "DATEI", "zub verify --type 24C02 daten.txt"},
+     "DATEI", "zub verify --type 24C02 daten.txt", &verify},
     {"erase", "Löscht den Chip: jedes Byte wird 0xFF (oder BYTE) und danach geprüft",
      "--port --type --trace --fill --chip-select", "",
-     "zub erase --port sim --type 24C04 --fill 0x00"},
+     "zub erase --port sim --type 24C04 --fill 0x00", &erase},
     {"convert", "Wandelt eine Datei ohne Hardware in ein Abbild der Chipbytes", "--type",
-     "DATEI -o ABBILD", "zub convert --type 24C02 daten.txt -o daten.bin"},
+     "DATEI -o ABBILD", "zub convert --type 24C02 daten.txt -o daten.bin", &convert},
     {"list", "Gibt eine Datei als Listing oder Abbild aus, ohne Hardware", "--type --format -o",
-     "DATEI", "zub list --type 24C02 --format Hex daten.bin"},
+     "DATEI", "zub list --type 24C02 --format Hex daten.bin", &list},
     {"ports", "Nennt die Anschlüsse, die --port hier erreicht, mit einer Beschreibung", "", "",
-     "zub ports"},
+     "zub ports", &ports},
     {"help", "Zeigt die Hilfe zu einem Befehl", "", "[BEFEHL]", "zub help burn"},
 }};
 
@@ -146,6 +181,15 @@ inline constexpr std::string_view kChipSelectOhneWalk =
 std::string grund(std::string_view text, std::string_view was);
 
 const BefehlText* befehl_suchen(std::string_view name);
+
+// The option by any of its spellings ("-o" or "--output").
+const OptionText* option_suchen(std::string_view name);
+
+// How many files a command takes: the words in capitals of its arguments that are no option's
+// value.
+std::size_t dateien_von(const BefehlText& b);
+// The option its arguments require (convert's -o), nullptr for none.
+const OptionText* pflicht_option(const BefehlText& b);
 
 // The options a command takes: the optional ones, then those its arguments name.
 std::vector<const OptionText*> optionen_von(const BefehlText& b);

@@ -3,6 +3,7 @@
 // usage errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,32 @@ TEST(Hilfe, ReadInAllerForm) {
             "\n"
             "Beispiel:\n"
             "  zub read --port sim --type 24C02 --format Hex -o chip.txt\n");
+}
+
+// The parser takes the options of the help's rows, each spelling, and no other: what the help
+// shows a command taking is what it takes.
+TEST(Hilfe, DerParserNimmtDieOptionenDerTabelle) {
+  for (const h::BefehlText& b : h::kBefehle) {
+    if (!b.ausfuehren) continue;
+    const std::vector<const h::OptionText*> erlaubt = h::optionen_von(b);
+    for (const h::OptionText& o : h::kOptionen) {
+      if (!o.setzen) continue;
+      std::string_view namen = o.name;
+      while (!namen.empty()) {
+        const std::string name(namen.substr(0, namen.find(", ")));
+        namen.remove_prefix(std::min(name.size() + 2, namen.size()));
+        std::vector<std::string> args{std::string(b.name), name};
+        if (!o.wert.empty()) args.push_back("x");
+        // Two files are one too many for every command: nothing runs after the options.
+        args.insert(args.end(), {"a", "b"});
+        const Lauf l = zub(args);
+        const bool unbekannt =
+            l.err.starts_with("zub " + std::string(b.name) + ": unbekannte Option '" + name + "'");
+        const bool nimmt = std::find(erlaubt.begin(), erlaubt.end(), &o) != erlaubt.end();
+        EXPECT_EQ(unbekannt, !nimmt) << b.name << ' ' << name << ": " << l.err;
+      }
+    }
+  }
 }
 
 TEST(Hilfe, NachDoppelstrichIstHelpEineDatei) {
