@@ -2,6 +2,7 @@
 #include "bus/bitbang_bus.h"
 
 #include <algorithm>
+#include <string>
 
 #include "ports/wiring.h"
 
@@ -28,6 +29,13 @@ bool BitBangBus::sda_in() {
 
 void BitBangBus::wait_from(Clock::duration edge, Clock::duration min) {
   clock_.wait_until(edge + min);
+}
+
+bool BitBangBus::set_speed(int khz, std::string& fehler) {
+  if (khz == 100) return true;
+  fehler = "--speed " + std::to_string(khz) +
+           ": der Parallelport-Adapter taktet den I²C-Bus nur mit 100 kHz (Standard-Mode)";
+  return false;
 }
 
 BusResult BitBangBus::probe() {

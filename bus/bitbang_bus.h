@@ -34,6 +34,8 @@ class BitBangBus final : public Bus {
   BitBangBus(ZUB_Modul& modul, Port& port, Clock& clock, const Port& backend);
   BusResult probe() override;
   BusResult transfer(std::span<const I2cMessage> messages) override;
+  // Standard mode only: its minimum times are what the waits keep.
+  bool set_speed(int khz, std::string& fehler) override;
   Clock& clock() override { return clock_; }
 
  private:

@@ -6,6 +6,7 @@
 // values; nothing here opens a window or reads the settings.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,6 +40,15 @@ struct I2cMessage {
   std::span<uint8_t> data;  // written from, or read into
 };
 
+// Waiting out a write cycle (the kernel's at24 write timeout): the chip ignores its own address
+// until the cycle has ended, so the device address goes out again and again until it is
+// acknowledged, spaced so that the polls do not fill the bus, a CPU or a USB schedule.
+struct WritePoll {
+  Clock::duration cycle = std::chrono::milliseconds(5);    // tWR as the data sheets give it at most
+  Clock::duration spacing = std::chrono::milliseconds(1);  // between two polls
+  Clock::duration timeout = std::chrono::milliseconds(25);  // from the end of the write
+};
+
 class Bus {
  public:
   virtual ~Bus() = default;
@@ -53,7 +63,21 @@ class Bus {
   // Whether a write of the device address alone (no data) goes out; where it does not, the
   // acknowledge poll reads one byte instead.
   virtual bool zero_length_writes() const { return true; }
+  // A write transaction (none: only the polls) and the wait for the write cycle it began:
+  // acknowledge polling of address (seven bits) by the device address alone, or by a one-byte
+  // read where zero_length_writes() is false. After a write the first poll waits plan.spacing;
+  // a poll starts after plan.timeout at least once. A poll not acknowledged in time ends as
+  // TimedOut; a failed write ends as its failure. An adapter that can wait by itself overrides it.
+  virtual BusResult write_and_poll(std::span<const I2cMessage> write, uint8_t address,
+                                   const WritePoll& plan);
+  // The clock of the two-wire bus in kHz; false with the German reason where the adapter cannot
+  // run at it.
+  virtual bool set_speed(int khz, std::string& fehler);
   virtual Clock& clock() = 0;
+
+ protected:
+  // One poll: the device address alone, or a one-byte read.
+  BusResult poll(uint8_t address);
 };
 
 }  // namespace zub

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 
 namespace zub {
@@ -17,7 +18,10 @@ constexpr uint8_t kSto = 0x75;
 constexpr uint8_t kOut = 0x80;
 constexpr uint8_t kIn = 0xC0;
 constexpr uint8_t kSet = 0x60;
+constexpr uint8_t kUs = 0x40;
+constexpr uint8_t kMs = 0x50;
 constexpr uint8_t kEnd = 0x00;
+constexpr int kWarteHoechstens = 15;       // the longest US or MS
 constexpr uint8_t kNichtQuittiert = 0x80;  // bit of an OUT's status byte
 constexpr std::size_t kInHoechstens = 31;
 constexpr unsigned kUsbFrist = 1000;  // ms for one bulk transfer
@@ -26,6 +30,10 @@ class LinuxLibusb final : public UsbSystem {
  public:
   LinuxLibusb() { init_ = libusb_init(&ctx_); }
   ~LinuxLibusb() override {
+    for (auto& [nummer, l] : laufend_)
+      abbrechen(nummer);
+    while (!laufend_.empty())
+      abwarten(laufend_.begin()->first);
     for (auto& [nummer, h] : handles_)
       libusb_close(h);
     if (init_ == 0) libusb_exit(ctx_);
@@ -78,18 +86,78 @@ class LinuxLibusb final : public UsbSystem {
   void interface_freigeben(int handle, int nummer) override {
     libusb_release_interface(handles_.at(handle), nummer);
   }
-  int bulk(int handle, uint8_t endpoint, std::span<uint8_t> daten) override {
-    int bewegt = 0;
-    const int r = libusb_bulk_transfer(handles_.at(handle), endpoint, daten.data(),
-                                       static_cast<int>(daten.size()), &bewegt, kUsbFrist);
-    return r == 0 || (r == LIBUSB_ERROR_TIMEOUT && bewegt > 0) ? bewegt : r;
+  int abschicken(int handle, uint8_t endpoint, std::span<uint8_t> daten) override {
+    auto l = std::make_unique<Laufend>();
+    l->transfer = libusb_alloc_transfer(0);
+    if (!l->transfer) return LIBUSB_ERROR_NO_MEM;
+    libusb_fill_bulk_transfer(l->transfer, handles_.at(handle), endpoint, daten.data(),
+                              static_cast<int>(daten.size()), &LinuxLibusb::beendet, l.get(),
+                              kUsbFrist);
+    if (const int r = libusb_submit_transfer(l->transfer); r != 0) {
+      libusb_free_transfer(l->transfer);
+      return r;
+    }
+    const int nummer = naechster_transfer_++;
+    laufend_[nummer] = std::move(l);
+    return nummer;
+  }
+  int abwarten(int nummer) override {
+    const auto it = laufend_.find(nummer);
+    if (it == laufend_.end()) return LIBUSB_ERROR_NOT_FOUND;
+    Laufend& l = *it->second;
+    while (!l.fertig) {
+      const int r = libusb_handle_events_completed(ctx_, &l.fertig);
+      // Events that cannot be handled: the transfer is cancelled, whose end still comes.
+      if (r != 0 && r != LIBUSB_ERROR_INTERRUPTED) libusb_cancel_transfer(l.transfer);
+    }
+    const libusb_transfer& t = *l.transfer;
+    int ergebnis = LIBUSB_ERROR_IO;
+    switch (t.status) {
+      case LIBUSB_TRANSFER_COMPLETED:
+        ergebnis = t.actual_length;
+        break;
+      case LIBUSB_TRANSFER_TIMED_OUT:
+        ergebnis = t.actual_length > 0 ? t.actual_length : LIBUSB_ERROR_TIMEOUT;
+        break;
+      case LIBUSB_TRANSFER_CANCELLED:
+        ergebnis = LIBUSB_ERROR_INTERRUPTED;
+        break;
+      case LIBUSB_TRANSFER_NO_DEVICE:
+        ergebnis = LIBUSB_ERROR_NO_DEVICE;
+        break;
+      case LIBUSB_TRANSFER_STALL:
+        ergebnis = LIBUSB_ERROR_PIPE;
+        break;
+      case LIBUSB_TRANSFER_OVERFLOW:
+        ergebnis = LIBUSB_ERROR_OVERFLOW;
+        break;
+      case LIBUSB_TRANSFER_ERROR:
+        break;
+    }
+    libusb_free_transfer(l.transfer);
+    laufend_.erase(it);
+    return ergebnis;
+  }
+  void abbrechen(int nummer) override {
+    if (const auto it = laufend_.find(nummer); it != laufend_.end() && !it->second->fertig)
+      libusb_cancel_transfer(it->second->transfer);
   }
 
  private:
+  struct Laufend {
+    libusb_transfer* transfer = nullptr;
+    int fertig = 0;
+  };
+  static void LIBUSB_CALL beendet(libusb_transfer* t) {
+    static_cast<Laufend*>(t->user_data)->fertig = 1;
+  }
+
   libusb_context* ctx_ = nullptr;
   int init_ = 0;
   std::map<int, libusb_device_handle*> handles_;
   int naechster_ = 0;
+  std::map<int, std::unique_ptr<Laufend>> laufend_;
+  int naechster_transfer_ = 0;
 };
 
 BusResult kein_adapter(std::string grund) {
@@ -204,10 +272,162 @@ class Ch341aBus::Sitzung {
   bool belegt_ = false;
 };
 
+namespace {
+
+// What an answer byte of a stream is: a byte read (its place), or the status of a byte out
+// (message and byte index, -1 for the device address).
+struct Antwort {
+  int message = 0;
+  int byte = 0;
+  uint8_t* ziel = nullptr;
+};
+
+// The poll after a write, told apart from the messages of the write.
+constexpr int kPollNachricht = -1;
+
+// A command stream being built: 32-byte packets, each filled behind its END but the last, at
+// most 32 answers to a packet.
+class Strom {
+ public:
+  Strom() { neues_paket(); }
+
+  void sta() { befehl({kSta}, 0); }
+  void sto() { befehl({kSto}, 0); }
+  void aus(uint8_t byte, int message, int index) {
+    befehl({kOut, byte}, 1);
+    antworten.push_back({message, index, nullptr});
+  }
+  // Bytes in, every one acknowledged but the last.
+  void ein(std::span<uint8_t> ziel) {
+    for (std::size_t i = 0; i < ziel.size();) {
+      const std::size_t rest = ziel.size() - i;
+      std::size_t k = 1;
+      if (rest == 1) {
+        befehl({kIn}, 1);
+      } else {
+        const std::size_t frei = kPaket - paket_antworten_;
+        k = std::min({rest - 1, kInHoechstens, frei > 0 ? frei : kPaket});
+        befehl({static_cast<uint8_t>(kIn | k)}, k);
+      }
+      for (std::size_t j = 0; j < k; ++j)
+        antworten.push_back({0, 0, &ziel[i + j]});
+      i += k;
+    }
+  }
+  // The adapter waits by itself: whole milliseconds by MS, the rest by US.
+  void warten(Clock::duration d) {
+    using std::chrono::duration_cast;
+    const auto ms = duration_cast<std::chrono::milliseconds>(d);
+    const auto us = duration_cast<std::chrono::microseconds>(d - ms);
+    for (auto n = ms.count(); n > 0; n -= kWarteHoechstens)
+      befehl({static_cast<uint8_t>(kMs | std::min<long long>(n, kWarteHoechstens))}, 0);
+    for (auto n = us.count(); n > 0; n -= kWarteHoechstens)
+      befehl({static_cast<uint8_t>(kUs | std::min<long long>(n, kWarteHoechstens))}, 0);
+  }
+  void nachrichten(std::span<const I2cMessage> messages) {
+    for (std::size_t m = 0; m < messages.size(); ++m) {
+      const I2cMessage& msg = messages[m];
+      const int nummer = static_cast<int>(m);
+      sta();
+      aus(static_cast<uint8_t>((msg.address << 1) | (msg.read ? 1 : 0)), nummer, -1);
+      if (msg.read) {
+        ein(msg.data);
+      } else {
+        for (std::size_t i = 0; i < msg.data.size(); ++i)
+          aus(msg.data[i], nummer, static_cast<int>(i));
+      }
+    }
+    sto();
+  }
+  // The device address alone: acknowledged once the chip's write cycle has ended.
+  void poll(uint8_t address) {
+    sta();
+    aus(static_cast<uint8_t>(address << 1), kPollNachricht, -1);
+    sto();
+  }
+  std::vector<uint8_t> fertig() {
+    bytes_.push_back(kEnd);
+    return std::move(bytes_);
+  }
+
+  std::vector<Antwort> antworten;
+
+ private:
+  void befehl(std::initializer_list<uint8_t> b, std::size_t neue_antworten) {
+    if (bytes_.size() - anfang_ + b.size() + 1 > kPaket ||
+        paket_antworten_ + neue_antworten > kPaket) {
+      bytes_.push_back(kEnd);
+      bytes_.resize(anfang_ + kPaket, 0);
+      neues_paket();
+    }
+    bytes_.insert(bytes_.end(), b);
+    paket_antworten_ += neue_antworten;
+  }
+  void neues_paket() {
+    anfang_ = bytes_.size();
+    bytes_.push_back(kStream);
+    paket_antworten_ = 0;
+  }
+
+  static constexpr std::size_t kPaket = Ch341aBus::kPaket;
+  std::vector<uint8_t> bytes_;
+  std::size_t anfang_ = 0;
+  std::size_t paket_antworten_ = 0;
+};
+
+// The first byte the chip did not acknowledge among the answers of these messages (the poll's
+// own status aside); the bytes read go to their places.
+BusResult auswerten(const std::vector<Antwort>& antworten, std::span<const uint8_t> ein) {
+  BusResult r;
+  for (std::size_t i = 0; i < antworten.size(); ++i) {
+    const Antwort& a = antworten[i];
+    if (a.ziel) {
+      *a.ziel = ein[i];
+    } else if (r.ok() && a.message != kPollNachricht && (ein[i] & kNichtQuittiert) != 0) {
+      r.kind = a.byte < 0 ? BusResult::Kind::NoAckDevice : BusResult::Kind::NoAckData;
+      r.message = a.message;
+      r.byte = std::max(a.byte, 0);
+    }
+  }
+  return r;
+}
+
+// Whether the poll of a stream was acknowledged.
+bool poll_quittiert(const std::vector<Antwort>& antworten, std::span<const uint8_t> ein) {
+  for (std::size_t i = 0; i < antworten.size(); ++i)
+    if (antworten[i].message == kPollNachricht && !antworten[i].ziel)
+      return (ein[i] & kNichtQuittiert) == 0;
+  return false;
+}
+
+}  // namespace
+
+// A stream out with the places of its answers, and the transfers carrying it.
+struct Ch341aBus::Auftrag {
+  explicit Auftrag(Strom&& s) : aus(s.fertig()), antworten(std::move(s.antworten)) {
+    ein.resize(antworten.size());
+  }
+  std::vector<uint8_t> aus;
+  std::vector<Antwort> antworten;
+  std::vector<uint8_t> ein;
+  int out = -1;
+  int in = -1;
+};
+
 Ch341aBus::Ch341aBus(Ch341aAngabe angabe, Clock& clock, std::shared_ptr<UsbSystem> usb)
     : angabe_(angabe), clock_(clock), usb_(std::move(usb)) {}
 
-Ch341aBus::~Ch341aBus() = default;
+Ch341aBus::~Ch341aBus() {
+  aufraeumen();
+}
+
+void Ch341aBus::aufraeumen() {
+  for (const int t : unterwegs_)
+    usb_->abbrechen(t);
+  for (const int t : unterwegs_)
+    usb_->abwarten(t);
+  unterwegs_.clear();
+}
 
 BusResult Ch341aBus::probe() {
   if (sitzung_) return {};
@@ -240,37 +460,79 @@ BusResult Ch341aBus::probe() {
   auto sitzung = std::make_unique<Sitzung>(*usb_, handle);
   if (const int e = sitzung->belegen(); e != 0) return kein_adapter(oeffnen_fehler(*gefunden, e));
   sitzung_ = std::move(sitzung);
-  const std::array<uint8_t, 3> takt{kStream, static_cast<uint8_t>(kSet | takt_bits(angabe_.khz)),
-                                    kEnd};
   BusResult r;
-  if (!senden(takt, {}, r)) {
-    sitzung_.reset();
+  if (!takt_setzen(r)) {
     r.kind = BusResult::Kind::NoAdapter;
     return r;
   }
   return {};
 }
 
-bool Ch341aBus::senden(std::span<const uint8_t> paket, std::span<uint8_t> antwort, BusResult& r) {
-  const auto fehler = [&](int e) {
-    r.kind = BusResult::Kind::Failed;
-    r.reason = std::string("USB-Übertragung zum CH341A fehlgeschlagen: ") +
-               (e < 0 ? libusb_strerror(e) : "zu wenige Bytes");
-    // A device pulled out is looked for again at the next probe.
-    if (e == LIBUSB_ERROR_NO_DEVICE) sitzung_.reset();
+bool Ch341aBus::takt_setzen(BusResult& r) {
+  std::vector<uint8_t> takt{kStream, static_cast<uint8_t>(kSet | takt_bits(angabe_.khz)), kEnd};
+  const int out = usb_->abschicken(sitzung_->handle(), kEndpointOut, takt);
+  if (out < 0) return usb_fehler(out, r);
+  unterwegs_.push_back(out);
+  const int n = warten(out);
+  return n == static_cast<int>(takt.size()) || usb_fehler(std::min(n, 0), r);
+}
+
+bool Ch341aBus::set_speed(int khz, std::string& fehler) {
+  if (khz != 20 && khz != 100 && khz != 400 && khz != 750) {
+    fehler = "--speed " + std::to_string(khz) +
+             ": der CH341A taktet den I²C-Bus nur mit 20, 100, 400 oder 750 kHz";
     return false;
-  };
-  std::array<uint8_t, kPaket> puffer{};
-  std::copy(paket.begin(), paket.end(), puffer.begin());
-  const int gesendet =
-      usb_->bulk(sitzung_->handle(), kEndpointOut, std::span(puffer).first(paket.size()));
-  if (gesendet != static_cast<int>(paket.size())) return fehler(std::min(gesendet, 0));
-  for (std::size_t da = 0; da < antwort.size();) {
-    const int n = usb_->bulk(sitzung_->handle(), kEndpointIn, puffer);
-    if (n <= 0) return fehler(n);
-    const std::size_t k = std::min(static_cast<std::size_t>(n), antwort.size() - da);
-    std::copy_n(puffer.begin(), k, antwort.begin() + static_cast<std::ptrdiff_t>(da));
-    da += k;
+  }
+  angabe_.khz = khz;
+  BusResult r;
+  if (sitzung_ && !takt_setzen(r)) {
+    fehler = r.reason;
+    return false;
+  }
+  return true;
+}
+
+int Ch341aBus::warten(int transfer) {
+  std::erase(unterwegs_, transfer);
+  return usb_->abwarten(transfer);
+}
+
+bool Ch341aBus::usb_fehler(int e, BusResult& r) {
+  r.kind = BusResult::Kind::Failed;
+  r.reason = std::string("USB-Übertragung zum CH341A fehlgeschlagen: ") +
+             (e < 0 ? libusb_strerror(e) : "zu wenige Bytes");
+  // What is still queued is cancelled. The adapter's answers are out of step with the streams
+  // now, so the device is given back and looked for again at the next probe (a device pulled out
+  // as well).
+  aufraeumen();
+  sitzung_.reset();
+  return false;
+}
+
+bool Ch341aBus::abschicken(Auftrag& a, BusResult& r) {
+  a.out = usb_->abschicken(sitzung_->handle(), kEndpointOut, a.aus);
+  if (a.out < 0) return usb_fehler(a.out, r);
+  unterwegs_.push_back(a.out);
+  if (a.ein.empty()) return true;
+  a.in = usb_->abschicken(sitzung_->handle(), kEndpointIn, a.ein);
+  if (a.in < 0) return usb_fehler(a.in, r);
+  unterwegs_.push_back(a.in);
+  return true;
+}
+
+bool Ch341aBus::abholen(Auftrag& a, BusResult& r) {
+  const int gesendet = warten(a.out);
+  if (gesendet != static_cast<int>(a.aus.size())) return usb_fehler(std::min(gesendet, 0), r);
+  for (std::size_t da = 0; a.in >= 0;) {
+    const int n = warten(a.in);
+    a.in = -1;
+    if (n <= 0) return usb_fehler(n, r);
+    da += static_cast<std::size_t>(n);
+    if (da >= a.ein.size()) break;
+    // An adapter that sends its answers in pieces: the rest is asked for.
+    a.in = usb_->abschicken(sitzung_->handle(), kEndpointIn, std::span(a.ein).subspan(da));
+    if (a.in < 0) return usb_fehler(a.in, r);
+    unterwegs_.push_back(a.in);
   }
   return true;
 }
@@ -279,86 +541,50 @@ BusResult Ch341aBus::transfer(std::span<const I2cMessage> messages) {
   if (!sitzung_) {
     if (BusResult r = probe(); !r.ok()) return r;
   }
-  // What each answer byte of the packet being built is: a status (message, byte index, -1 for
-  // the device address) or a byte read.
-  struct Antwort {
-    int message = 0;
-    int byte = 0;
-    uint8_t* ziel = nullptr;
-  };
-  std::vector<uint8_t> paket{kStream};
-  std::vector<Antwort> erwartet;
+  // A byte not acknowledged does not stop the adapter: the bytes after it go to a chip that no
+  // longer listens, and the stop ends the transaction as usual.
+  Strom s;
+  s.nachrichten(messages);
+  Auftrag a(std::move(s));
   BusResult r;
-  const auto abschicken = [&] {
-    paket.push_back(kEnd);
-    std::array<uint8_t, kPaket> antwort{};
-    const bool ok = senden(paket, std::span(antwort).first(erwartet.size()), r);
-    for (std::size_t i = 0; ok && i < erwartet.size(); ++i) {
-      const Antwort& a = erwartet[i];
-      if (a.ziel) {
-        *a.ziel = antwort[i];
-      } else if ((antwort[i] & kNichtQuittiert) != 0) {
-        r.kind = a.byte < 0 ? BusResult::Kind::NoAckDevice : BusResult::Kind::NoAckData;
-        r.message = a.message;
-        r.byte = std::max(a.byte, 0);
-        break;
-      }
+  if (!ausfuehren(a, r)) return r;
+  return auswerten(a.antworten, a.ein);
+}
+
+BusResult Ch341aBus::write_and_poll(std::span<const I2cMessage> write, uint8_t address,
+                                    const WritePoll& plan) {
+  if (!sitzung_) {
+    if (BusResult r = probe(); !r.ok()) return r;
+  }
+  Clock::duration ende = clock_.now() + plan.timeout;
+  Strom s;
+  if (!write.empty()) {
+    s.nachrichten(write);
+    s.warten(plan.cycle);
+  }
+  s.poll(address);
+  bool zuletzt = write.empty() && plan.timeout <= Clock::duration::zero();
+  for (bool erste = true;; erste = false) {
+    Auftrag a(std::move(s));
+    BusResult r;
+    if (!ausfuehren(a, r)) return r;
+    if (erste && !write.empty()) {
+      if (r = auswerten(a.antworten, a.ein); !r.ok()) return r;
+      // The timeout counts from the end of the write, which the adapter passed a cycle ago.
+      ende = clock_.now() - plan.cycle + plan.timeout;
     }
-    paket.assign(1, kStream);
-    erwartet.clear();
-    return r.ok();
-  };
-  // Room in this packet for more commands and answers, else the packet goes first.
-  const auto platz = [&](std::size_t bytes, std::size_t antworten) {
-    if (paket.size() + bytes + 1 <= kPaket && erwartet.size() + antworten <= kPaket) return true;
-    return abschicken();
-  };
-  const auto aus = [&](uint8_t byte, int message, int index) {
-    if (!platz(2, 1)) return false;
-    paket.insert(paket.end(), {kOut, byte});
-    erwartet.push_back({message, index, nullptr});
-    return true;
-  };
-  const auto nachricht = [&](const I2cMessage& msg, int m) {
-    if (!platz(1, 0)) return false;
-    paket.push_back(kSta);
-    if (!aus(static_cast<uint8_t>((msg.address << 1) | (msg.read ? 1 : 0)), m, -1)) return false;
-    const std::size_t n = msg.data.size();
-    if (!msg.read) {
-      for (std::size_t i = 0; i < n; ++i)
-        if (!aus(msg.data[i], m, static_cast<int>(i))) return false;
-      return true;
-    }
-    for (std::size_t i = 0; i < n;) {
-      if (!platz(1, 1)) return false;
-      // Every byte but the last is acknowledged.
-      const std::size_t k =
-          n - i == 1 ? 1 : std::min({n - i - 1, kInHoechstens, kPaket - erwartet.size()});
-      paket.push_back(n - i == 1 ? kIn : static_cast<uint8_t>(kIn | k));
-      for (std::size_t j = 0; j < k; ++j)
-        erwartet.push_back({m, 0, &msg.data[i + j]});
-      i += k;
-    }
-    return true;
-  };
-  bool weiter = true;
-  for (std::size_t m = 0; weiter && m < messages.size(); ++m)
-    weiter = nachricht(messages[m], static_cast<int>(m));
-  if (weiter) {
-    weiter = platz(1, 0);
-    if (weiter) {
-      paket.push_back(kSto);
-      abschicken();
+    if (poll_quittiert(a.antworten, a.ein)) return {};
+    if (zuletzt) {
+      r.kind = BusResult::Kind::TimedOut;
       return r;
     }
+    // The next poll after the spacing, in the adapter; one starts after the deadline at least
+    // once.
+    s = Strom();
+    s.warten(plan.spacing);
+    s.poll(address);
+    zuletzt = clock_.now() + plan.spacing >= ende;
   }
-  // A byte not acknowledged, or an adapter that failed: the stop on its own.
-  if (sitzung_) {
-    const std::array<uint8_t, 3> stop{kStream, kSto, kEnd};
-    BusResult egal;
-    senden(stop, {}, egal);
-  }
-  return r;
 }
 
 }  // namespace zub

@@ -3,9 +3,10 @@
 // libusb-1.0: no kernel driver, only access to the USB device (a udev rule gives it to the user
 // at the desk).
 //
-// The CH341A moves I2C as a command stream on its bulk endpoints (out 0x02, in 0x82), in packets
-// of at most 32 bytes. A packet begins with the stream command 0xAA and ends with END (0x00);
-// between them the sub-commands run in order:
+// The CH341A moves I2C as a command stream on its bulk endpoints (out 0x02, in 0x82). The device
+// takes each 32-byte USB packet as a command packet of its own: it begins with the stream command
+// 0xAA and ends with END (0x00), which ends the packet early (the rest of the 32 bytes is not
+// looked at). Between them the sub-commands run in order:
 //   STA 0x74          a start (or a repeated start)
 //   STO 0x75          a stop
 //   OUT 0x80, byte    one byte out; the adapter answers with a status byte whose bit 7 is set
@@ -13,10 +14,17 @@
 //   IN  0xC0 | n      n bytes (1 to 31) in, each acknowledged; IN 0xC0 alone reads one byte
 //                     and does not acknowledge it (the last of a read)
 //   SET 0x60 | s      the clock: s = 0 20 kHz, 1 100 kHz, 2 400 kHz, 3 750 kHz
-// The answers of a packet (status bytes and bytes read, in order) come back on the in endpoint,
-// at most 32 of them. The bus state carries over from one packet to the next, so a transaction
-// longer than a packet is cut into several; the stop goes in the last, or at once after a byte
-// that was not acknowledged.
+//   US  0x40 | n      the adapter waits n microseconds (1 to 15)
+//   MS  0x50 | n      the adapter waits n milliseconds (1 to 15)
+// The answers (status bytes and bytes read, in order) come back on the in endpoint as one
+// stream, at most 32 to a command packet. The bus state carries over from one packet to the
+// next, so one bulk transfer out of several packets (each filled to 32 bytes behind its END)
+// carries a whole transaction, and one bulk transfer in brings all its answers: a page write
+// with the wait for its write cycle and the poll after it, or a 256-byte read.
+//
+// Each bulk transfer waits for the host's schedule, about a millisecond on a full-speed bus, so
+// the transfer in is queued together with the transfer out (libusb's asynchronous transfers) and
+// its wait overlaps the adapter's work on the bus.
 #pragma once
 
 #include <libusb.h>
@@ -61,8 +69,15 @@ class UsbSystem {
   // 0, or a libusb error code.
   virtual int interface_belegen(int handle, int nummer) = 0;
   virtual void interface_freigeben(int handle, int nummer) = 0;
-  // A bulk transfer: the bytes moved, or a libusb error code.
-  virtual int bulk(int handle, uint8_t endpoint, std::span<uint8_t> daten) = 0;
+  // Queues a bulk transfer (libusb_submit_transfer): its number (>= 0), or a libusb error code.
+  // daten stays in use until the transfer has been waited for; transfers on an endpoint run in
+  // the order they were queued.
+  virtual int abschicken(int handle, uint8_t endpoint, std::span<uint8_t> daten) = 0;
+  // Waits for a queued transfer to end: the bytes moved, or a libusb error code
+  // (LIBUSB_ERROR_INTERRUPTED for one cancelled). Every queued transfer is waited for once.
+  virtual int abwarten(int transfer) = 0;
+  // Cancels a queued transfer that has not ended; it is still waited for.
+  virtual void abbrechen(int transfer) = 0;
 };
 
 std::shared_ptr<UsbSystem> linux_libusb();
@@ -90,17 +105,32 @@ class Ch341aBus final : public Bus {
 
   BusResult probe() override;
   BusResult transfer(std::span<const I2cMessage> messages) override;
+  // The write, the adapter's own wait for the write cycle and the first poll in one stream; a
+  // further poll, after the spacing, only while the chip is still busy.
+  BusResult write_and_poll(std::span<const I2cMessage> write, uint8_t address,
+                           const WritePoll& plan) override;
+  // 20, 100, 400 or 750 kHz; an open adapter gets the new clock at once.
+  bool set_speed(int khz, std::string& fehler) override;
   Clock& clock() override { return clock_; }
 
  private:
   class Sitzung;
-  // Sends a packet and takes its answers; false with the adapter's failure in r.
-  bool senden(std::span<const uint8_t> paket, std::span<uint8_t> antwort, BusResult& r);
+  struct Auftrag;
+  // Queues a stream out and its answers in; then waits for both. False with the adapter's
+  // failure in r, everything queued cancelled and the device given back.
+  bool abschicken(Auftrag& a, BusResult& r);
+  bool abholen(Auftrag& a, BusResult& r);
+  bool ausfuehren(Auftrag& a, BusResult& r) { return abschicken(a, r) && abholen(a, r); }
+  bool takt_setzen(BusResult& r);
+  int warten(int transfer);
+  bool usb_fehler(int fehler, BusResult& r);
+  void aufraeumen();
 
   Ch341aAngabe angabe_;
   Clock& clock_;
   std::shared_ptr<UsbSystem> usb_;
   std::unique_ptr<Sitzung> sitzung_;
+  std::vector<int> unterwegs_;  // transfers queued and not yet waited for
 };
 
 }  // namespace zub

@@ -22,22 +22,43 @@ uint32_t ChipBus::page_rest(uint32_t address) const {
   return page - address % page;
 }
 
-BusResult ChipBus::write(uint32_t address, std::span<const uint8_t> data) {
-  const ChipAdresse a = chip_adresse(typ_, device_code_, address, chip_select_);
-  const auto word = static_cast<std::size_t>(a.word_bytes);
-  std::vector<uint8_t> buf(word + data.size());
-  std::copy_n(a.word.begin(), word, buf.begin());
-  std::copy(data.begin(), data.end(), buf.begin() + static_cast<std::ptrdiff_t>(word));
-  const std::array<I2cMessage, 1> msg{{{static_cast<uint8_t>(a.device >> 1), false, buf}}};
-  BusResult r = bus_.transfer(msg);
-  if (r.kind == BusResult::Kind::NoAckData) {
-    if (r.byte < a.word_bytes) {
-      r.kind = BusResult::Kind::NoAckWord;
-    } else {
-      r.byte -= a.word_bytes;
-    }
+struct ChipBus::Schreiben {
+  Schreiben(const ChipBus& c, uint32_t address, std::span<const uint8_t> data)
+      : a(chip_adresse(c.typ_, c.device_code_, address, c.chip_select_)),
+        buf(static_cast<std::size_t>(a.word_bytes) + data.size()),
+        msg{{{static_cast<uint8_t>(a.device >> 1), false, buf}}} {
+    std::copy_n(a.word.begin(), a.word_bytes, buf.begin());
+    std::copy(data.begin(), data.end(), buf.begin() + a.word_bytes);
   }
-  return r;
+  Schreiben(const Schreiben&) = delete;  // msg points into buf
+  Schreiben& operator=(const Schreiben&) = delete;
+  // A byte the chip refused counts among the word address or the data.
+  BusResult zuordnen(BusResult r) const {
+    if (r.kind == BusResult::Kind::NoAckData) {
+      if (r.byte < a.word_bytes) {
+        r.kind = BusResult::Kind::NoAckWord;
+      } else {
+        r.byte -= a.word_bytes;
+      }
+    }
+    return r;
+  }
+  ChipAdresse a;
+  std::vector<uint8_t> buf;
+  std::array<I2cMessage, 1> msg;
+};
+
+BusResult ChipBus::write(uint32_t address, std::span<const uint8_t> data) {
+  const Schreiben s(*this, address, data);
+  return s.zuordnen(bus_.transfer(s.msg));
+}
+
+BusResult ChipBus::write_waited(uint32_t address, std::span<const uint8_t> data,
+                                Clock::duration timeout) {
+  const Schreiben s(*this, address, data);
+  WritePoll plan;
+  plan.timeout = timeout;
+  return s.zuordnen(bus_.write_and_poll(s.msg, s.msg[0].address, plan));
 }
 
 BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out) {
@@ -76,18 +97,10 @@ BusResult ChipBus::present(uint32_t address) {
 }
 
 BusResult ChipBus::wait_ready(uint32_t address, Clock::duration timeout) {
-  Clock& clock = bus_.clock();
-  const Clock::duration ende = clock.now() + timeout;
-  for (;;) {
-    // A poll starts after the deadline at least once, however late this thread ran.
-    const bool zuletzt = clock.now() >= ende;
-    BusResult r = present(address);
-    if (r.kind != BusResult::Kind::NoAckDevice) return r;
-    if (zuletzt) {
-      r.kind = BusResult::Kind::TimedOut;
-      return r;
-    }
-  }
+  const ChipAdresse a = chip_adresse(typ_, device_code_, address, chip_select_);
+  WritePoll plan;
+  plan.timeout = timeout;
+  return bus_.write_and_poll({}, static_cast<uint8_t>(a.device >> 1), plan);
 }
 
 std::string beschreibung(const BusResult& r) {

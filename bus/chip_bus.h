@@ -28,11 +28,15 @@ class ChipBus {
   // One write transaction: device address, word address, data, stop. The run must lie within
   // one page (the chip would roll over to the page's start).
   BusResult write(uint32_t address, std::span<const uint8_t> data);
+  // The same write and the wait for its write cycle, as the adapter does it best (one USB
+  // stream on the CH341A).
+  BusResult write_waited(uint32_t address, std::span<const uint8_t> data,
+                         Clock::duration timeout = std::chrono::milliseconds(25));
   // Sequential reads: the word address, a repeated start, the bytes, the last one not
   // acknowledged, a stop; one transaction per 256-byte block (where the block bits change) and
   // per the adapter's largest read.
   BusResult read(uint32_t address, std::span<uint8_t> out);
-  // Acknowledge polling after a write: the device address again and again until the chip
+  // Acknowledge polling after a write: the device address at once, then spaced, until the chip
   // answers, for at most timeout.
   BusResult wait_ready(uint32_t address, Clock::duration timeout = std::chrono::milliseconds(25));
   // One poll of the device address: whether the chip answers now. A sequential read cannot tell
@@ -42,6 +46,8 @@ class ChipBus {
   uint32_t page_rest(uint32_t address) const;
 
  private:
+  // The write message of a run at address: the device address, the word address, the data.
+  struct Schreiben;
   Bus& bus_;
   IcTyp typ_;
   uint8_t device_code_;

@@ -93,6 +93,12 @@ I2cDevBus::~I2cDevBus() {
   if (fd_ >= 0) sys_->schliessen(fd_);
 }
 
+bool I2cDevBus::set_speed(int khz, std::string& fehler) {
+  fehler = "--speed " + std::to_string(khz) + ": den Takt von " + geraet_.string() +
+           " setzt der Kernel (Gerätebaum oder Parameter des Adaptertreibers), nicht ZUB";
+  return false;
+}
+
 BusResult I2cDevBus::probe() {
   if (fd_ >= 0) return {};
   const int fd = sys_->oeffnen(geraet_);

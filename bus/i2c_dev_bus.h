@@ -64,6 +64,8 @@ class I2cDevBus final : public Bus {
   std::size_t max_write() const override { return grenzen_.write; }
   std::size_t max_read() const override { return grenzen_.read; }
   bool zero_length_writes() const override { return quick_; }
+  // Refused: the kernel sets the bus clock (device tree or the adapter driver's parameters).
+  bool set_speed(int khz, std::string& fehler) override;
   Clock& clock() override { return clock_; }
 
  private:

@@ -173,7 +173,8 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
 // Opens --port on the real clock and runs the core.
 template <class Kern>
 int mit_port(const Optionen& o, const Umgebung& env, Kern&& kern) {
-  SteadyClock uhr;
+  SteadyClock monoton;
+  Clock& uhr = env.zugang && env.zugang->uhr ? *env.zugang->uhr : monoton;
   int code = kOk;
   std::unique_ptr<Sitzung> s = oeffnen(o, env, uhr, code);
   if (!s) return code;

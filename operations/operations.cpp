@@ -122,9 +122,7 @@ OperationResult gestoppt() {
 // One write of a run within a page, then the wait for its write cycle.
 BusResult write_waited(ChipBus& chip, std::span<const uint8_t> image, uint32_t address,
                        std::size_t n) {
-  BusResult r = chip.write(address, image.subspan(address, n));
-  if (!r.ok()) return r;
-  return chip.wait_ready(address);
+  return chip.write_waited(address, image.subspan(address, n));
 }
 
 // The longest run from address that one write takes: to the page's end, to the image's end, and

@@ -273,5 +273,28 @@ TEST(Zeitverhalten, ABytesClocksAreNotLongerThanNeeded) {
   EXPECT_LT(dauer, bits + microseconds(40));
 }
 
+// A page waited out on the parallel port: the first poll a millisecond after the stop, then one
+// a millisecond, so that the polls cost a few port accesses per byte instead of dozens.
+TEST(BitBangBus, WriteWaitedPollsSpaced) {
+  Aufbau a(256);
+  ASSERT_TRUE(a.bus.probe().ok());
+  ChipBus chip(a.bus, typ("24C02"), 0xA);
+  const std::vector<uint8_t> seite(8, 0x66);
+  a.sim.clear_trace();
+  ASSERT_TRUE(chip.write_waited(0x10, seite).ok());
+  EXPECT_EQ(kompakt(a.sim.trace()),
+            "S A0+ 10+ 66+ 66+ 66+ 66+ 66+ 66+ 66+ 66+ P S A0- P S A0- P S A0- P S A0- P S A0+ P");
+}
+
+TEST(BitBangBus, SpeedIsStandardModeOnly) {
+  Aufbau a(256);
+  std::string fehler;
+  EXPECT_TRUE(a.bus.set_speed(100, fehler));
+  EXPECT_FALSE(a.bus.set_speed(400, fehler));
+  EXPECT_EQ(
+      fehler,
+      "--speed 400: der Parallelport-Adapter taktet den I²C-Bus nur mit 100 kHz (Standard-Mode)");
+}
+
 }  // namespace
 }  // namespace zub

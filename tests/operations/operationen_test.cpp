@@ -124,7 +124,10 @@ TEST(Pollen, WaitsOutTheWriteCycleOnly) {
   const auto start = a.uhr.now();
   ASSERT_TRUE(a.chip_bus.wait_ready(0).ok());
   EXPECT_GE(a.uhr.now() - start, milliseconds(5) - std::chrono::microseconds(90 * 10));
-  EXPECT_LT(a.uhr.now() - start, milliseconds(5) + std::chrono::microseconds(200));
+  // Polls a millisecond apart find the chip within a millisecond after its cycle, with six
+  // polls instead of one after another.
+  EXPECT_LT(a.uhr.now() - start, milliseconds(6) + std::chrono::microseconds(200));
+  EXPECT_EQ(a.bus.verlauf.size(), 1u + 6u);
 }
 
 // A bus that ends each transfer as told, for the result kinds the chip model cannot produce.

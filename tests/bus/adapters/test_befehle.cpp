@@ -46,6 +46,7 @@ class Befehle : public ::testing::Test {
     zugang.usb = usb;
     zugang.i2c_sys = dir / "sys";
     zugang.parport_proc = dir / "proc";
+    zugang.uhr = &clock;
   }
 
   int zub(std::vector<string> args) {

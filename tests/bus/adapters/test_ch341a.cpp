@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The CH341A bus against the fake CH341A: the byte stream of a page write and of a read, the
-// clock, missing acknowledges, the --port text, and every way the probe or a transfer fails,
-// with the interface given back on every path.
+// The CH341A bus against the fake CH341A: the streams of a page write with its wait and poll, of
+// a read block and of a poll, each one transfer out and one in; the clock, missing acknowledges
+// at every byte, a chip that stays busy, the --port text, and every way the probe or a transfer
+// fails, with the interface given back on every path.
 #include <gtest/gtest.h>
 
 #include "bus/chip_bus.h"
@@ -29,32 +30,66 @@ class Ch341a : public ::testing::Test {
   std::shared_ptr<FakeCh341a> usb;
 };
 
-// A 16-byte page with its device and word address is 18 bytes out, each with its status: two
-// packets, the stop in the second.
+// A 16-byte page with its device and word address, the adapter's own wait of 5 ms for the write
+// cycle and the poll after it: one stream of two packets (the first filled to 32 bytes behind
+// its END) in one transfer out, the 19 status bytes in one transfer in.
 TEST_F(Ch341a, PageWriteStream) {
   auto b = bus();
   ASSERT_TRUE(b->probe().ok());
   EXPECT_EQ(usb->pakete, (std::vector<Bytes>{{0xAA, 0x61, 0x00}}));
   usb->pakete.clear();
+  usb->transfers.clear();
   ChipBus c(*b, k24C16, 0xA);
   Bytes seite(16);
   for (int i = 0; i < 16; ++i)
     seite[static_cast<std::size_t>(i)] = static_cast<uint8_t>(0x30 + i);
-  ASSERT_TRUE(c.write(0x120, seite).ok());
+  const Clock::duration t0 = clock.now();
+  ASSERT_TRUE(c.write_waited(0x120, seite).ok());
   EXPECT_EQ(usb->pakete, (std::vector<Bytes>{
                              {0xAA, 0x74, 0x80, 0xA2, 0x80, 0x20, 0x80, 0x30, 0x80, 0x31, 0x80,
                               0x32, 0x80, 0x33, 0x80, 0x34, 0x80, 0x35, 0x80, 0x36, 0x80, 0x37,
                               0x80, 0x38, 0x80, 0x39, 0x80, 0x3A, 0x80, 0x3B, 0x00},
-                             {0xAA, 0x80, 0x3C, 0x80, 0x3D, 0x80, 0x3E, 0x80, 0x3F, 0x75, 0x00},
+                             {0xAA, 0x80, 0x3C, 0x80, 0x3D, 0x80, 0x3E, 0x80, 0x3F, 0x75, 0x55,
+                              0x74, 0x80, 0xA2, 0x75, 0x00},
                          }));
-  ASSERT_TRUE(c.wait_ready(0x120).ok());
+  EXPECT_EQ(usb->transfers, (std::vector<std::string>{"OUT 48", "IN 19"}));
+  // A millisecond of the host's schedule, 19 bytes on the wire, two starts and the stop between
+  // them (a clock period each), the write cycle: the transfer in, queued at once, ends with the
+  // poll's status.
+  EXPECT_EQ(clock.now() - t0, std::chrono::milliseconds(1) + 19 * byte_zeit(100) +
+                                  std::chrono::microseconds(30) + std::chrono::milliseconds(5));
   EXPECT_TRUE(std::equal(seite.begin(), seite.end(), chip.image().begin() + 0x120));
   EXPECT_EQ(usb->verstoesse, std::vector<std::string>{});
   EXPECT_TRUE(chip.take_violations().empty());
 }
 
-// 40 bytes: the word address, a repeated start, 29 bytes acknowledged in the first packet (its
-// answers then fill 32), ten more, and the last one not acknowledged before the stop.
+// A block of 256 bytes: the word address, a repeated start, 29 bytes acknowledged in the first
+// packet (its answers then fill 32), 31 and 1 in each packet after it, and the last byte not
+// acknowledged before the stop: one transfer out of nine packets, one transfer in of 259 answers.
+TEST_F(Ch341a, ReadBlockStream) {
+  Bytes bild(2048);
+  for (std::size_t i = 0; i < bild.size(); ++i)
+    bild[i] = static_cast<uint8_t>(i * 7);
+  chip = SimulatedChip(bild);
+  auto b = bus();
+  ASSERT_TRUE(b->probe().ok());
+  usb->pakete.clear();
+  usb->transfers.clear();
+  ChipBus c(*b, k24C16, 0xA);
+  Bytes gelesen(256);
+  ASSERT_TRUE(c.read(0x300, gelesen).ok());
+  EXPECT_EQ(gelesen, Bytes(bild.begin() + 0x300, bild.begin() + 0x400));
+  std::vector<Bytes> erwartet{{0xAA, 0x74, 0x80, 0xA6, 0x80, 0x00, 0x74, 0x80, 0xA7, 0xDD, 0x00}};
+  for (int i = 0; i < 7; ++i)
+    erwartet.push_back({0xAA, 0xDF, 0xC1, 0x00});
+  erwartet.push_back({0xAA, 0xC2, 0xC0, 0x75, 0x00});
+  EXPECT_EQ(usb->pakete, erwartet);
+  EXPECT_EQ(usb->transfers, (std::vector<std::string>{"OUT 261", "IN 259"}));
+  EXPECT_TRUE(usb->verstoesse.empty());
+  EXPECT_TRUE(chip.take_violations().empty());
+}
+
+// 40 bytes: 29 in the first packet, ten more, the last one not acknowledged before the stop.
 TEST_F(Ch341a, ReadStream) {
   Bytes bild(2048);
   for (std::size_t i = 0; i < bild.size(); ++i)
@@ -64,6 +99,7 @@ TEST_F(Ch341a, ReadStream) {
   ASSERT_TRUE(b->probe().ok());
   EXPECT_EQ(usb->khz, 400);
   usb->pakete.clear();
+  usb->transfers.clear();
   ChipBus c(*b, k24C16, 0xA);
   Bytes gelesen(40);
   ASSERT_TRUE(c.read(0x100, gelesen).ok());
@@ -72,6 +108,30 @@ TEST_F(Ch341a, ReadStream) {
                              {0xAA, 0x74, 0x80, 0xA2, 0x80, 0x00, 0x74, 0x80, 0xA3, 0xDD, 0x00},
                              {0xAA, 0xCA, 0xC0, 0x75, 0x00},
                          }));
+  EXPECT_EQ(usb->transfers, (std::vector<std::string>{"OUT 37", "IN 43"}));
+  EXPECT_TRUE(usb->verstoesse.empty());
+  EXPECT_TRUE(chip.take_violations().empty());
+}
+
+// A chip in its write cycle: the poll at once, then each further one behind the adapter's wait
+// of a millisecond, until the chip answers: one transfer out and one in a poll.
+TEST_F(Ch341a, PollStream) {
+  auto b = bus();
+  ASSERT_TRUE(b->probe().ok());
+  ChipBus c(*b, k24C16, 0xA);
+  Bytes seite(4, 0x5A);
+  ASSERT_TRUE(c.write(0x40, seite).ok());
+  usb->pakete.clear();
+  usb->transfers.clear();
+  ASSERT_TRUE(c.wait_ready(0x40).ok());
+  ASSERT_GE(usb->pakete.size(), 2u);
+  EXPECT_EQ(usb->pakete[0], (Bytes{0xAA, 0x74, 0x80, 0xA0, 0x75, 0x00}));
+  for (std::size_t i = 1; i < usb->pakete.size(); ++i)
+    EXPECT_EQ(usb->pakete[i], (Bytes{0xAA, 0x51, 0x74, 0x80, 0xA0, 0x75, 0x00})) << i;
+  // The write ended 1 ms before the first poll went out; polls 2 ms apart (the schedule and the
+  // adapter's wait) find the chip back after 5 ms.
+  EXPECT_EQ(usb->pakete.size(), 3u);
+  EXPECT_EQ(usb->transfers.size(), 2 * usb->pakete.size());
   EXPECT_TRUE(usb->verstoesse.empty());
   EXPECT_TRUE(chip.take_violations().empty());
 }
@@ -108,18 +168,19 @@ TEST_F(Ch341a, MalformedPortTexts) {
   EXPECT_EQ(angabe.khz, 100);
 }
 
-// A chip that does not acknowledge its address: the bus stops at once, in a packet of its own
-// when the rest of the transaction had gone out already.
+// A chip that does not acknowledge its address: the adapter sends the rest of the stream to a
+// bus nobody listens on and stops as usual, and the status bytes tell where it went wrong.
 TEST_F(Ch341a, MissingAcknowledges) {
   auto b = bus();
   ASSERT_TRUE(b->probe().ok());
   ChipBus c(*b, k24C16, 0xA);
   chip.options().chip_present = false;
-  usb->pakete.clear();
+  usb->transfers.clear();
   Bytes seite(16, 0x11);
   EXPECT_EQ(c.write(0x20, seite).kind, BusResult::Kind::NoAckDevice);
-  ASSERT_EQ(usb->pakete.size(), 2u);
-  EXPECT_EQ(usb->pakete.back(), (Bytes{0xAA, 0x75, 0x00}));
+  EXPECT_EQ(usb->transfers, (std::vector<std::string>{"OUT 43", "IN 18"}));
+  EXPECT_EQ(usb->pakete.back().back(), 0x00);
+  EXPECT_EQ(usb->pakete.back()[usb->pakete.back().size() - 2], 0x75);
   EXPECT_EQ(c.wait_ready(0).kind, BusResult::Kind::TimedOut);
 
   chip.options().chip_present = true;
@@ -128,6 +189,119 @@ TEST_F(Ch341a, MissingAcknowledges) {
   EXPECT_EQ(r.kind, BusResult::Kind::NoAckData);
   EXPECT_EQ(r.byte, 0);
   EXPECT_TRUE(usb->verstoesse.empty());
+}
+
+// A page written and waited out, its acknowledge missing at each of its 18 bytes in turn: the
+// result names the byte, the wait and the poll in the same stream change nothing, the stream
+// is still one transfer out and one in, and the interface stays held for the next try.
+TEST_F(Ch341a, NoAcknowledgeAtAnyByteOfAPage) {
+  for (int k = 0; k < 18; ++k) {
+    usb = std::make_shared<FakeCh341a>(chip, clock);
+    {
+      auto b = bus();
+      ASSERT_TRUE(b->probe().ok());
+      ChipBus c(*b, k24C16, 0xA);
+      usb->transfers.clear();
+      usb->nack_bei = k;
+      const BusResult r = c.write_waited(0x80, Bytes(16, 0x22));
+      const BusResult::Kind art = k == 0   ? BusResult::Kind::NoAckDevice
+                                  : k == 1 ? BusResult::Kind::NoAckWord
+                                           : BusResult::Kind::NoAckData;
+      EXPECT_EQ(r.kind, art) << k;
+      EXPECT_EQ(r.byte, k < 2 ? 0 : k - 2) << k;
+      EXPECT_EQ(usb->transfers, (std::vector<std::string>{"OUT 48", "IN 19"})) << k;
+      EXPECT_EQ(usb->log, (std::vector<std::string>{"open 001-005", "claim 0"})) << k;
+    }
+    EXPECT_EQ(usb->log,
+              (std::vector<std::string>{"open 001-005", "claim 0", "release 0", "close 7"}));
+    EXPECT_TRUE(usb->verstoesse.empty()) << k;
+    chip.take_violations();
+  }
+}
+
+// A chip that never comes back from its write cycle: polls a millisecond apart in the adapter,
+// the last one started after 25 ms, then TimedOut; nothing left in flight.
+TEST_F(Ch341a, ChipThatStaysBusy) {
+  chip.options().write_cycle = std::chrono::seconds(1);
+  {
+    auto b = bus();
+    ASSERT_TRUE(b->probe().ok());
+    ChipBus c(*b, k24C16, 0xA);
+    usb->transfers.clear();
+    const Clock::duration t0 = clock.now();
+    const BusResult r = c.write_waited(0x10, Bytes(16, 0x33));
+    EXPECT_EQ(r.kind, BusResult::Kind::TimedOut);
+    const Clock::duration gedauert = clock.now() - t0;
+    EXPECT_GE(gedauert, std::chrono::milliseconds(25));
+    // The 25 ms count from the end of the write (its schedule and bytes, 2.7 ms); the last poll
+    // starts after them and takes a round of schedule and spacing.
+    EXPECT_LT(gedauert, std::chrono::microseconds(2700 + 25000 + 2 * 2100));
+    // The page with its wait and first poll, then a poll every 2.1 ms (schedule and spacing).
+    EXPECT_EQ(usb->transfers.size(), 2u * 12u);
+  }
+  EXPECT_EQ(usb->log,
+            (std::vector<std::string>{"open 001-005", "claim 0", "release 0", "close 7"}));
+  EXPECT_TRUE(usb->verstoesse.empty());
+}
+
+// A USB error in the middle of a queue: on the transfer out while its transfer in waits behind
+// it, or on the transfer in. Either way an adapter fault with libusb's reason, what is still
+// queued cancelled, the interface given back at once; the next transfer looks for the device
+// again.
+TEST_F(Ch341a, UsbErrorInTheMiddleOfAQueue) {
+  struct Fall {
+    int fehler_bei;
+    int fehler;
+    std::vector<std::string> log;
+    std::string grund;
+  };
+  const std::vector<Fall> faelle = {
+      {1,
+       LIBUSB_ERROR_IO,
+       {"open 001-005", "claim 0", "cancel 2", "release 0", "close 7"},
+       "USB-Übertragung zum CH341A fehlgeschlagen: Input/Output Error"},
+      {2,
+       LIBUSB_ERROR_NO_DEVICE,
+       {"open 001-005", "claim 0", "release 0", "close 7"},
+       "USB-Übertragung zum CH341A fehlgeschlagen: No such device (it may have been "
+       "disconnected)"},
+  };
+  for (const Fall& f : faelle) {
+    usb = std::make_shared<FakeCh341a>(chip, clock);
+    auto b = bus();
+    ASSERT_TRUE(b->probe().ok());
+    ChipBus c(*b, k24C16, 0xA);
+    usb->fehler_bei = f.fehler_bei;
+    usb->bulk_fehler = f.fehler;
+    const BusResult r = c.write_waited(0x10, Bytes(16, 0x44));
+    EXPECT_EQ(r.kind, BusResult::Kind::Failed) << f.fehler_bei;
+    EXPECT_EQ(r.reason, f.grund);
+    EXPECT_EQ(usb->log, f.log) << f.fehler_bei;
+    EXPECT_TRUE(usb->verstoesse.empty()) << f.fehler_bei;
+    usb->log.clear();
+    Bytes gelesen(4);
+    EXPECT_TRUE(c.read(0, gelesen).ok());
+    EXPECT_EQ(usb->log, (std::vector<std::string>{"open 001-005", "claim 0"}));
+  }
+}
+
+// The clock of --speed: the CH341A's four, set at once on an open adapter; anything else refused.
+TEST_F(Ch341a, SpeedOfTheBus) {
+  auto b = bus();
+  ASSERT_TRUE(b->probe().ok());
+  usb->pakete.clear();
+  for (const auto& [khz, bits] :
+       std::vector<std::pair<int, uint8_t>>{{20, 0x60}, {100, 0x61}, {400, 0x62}, {750, 0x63}}) {
+    std::string fehler;
+    EXPECT_TRUE(b->set_speed(khz, fehler)) << khz;
+    EXPECT_EQ(usb->pakete.back(), (Bytes{0xAA, bits, 0x00}));
+    EXPECT_EQ(usb->khz, khz);
+  }
+  std::string fehler;
+  EXPECT_FALSE(b->set_speed(1000, fehler));
+  EXPECT_EQ(fehler,
+            "--speed 1000: der CH341A taktet den I²C-Bus nur mit 20, 100, 400 oder 750 kHz");
+  EXPECT_EQ(usb->khz, 750);
 }
 
 TEST_F(Ch341a, ProbeFailsWithTheReason) {

@@ -53,7 +53,8 @@ TEST_F(I2cDev, PageWriteIsOneMessageAndAReadJoinsTheWordAddressWithARepeatedStar
 }
 
 // The poll after a write: the device address alone where the adapter has the quick command, one
-// byte read where it has not; both until the chip is back from its write cycle, 5 ms later.
+// byte read where it has not; both until the chip is back from its write cycle, 5 ms later, a
+// poll a millisecond (each I2C_RDWR on a USB adapter is several USB round trips).
 TEST_F(I2cDev, AcknowledgePollEndsWithTheWriteCycle) {
   for (const bool quick : {true, false}) {
     kernel->funcs = I2C_FUNC_I2C | (quick ? I2C_FUNC_SMBUS_QUICK : 0);
@@ -67,14 +68,50 @@ TEST_F(I2cDev, AcknowledgePollEndsWithTheWriteCycle) {
     const Clock::duration geschrieben = clock.now();
     ASSERT_TRUE(c.wait_ready(0x10).ok());
     EXPECT_GE(clock.now() - geschrieben, std::chrono::milliseconds(5));
-    EXPECT_LT(clock.now() - geschrieben, std::chrono::milliseconds(5) + 4 * byte_zeit(100));
+    EXPECT_LT(clock.now() - geschrieben, std::chrono::milliseconds(6) + 4 * byte_zeit(100));
     const Msg poll = kernel->transfers.back().front();
     EXPECT_EQ(poll.addr, 0x50);
     EXPECT_EQ(poll.flags, quick ? 0 : I2C_M_RD);
     EXPECT_EQ(poll.len, quick ? 0 : 1);
-    EXPECT_GT(kernel->transfers.size(), 10u);
+    // The write, a poll at once and five more spaced a millisecond.
+    EXPECT_EQ(kernel->transfers.size(), 7u);
   }
   EXPECT_TRUE(chip.take_violations().empty());
+}
+
+// A page written and waited out: the first poll a millisecond after the write (no chip is back
+// sooner), then one a millisecond; a chip that stays busy is given up after 25 ms.
+TEST_F(I2cDev, WriteWaitedPollsAfterAShortWait) {
+  kernel->funcs = I2C_FUNC_I2C | I2C_FUNC_SMBUS_QUICK;
+  I2cDevBus b = bus();
+  ASSERT_TRUE(b.probe().ok());
+  ChipBus c(b, k24C16, 0xA);
+  const std::vector<uint8_t> daten{1, 2, 3};
+  const Clock::duration t0 = clock.now();
+  ASSERT_TRUE(c.write_waited(0x10, daten).ok());
+  // The write (five bytes), then polls at 1, 2, 3, 4 and 5 ms (each takes a byte's time).
+  EXPECT_EQ(kernel->transfers.size(), 6u);
+  EXPECT_LT(clock.now() - t0, std::chrono::milliseconds(6) + 5 * byte_zeit(100));
+
+  chip.options().write_cycle = std::chrono::seconds(1);
+  kernel->transfers.clear();
+  const Clock::duration t1 = clock.now();
+  EXPECT_EQ(c.write_waited(0x20, daten).kind, BusResult::Kind::TimedOut);
+  EXPECT_GE(clock.now() - t1, std::chrono::milliseconds(25));
+  EXPECT_LT(clock.now() - t1, std::chrono::milliseconds(26));
+  EXPECT_LE(kernel->transfers.size(), 1u + 25u);
+}
+
+// The kernel sets the clock of an I2C bus; --speed is refused with that reason.
+TEST_F(I2cDev, SpeedIsTheKernels) {
+  I2cDevBus b = bus();
+  for (const int khz : {100, 400}) {
+    std::string fehler;
+    EXPECT_FALSE(b.set_speed(khz, fehler));
+    EXPECT_EQ(fehler, "--speed " + std::to_string(khz) +
+                          ": den Takt von /dev/i2c-1 setzt der Kernel (Gerätebaum oder Parameter "
+                          "des Adaptertreibers), nicht ZUB");
+  }
 }
 
 // The quick command offered, and a message of no bytes refused all the same: the poll turns to
