@@ -57,6 +57,15 @@ class Bus {
   // One transaction. A byte not acknowledged ends it with a stop; a read acknowledges every
   // byte but the last of its message.
   virtual BusResult transfer(std::span<const I2cMessage> messages) = 0;
+  // The same, with the transaction that will most likely follow it (empty: none known). An
+  // adapter that keeps transfers in flight queues that one behind this one, so that the host's
+  // scheduling delay overlaps the bus time; a later transfer of the same messages takes its
+  // answers. Only the description of ahead is kept: its buffers need not outlive the call.
+  virtual BusResult transfer_ahead(std::span<const I2cMessage> messages,
+                                   std::span<const I2cMessage> ahead) {
+    (void)ahead;
+    return transfer(messages);
+  }
   // The most data bytes one message may carry on this adapter.
   virtual std::size_t max_write() const { return 1u << 16; }
   virtual std::size_t max_read() const { return 1u << 16; }

@@ -414,6 +414,35 @@ struct Ch341aBus::Auftrag {
   int in = -1;
 };
 
+// A transaction queued ahead, with its own copy of the messages (the bytes to write, room for
+// the bytes to read) for the stream to point into.
+struct Ch341aBus::Voraus {
+  explicit Voraus(std::span<const I2cMessage> next) {
+    daten.reserve(next.size());
+    for (const I2cMessage& m : next)
+      daten.emplace_back(m.read ? std::vector<uint8_t>(m.data.size())
+                                : std::vector<uint8_t>(m.data.begin(), m.data.end()));
+    for (std::size_t i = 0; i < next.size(); ++i)
+      messages.push_back({next[i].address, next[i].read, daten[i]});
+    Strom s;
+    s.nachrichten(messages);
+    auftrag = std::make_unique<Auftrag>(std::move(s));
+  }
+  bool gleich(std::span<const I2cMessage> m) const {
+    if (m.size() != messages.size()) return false;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      const I2cMessage& a = messages[i];
+      if (a.address != m[i].address || a.read != m[i].read || a.data.size() != m[i].data.size())
+        return false;
+      if (!a.read && !std::equal(a.data.begin(), a.data.end(), m[i].data.begin())) return false;
+    }
+    return true;
+  }
+  std::vector<std::vector<uint8_t>> daten;
+  std::vector<I2cMessage> messages;
+  std::unique_ptr<Auftrag> auftrag;
+};
+
 Ch341aBus::Ch341aBus(Ch341aAngabe angabe, Clock& clock, std::shared_ptr<UsbSystem> usb)
     : angabe_(angabe), clock_(clock), usb_(std::move(usb)) {}
 
@@ -485,7 +514,7 @@ bool Ch341aBus::set_speed(int khz, std::string& fehler) {
   }
   angabe_.khz = khz;
   BusResult r;
-  if (sitzung_ && !takt_setzen(r)) {
+  if (sitzung_ && (!verwerfen(r) || !takt_setzen(r))) {
     fehler = r.reason;
     return false;
   }
@@ -505,8 +534,15 @@ bool Ch341aBus::usb_fehler(int e, BusResult& r) {
   // now, so the device is given back and looked for again at the next probe (a device pulled out
   // as well).
   aufraeumen();
+  voraus_.reset();
   sitzung_.reset();
   return false;
+}
+
+bool Ch341aBus::verwerfen(BusResult& r) {
+  if (!voraus_) return true;
+  const std::unique_ptr<Voraus> v = std::move(voraus_);
+  return abholen(*v->auftrag, r);
 }
 
 bool Ch341aBus::abschicken(Auftrag& a, BusResult& r) {
@@ -538,17 +574,44 @@ bool Ch341aBus::abholen(Auftrag& a, BusResult& r) {
 }
 
 BusResult Ch341aBus::transfer(std::span<const I2cMessage> messages) {
+  return transfer_ahead(messages, {});
+}
+
+BusResult Ch341aBus::transfer_ahead(std::span<const I2cMessage> messages,
+                                    std::span<const I2cMessage> ahead) {
   if (!sitzung_) {
     if (BusResult r = probe(); !r.ok()) return r;
   }
+  BusResult r;
+  // The transaction asked for may be in flight already, queued by the call before.
+  std::unique_ptr<Voraus> bestellt;
+  if (voraus_ && voraus_->gleich(messages)) {
+    bestellt = std::move(voraus_);
+  } else if (!verwerfen(r)) {
+    return r;
+  }
   // A byte not acknowledged does not stop the adapter: the bytes after it go to a chip that no
   // longer listens, and the stop ends the transaction as usual.
-  Strom s;
-  s.nachrichten(messages);
-  Auftrag a(std::move(s));
-  BusResult r;
-  if (!ausfuehren(a, r)) return r;
-  return auswerten(a.antworten, a.ein);
+  std::optional<Auftrag> eigen;
+  if (!bestellt) {
+    Strom s;
+    s.nachrichten(messages);
+    eigen.emplace(std::move(s));
+    if (!abschicken(*eigen, r)) return r;
+  }
+  Auftrag& a = bestellt ? *bestellt->auftrag : *eigen;
+  if (!ahead.empty()) {
+    auto v = std::make_unique<Voraus>(ahead);
+    if (!abschicken(*v->auftrag, r)) return r;
+    voraus_ = std::move(v);
+  }
+  if (!abholen(a, r)) return r;
+  r = auswerten(a.antworten, a.ein);
+  if (bestellt)
+    for (std::size_t i = 0; i < messages.size(); ++i)
+      if (messages[i].read)
+        std::copy(bestellt->daten[i].begin(), bestellt->daten[i].end(), messages[i].data.begin());
+  return r;
 }
 
 BusResult Ch341aBus::write_and_poll(std::span<const I2cMessage> write, uint8_t address,
@@ -556,6 +619,7 @@ BusResult Ch341aBus::write_and_poll(std::span<const I2cMessage> write, uint8_t a
   if (!sitzung_) {
     if (BusResult r = probe(); !r.ok()) return r;
   }
+  if (BusResult r; !verwerfen(r)) return r;
   Clock::duration ende = clock_.now() + plan.timeout;
   Strom s;
   if (!write.empty()) {

@@ -105,6 +105,8 @@ class Ch341aBus final : public Bus {
 
   BusResult probe() override;
   BusResult transfer(std::span<const I2cMessage> messages) override;
+  BusResult transfer_ahead(std::span<const I2cMessage> messages,
+                           std::span<const I2cMessage> ahead) override;
   // The write, the adapter's own wait for the write cycle and the first poll in one stream; a
   // further poll, after the spacing, only while the chip is still busy.
   BusResult write_and_poll(std::span<const I2cMessage> write, uint8_t address,
@@ -116,6 +118,7 @@ class Ch341aBus final : public Bus {
  private:
   class Sitzung;
   struct Auftrag;
+  struct Voraus;
   // Queues a stream out and its answers in; then waits for both. False with the adapter's
   // failure in r, everything queued cancelled and the device given back.
   bool abschicken(Auftrag& a, BusResult& r);
@@ -125,12 +128,15 @@ class Ch341aBus final : public Bus {
   int warten(int transfer);
   bool usb_fehler(int fehler, BusResult& r);
   void aufraeumen();
+  // A transaction queued ahead that nobody asked for: its answers are waited for and dropped.
+  bool verwerfen(BusResult& r);
 
   Ch341aAngabe angabe_;
   Clock& clock_;
   std::shared_ptr<UsbSystem> usb_;
   std::unique_ptr<Sitzung> sitzung_;
   std::vector<int> unterwegs_;  // transfers queued and not yet waited for
+  std::unique_ptr<Voraus> voraus_;
 };
 
 }  // namespace zub

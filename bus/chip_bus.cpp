@@ -61,25 +61,51 @@ BusResult ChipBus::write_waited(uint32_t address, std::span<const uint8_t> data,
   return s.zuordnen(bus_.write_and_poll(s.msg, s.msg[0].address, plan));
 }
 
-BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out) {
+BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out, uint32_t then_address,
+                        std::size_t then_bytes) {
   const uint32_t block = 1u << (8 * typ_.word_bytes);
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const uint32_t at = address + static_cast<uint32_t>(done);
-    const std::size_t n = std::min(
-        {out.size() - done, static_cast<std::size_t>(block - at % block), bus_.max_read()});
+  // The transactions: where each begins and how many bytes it reads.
+  std::vector<std::pair<uint32_t, std::size_t>> teile;
+  const auto teilen = [&](uint32_t from, std::size_t bytes, bool alle) {
+    for (std::size_t done = 0; done < bytes;) {
+      const uint32_t at = from + static_cast<uint32_t>(done);
+      const std::size_t n =
+          std::min({bytes - done, static_cast<std::size_t>(block - at % block), bus_.max_read()});
+      teile.emplace_back(at, n);
+      if (!alle) return;
+      done += n;
+    }
+  };
+  teilen(address, out.size(), true);
+  const std::size_t eigene = teile.size();
+  teilen(then_address, then_bytes, false);
+  std::vector<uint8_t> vorab;
+  for (std::size_t k = 0; k < eigene; ++k) {
+    const auto [at, n] = teile[k];
     const ChipAdresse a = chip_adresse(typ_, device_code_, at, chip_select_);
+    std::array<uint8_t, 2> wort = a.word;
     const auto dev = static_cast<uint8_t>(a.device >> 1);
     const std::array<I2cMessage, 2> msgs{{
-        {dev, false,
-         std::span<uint8_t>(const_cast<uint8_t*>(a.word.data()),
-                            static_cast<std::size_t>(a.word_bytes))},
-        {dev, true, out.subspan(done, n)},
+        {dev, false, std::span<uint8_t>(wort).first(static_cast<std::size_t>(a.word_bytes))},
+        {dev, true, out.subspan(at - address, n)},
     }};
-    BusResult r = bus_.transfer(msgs);
+    std::array<I2cMessage, 2> weiter{};
+    std::span<const I2cMessage> ahead;
+    std::array<uint8_t, 2> weiter_wort{};
+    if (k + 1 < teile.size()) {
+      const auto [at2, n2] = teile[k + 1];
+      const ChipAdresse b = chip_adresse(typ_, device_code_, at2, chip_select_);
+      weiter_wort = b.word;
+      vorab.resize(n2);
+      const auto dev2 = static_cast<uint8_t>(b.device >> 1);
+      weiter = {{{dev2, false,
+                  std::span<uint8_t>(weiter_wort).first(static_cast<std::size_t>(b.word_bytes))},
+                 {dev2, true, vorab}}};
+      ahead = weiter;
+    }
+    BusResult r = bus_.transfer_ahead(msgs, ahead);
     if (r.kind == BusResult::Kind::NoAckData) r.kind = BusResult::Kind::NoAckWord;
     if (!r.ok()) return r;
-    done += n;
   }
   return {};
 }

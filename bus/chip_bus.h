@@ -35,7 +35,10 @@ class ChipBus {
   // Sequential reads: the word address, a repeated start, the bytes, the last one not
   // acknowledged, a stop; one transaction per 256-byte block (where the block bits change) and
   // per the adapter's largest read.
-  BusResult read(uint32_t address, std::span<uint8_t> out);
+  // then_bytes > 0: the read that follows (at then_address), which an adapter that keeps
+  // transfers in flight queues while this one runs.
+  BusResult read(uint32_t address, std::span<uint8_t> out, uint32_t then_address = 0,
+                 std::size_t then_bytes = 0);
   // Acknowledge polling after a write: the device address at once, then spaced, until the chip
   // answers, for at most timeout.
   BusResult wait_ready(uint32_t address, Clock::duration timeout = std::chrono::milliseconds(25));

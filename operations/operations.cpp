@@ -200,7 +200,10 @@ OperationResult bereiche_lesen(ChipBus& chip, OperationHost& host,
       host.progress(breite(done, total));
       if (!host.yield()) return gestoppt();
       const uint32_t n = std::min(kBlock - a % kBlock, b.ende() - a);
-      BusResult r = chip.read(a, gelesen.subspan(a, n));
+      // The next block of the range, which the adapter may fetch while this one comes in.
+      const uint32_t weiter = a + n;
+      const uint32_t weiter_n = weiter < b.ende() ? std::min(kBlock, b.ende() - weiter) : 0;
+      BusResult r = chip.read(a, gelesen.subspan(a, n), weiter, weiter_n);
       // The next block's device address shows that the chip still answered through this one;
       // after the last block a poll does.
       if (r.ok() && done + n == total) r = chip.present(a);

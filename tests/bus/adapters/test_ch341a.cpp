@@ -89,6 +89,39 @@ TEST_F(Ch341a, ReadBlockStream) {
   EXPECT_TRUE(chip.take_violations().empty());
 }
 
+// Two blocks in one read: the second is queued while the first comes in, so the host's schedule
+// is waited for once, not per block. A block queued ahead that nobody asks for (a write came
+// instead) is taken in and dropped, and the write still goes out.
+TEST_F(Ch341a, NextBlockQueuedAhead) {
+  Bytes bild(2048);
+  for (std::size_t i = 0; i < bild.size(); ++i)
+    bild[i] = static_cast<uint8_t>(i * 5);
+  chip = SimulatedChip(bild);
+  auto b = bus();
+  ASSERT_TRUE(b->probe().ok());
+  usb->transfers.clear();
+  ChipBus c(*b, k24C16, 0xA);
+  Bytes gelesen(512);
+  const Clock::duration t0 = clock.now();
+  ASSERT_TRUE(c.read(0x200, gelesen).ok());
+  EXPECT_EQ(gelesen, Bytes(bild.begin() + 0x200, bild.begin() + 0x400));
+  EXPECT_EQ(usb->transfers, (std::vector<std::string>{"OUT 261", "IN 259", "OUT 261", "IN 259"}));
+  // One millisecond of schedule, then both blocks back to back on the wire: 518 bytes, four
+  // starts and the stop between the blocks.
+  EXPECT_EQ(clock.now() - t0,
+            std::chrono::milliseconds(1) + 518 * byte_zeit(100) + std::chrono::microseconds(50));
+
+  usb->transfers.clear();
+  Bytes block(16);
+  ASSERT_TRUE(c.read(0x000, block, 0x010, 16).ok());
+  ASSERT_TRUE(c.write_waited(0x020, Bytes(8, 0x77)).ok());
+  EXPECT_EQ(usb->transfers,
+            (std::vector<std::string>{"OUT 13", "IN 19", "OUT 13", "IN 19", "OUT 29", "IN 11"}));
+  EXPECT_EQ(Bytes(chip.image().begin() + 0x20, chip.image().begin() + 0x28), Bytes(8, 0x77));
+  EXPECT_TRUE(usb->verstoesse.empty());
+  EXPECT_TRUE(chip.take_violations().empty());
+}
+
 // 40 bytes: 29 in the first packet, ten more, the last one not acknowledged before the stop.
 TEST_F(Ch341a, ReadStream) {
   Bytes bild(2048);
