@@ -2,7 +2,10 @@
 #include "sim/simulated_chip.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <stdexcept>
@@ -75,11 +78,13 @@ std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& f
 bool SimulatedChip::wachsen(const IcTyp& typ, std::string& fehler) {
   const auto bytes = static_cast<std::size_t>(typ.bytes);
   if (bytes <= image_.size()) return false;
+  const std::size_t alt = image_.size();
   image_.resize(bytes, 0xFF);
   typ_ = typ_der_groesse(bytes);
   counter_ = 0;
-  // A failed save leaves fehler set and the chip silent (save_error).
-  speichern(fehler);
+  // The file grows in place, so it keeps its identity: a lock another command holds on it, its
+  // links, owner and mode. A failed save leaves fehler set and the chip silent (save_error).
+  speichern_ab(alt, fehler);
   return true;
 }
 
@@ -103,26 +108,31 @@ void SimulatedChip::seite_speichern() {
 }
 
 bool SimulatedChip::speichern(std::string& fehler) const {
+  return speichern_ab(0, fehler);
+}
+
+// The bytes from ab on go into the file itself, through a symbolic link to its target, never
+// into a new file renamed over it. A write that fails (a full disk) cuts the file back to the
+// size it had, so it stays an image of the chip it was.
+bool SimulatedChip::speichern_ab(std::size_t ab, std::string& fehler) const {
   if (file_.empty()) return true;
-  std::filesystem::path tmp = file_;
-  tmp += ".tmp";
-  bool ok = false;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (out) {
-      out.write(reinterpret_cast<const char*>(image_.data()),
-                static_cast<std::streamsize>(image_.size()));
-      out.close();
-      ok = !out.fail();
-    }
+  const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fehlernummer = fd < 0 ? errno : 0;
+  struct stat st {};
+  const off_t vorher = fd >= 0 && ::fstat(fd, &st) == 0 ? st.st_size : 0;
+  for (std::size_t i = ab; fd >= 0 && fehlernummer == 0 && i < image_.size();) {
+    const ssize_t n = ::pwrite(fd, image_.data() + i, image_.size() - i, static_cast<off_t>(i));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      fehlernummer = n < 0 ? errno : ENOSPC;
+    else
+      i += static_cast<std::size_t>(n);
   }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(tmp, file_, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(tmp, ec);
+  if (fd >= 0 && fehlernummer == 0 && ::fsync(fd) != 0) fehlernummer = errno;
+  // Cut back after a failure; should that fail too, the message already says so.
+  if (fd >= 0 && fehlernummer != 0) static_cast<void>(::ftruncate(fd, vorher));
+  if (fd >= 0 && ::close(fd) != 0 && fehlernummer == 0) fehlernummer = errno;
+  if (fehlernummer != 0) {
     fehler = mit_datei(file_, meldung::kAbbildNichtSchreibbar);
     save_error_ = fehler;
     return false;

@@ -48,7 +48,7 @@ class SimulatedChip {
   // True when it grew; fehler holds a message when the grown image could not be saved.
   bool wachsen(const IcTyp& typ, std::string& fehler);
 
-  // Writes the image to its file atomically (temporary file, then rename). True without a file.
+  // Writes the image into its file, in place (a missing file is created). True without a file.
   bool speichern(std::string& fehler) const;
   // The last failed save's message, empty when all went well. A chip whose image could not be
   // saved stops answering, as a chip with a broken cell array would fail its next access.
@@ -83,6 +83,7 @@ class SimulatedChip {
  private:
   bool dead() const;
   void seite_speichern();
+  bool speichern_ab(std::size_t ab, std::string& fehler) const;
 
   enum class Target { Device, Word, Data };
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +18,7 @@
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/modul.h"
+#include "common/sperre.h"
 #include "tests/sim/sim_bus.h"
 
 namespace zub::test {
@@ -624,6 +628,65 @@ TEST_F(SimImage, UnreadableImageIsReported) {
   Bus bus(file, fehler);
   EXPECT_FALSE(bus.ok());
   EXPECT_EQ(fehler, file.string() + ": " + std::string(meldung::kAbbildNichtLesbar));
+}
+
+}  // namespace
+}  // namespace zub::test
+
+namespace zub::test {
+namespace {
+
+// A larger type grows the image in place with 0xFF: the file keeps its identity, so a lock that
+// another command holds on it stays held, a hard link keeps sharing it, a symbolic link stays a
+// link to the grown target, owner and mode stay, and no file beside it is touched.
+TEST_F(SimImage, GrowingKeepsTheFileItself) {
+  namespace fs = std::filesystem;
+  const auto ziel = dir_ / "ziel.bin";
+  put(ziel, 128, 0x11);
+  fs::permissions(ziel, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const auto link = dir_ / "chip.bin";
+  fs::create_symlink(ziel, link);
+  const auto hart = dir_ / "hart.bin";
+  fs::create_hard_link(ziel, hart);
+  const auto fremd = dir_ / "chip.bin.tmp";
+  put(fremd, 3, 0x42);
+  struct stat vorher {};
+  ASSERT_EQ(::stat(ziel.c_str(), &vorher), 0);
+
+  std::string fehler;
+  auto halter = Sperre::nehmen(link, std::chrono::milliseconds(0), fehler);
+  ASSERT_NE(halter, nullptr) << fehler;
+  auto chip = SimulatedChip::laden(link, fehler);
+  ASSERT_TRUE(chip) << fehler;
+  EXPECT_TRUE(chip->wachsen(*ic_typ_suchen("24C04"), fehler));
+  EXPECT_EQ(fehler, "");
+
+  std::vector<uint8_t> erwartet = bytes_of(128, 0x11);
+  erwartet.resize(512, 0xFF);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(file_bytes(ziel), erwartet);
+  EXPECT_EQ(file_bytes(hart), erwartet);
+  EXPECT_EQ(file_bytes(fremd), bytes_of(3, 0x42));
+  struct stat nachher {};
+  ASSERT_EQ(::stat(ziel.c_str(), &nachher), 0);
+  EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+  EXPECT_EQ(nachher.st_mode, vorher.st_mode);
+  EXPECT_EQ(nachher.st_uid, vorher.st_uid);
+  // The first command still holds the chip: a second one does not get it.
+  EXPECT_EQ(Sperre::nehmen(link, std::chrono::milliseconds(0), fehler), nullptr);
+}
+
+// A link that points nowhere yet gets its target as a new blank chip; the link stays.
+TEST_F(SimImage, ADanglingLinkGetsItsTarget) {
+  namespace fs = std::filesystem;
+  const auto ziel = dir_ / "neu.bin";
+  const auto link = dir_ / "chip.bin";
+  fs::create_symlink(ziel, link);
+  std::string fehler;
+  auto chip = SimulatedChip::laden(link, fehler);
+  ASSERT_TRUE(chip) << fehler;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(file_bytes(ziel), bytes_of(2048, 0xFF));
 }
 
 }  // namespace
