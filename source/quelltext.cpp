@@ -337,6 +337,18 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
     if (!zeilen.naechste(zeile)) break;
     if (zeile.empty() || zeile[0] == ' ' || zeile[0] == ';') continue;
 
+    // An ASCII listing writes a CR or LF byte as it is between its quotes, so the line break
+    // splits the line: the quote, the break and a closing quote before the line's end are that
+    // byte, and the listing burns back.
+    if (*notation == Notation::Ascii && zeile.ends_with(":\"")) {
+      const auto bruch = static_cast<size_t>(zeile.data() + zeile.size() - text.data());
+      if (bruch + 1 < text.size() && text[bruch + 1] == '"' &&
+          (bruch + 2 == text.size() || text[bruch + 2] == '\r' || text[bruch + 2] == '\n')) {
+        zeile = text.substr(bruch - (zeile.size()), zeile.size() + 2);
+        zeilen.fortsetzen(bruch + 2);
+      }
+    }
+
     Pruefung befund;
     if (*notation == Notation::Self) {
       befund = self.zeile(zeile);

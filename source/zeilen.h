@@ -18,14 +18,25 @@ class Zeilen {
     if (ende == std::string_view::npos) ende = text_.size();
     zeile = text_.substr(pos_, ende - pos_);
     pos_ = ende;
+    zeilenende_ueberspringen();
+    return true;
+  }
+
+  // The line just handed out goes on up to position pos of the text (a line break that is a
+  // character of it); the next line starts after the line break at pos.
+  void fortsetzen(size_t pos) {
+    pos_ = pos;
+    zeilenende_ueberspringen();
+  }
+
+ private:
+  void zeilenende_ueberspringen() {
     if (pos_ < text_.size()) {
       if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
       ++pos_;
     }
-    return true;
   }
 
- private:
   std::string_view text_;
   size_t pos_ = 0;
 };

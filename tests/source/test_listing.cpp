@@ -180,5 +180,30 @@ TEST(Rundreise, AsciiBehaeltDieBytes128Bis159) {
   EXPECT_EQ(e.daten[128 - 2], 0x80);  // the euro sign stays 0x80, not 172
 }
 
+// An ASCII listing carries every byte value, also CR, LF and NUL between its quotes and a CR
+// right before an LF: the listing reads back to the same bytes, as a source text and as the
+// command line takes a file.
+TEST(Rundreise, AsciiTraegtJedenBytewert) {
+  Brenn_Daten bild{};
+  for (int b = 0; b < 256; ++b)
+    bild[static_cast<size_t>(b)] = static_cast<uint8_t>(b);
+  bild[20] = 13;
+  bild[21] = 10;
+  bild[22] = 10;
+  bild[23] = 13;
+  bild[24] = '"';
+  const std::string listing = Listing_Schreiben(bild, "24C02", "ASCII");
+  const QuelltextErgebnis e = Quelltext_Lesen(listing, "24C02");
+  ASSERT_FALSE(e.fehler) << e.fehler->meldung << " in line " << e.fehler->zeile;
+  EXPECT_EQ(e.daten, bild);
+  EXPECT_EQ(e.benannt.count(), 256u);
+
+  // An error after such a line still names its own line.
+  const QuelltextErgebnis f =
+      Quelltext_Lesen(".Format=ASCII\r\n\r\n0000:\"\r\"\r\n0001:\"\n\"\r\n0002:x\r\n", "24C02");
+  ASSERT_TRUE(f.fehler);
+  EXPECT_EQ(f.fehler->zeile, 5);
+}
+
 }  // namespace
 }  // namespace zub
