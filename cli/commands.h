@@ -34,6 +34,8 @@ struct Optionen {
   uint8_t chip_select = 0;            // --chip-select N: the levels of A2 A1 A0
   std::optional<std::string> typ;     // --type, as IC_Typ spells it
   std::optional<std::string> format;  // --format, as Datenformat spells it
+  // --format of burn, verify, convert: the kind of the file.
+  Eingabeart eingabe = Eingabeart::Erkennen;
   ZUB_Modul modul;                    // ZUB.ini's values, --type and --format applied
 };
 

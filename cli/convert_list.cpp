@@ -14,13 +14,22 @@
 
 namespace zub::cli {
 
-std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env) {
+std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env, int& code) {
+  code = kQuelltextFehler;
   std::string datei;
   if (!eingabe_lesen(o, env, datei)) return std::nullopt;
-  AbbildErgebnis e = Abbild_Lesen(datei, o.modul.IC_Typ);
+  // list writes only a listing: it takes a file as Open in the window does, and its --format
+  // names the listing.
+  AbbildErgebnis e = o.befehl == "list" ? Abbild_Lesen(datei, o.modul.IC_Typ)
+                                        : Eingabe_Lesen(datei, o.modul.IC_Typ, o.eingabe);
+  // A file that names no address (a header alone, a HEX file of its end record) has nothing to
+  // burn or compare: a whole-chip burn of it would write 0 everywhere.
+  if (!e.fehler && e.abbild.belegt.empty())
+    e.fehler = Dateifehler{std::string(meldung::kKeineDatenBrennen), 0};
   if (e.fehler) {
-    if (e.fehler->zeile == 0 && !datei.empty()) env.err << o.dateien.at(0) << ": ";
+    if (e.fehler->zeile == 0) env.err << o.dateien.at(0) << ": ";
     env.err << Fehlertext(*e.fehler) << '\n';
+    if (e.fehler->mehrdeutig) code = kUsage;
     return std::nullopt;
   }
   return std::move(e.abbild);
@@ -29,16 +38,18 @@ std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env) {
 // Writes the bytes Burn would write, address 0 to the chip's last: for a type the table does
 // not know, as Burn does, the 128 bytes of a 24C01.
 int convert(const Optionen& o, const Umgebung& env) {
-  const std::optional<Abbild> abbild = einlesen(o, env);
-  if (!abbild) return kQuelltextFehler;
+  int code = kOk;
+  const std::optional<Abbild> abbild = einlesen(o, env, code);
+  if (!abbild) return code;
   return ausgeben(o, env, std::string(abbild->daten.begin(), abbild->daten.end()));
 }
 
 // Lists a file as Read lists a chip, in --format: a listing or raw image of every address (0
 // where the file leaves a gap), or a HEX or S-record file of the addresses the file fills.
 int list(const Optionen& o, const Umgebung& env) {
-  const std::optional<Abbild> abbild = einlesen(o, env);
-  if (!abbild) return kQuelltextFehler;
+  int code = kOk;
+  const std::optional<Abbild> abbild = einlesen(o, env, code);
+  if (!abbild) return code;
   return ausgeben(
       o, env, Daten_Schreiben(abbild->daten, abbild->belegt, o.modul.IC_Typ, o.modul.Datenformat));
 }

@@ -206,14 +206,16 @@ int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
 }
 
 int burn_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
-  const std::optional<Abbild> abbild = einlesen(o, env);
-  if (!abbild) return kQuelltextFehler;
+  int code = kOk;
+  const std::optional<Abbild> abbild = einlesen(o, env, code);
+  if (!abbild) return code;
   return brennen(o, env, s, abbild->daten, bereiche(o, *abbild));
 }
 
 int verify_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
-  const std::optional<Abbild> abbild = einlesen(o, env);
-  if (!abbild) return kQuelltextFehler;
+  int code = kOk;
+  const std::optional<Abbild> abbild = einlesen(o, env, code);
+  if (!abbild) return code;
   return pruefen(o, env, s, abbild->daten, bereiche(o, *abbild));
 }
 
@@ -228,15 +230,17 @@ int read(const Optionen& o, const Umgebung& env) {
 
 int burn(const Optionen& o, const Umgebung& env) {
   // The whole file is converted before the port is opened: an error in it touches nothing.
-  const std::optional<Abbild> abbild = einlesen(o, env);
-  if (!abbild) return kQuelltextFehler;
+  int code = kOk;
+  const std::optional<Abbild> abbild = einlesen(o, env, code);
+  if (!abbild) return code;
   return mit_port(
       o, env, [&](Sitzung& s) { return brennen(o, env, s, abbild->daten, bereiche(o, *abbild)); });
 }
 
 int verify(const Optionen& o, const Umgebung& env) {
-  const std::optional<Abbild> abbild = einlesen(o, env);
-  if (!abbild) return kQuelltextFehler;
+  int code = kOk;
+  const std::optional<Abbild> abbild = einlesen(o, env, code);
+  if (!abbild) return code;
   return mit_port(
       o, env, [&](Sitzung& s) { return pruefen(o, env, s, abbild->daten, bereiche(o, *abbild)); });
 }

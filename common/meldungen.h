@@ -53,6 +53,14 @@ inline constexpr std::string_view kRohdatenZuGross = "sind größer als der";
 inline constexpr std::string_view kDateiartUnbekannt =
     "Die Datei ist weder ein Quelltext (.FORMAT=), noch Intel-HEX oder S-Record, noch ein "
     "Abbild in der Größe eines Chips !";
+// A file of a chip's size that reads both as a raw image and as a text: "Die Datei ist lesbar
+// als Rohdaten (256 Bytes) oder als Quelltext: bitte --format raw oder --format text angeben !".
+inline constexpr std::string_view kMehrdeutig = "Die Datei ist lesbar als";
+inline constexpr std::string_view kMehrdeutigOder = "oder als";
+inline constexpr std::string_view kOder = "oder";
+inline constexpr std::string_view kMehrdeutigBitte = "bitte";
+inline constexpr std::string_view kMehrdeutigAngeben = "angeben !";
+inline constexpr std::string_view kQuelltext = "Quelltext";
 // The kinds of image file, as the caption after Open and the dialog's filters name them.
 inline constexpr std::string_view kIntelHex = "Intel-HEX";
 inline constexpr std::string_view kSRecord = "S-Record";

@@ -250,8 +250,12 @@ OperationResult pruefen(ChipBus& chip, OperationHost& host, std::span<const uint
   return mit_unterschieden(image, diff, gelesen);
 }
 
+// Writes the ranges bereiche of image, then with verify reads back the ranges geprueft (which
+// hold them) and repairs what differs there, in halves of a page down to single bytes; nothing
+// outside geprueft is written.
 OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
-                        std::span<const Bereich> bereiche, bool verify) {
+                        std::span<const Bereich> bereiche, std::span<const Bereich> geprueft,
+                        bool verify) {
   const auto page = static_cast<std::size_t>(chip.page_size());
   const std::size_t total = bytes_in(bereiche);
   std::size_t done = 0;
@@ -272,12 +276,12 @@ OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint
 
   std::vector<uint8_t> gelesen(image.size());
   std::vector<uint32_t> diff;
-  OperationResult o = lesen_und_vergleichen(chip, host, image, bereiche, gelesen, diff);
+  OperationResult o = lesen_und_vergleichen(chip, host, image, geprueft, gelesen, diff);
   if (!o.ok()) return o;
 
   // A chip with smaller pages than its row says rolls a page write over onto the start of its
   // own page: the differing pages go again in halves, down to single bytes, and nothing outside
-  // the ranges is written.
+  // the ranges checked is written.
   for (std::size_t unit = page / 2; !diff.empty() && unit >= 1; unit /= 2) {
     std::vector<uint32_t> units;
     for (uint32_t a : diff) {
@@ -288,7 +292,7 @@ OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint
     for (uint32_t u : units) {
       if (!host.yield()) return gestoppt();
       const auto u_ende = static_cast<uint32_t>(u + unit);
-      for (const Bereich& b : bereiche) {
+      for (const Bereich& b : geprueft) {
         const uint32_t von = std::max(u, b.anfang);
         const uint32_t bis = std::min(u_ende, b.ende());
         if (von >= bis) continue;
@@ -303,6 +307,42 @@ OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint
     if (unit == 1) break;
   }
   return mit_unterschieden(image, diff, gelesen);
+}
+
+// The whole pages the ranges touch, within size: where a page write that rolls over can land.
+std::vector<Bereich> ganze_seiten(std::span<const Bereich> bereiche, uint32_t page,
+                                  std::size_t size) {
+  std::vector<Bereich> seiten;
+  for (const Bereich& b : bereiche) {
+    if (b.anzahl == 0) continue;
+    const uint32_t von = b.anfang / page * page;
+    const auto bis =
+        static_cast<uint32_t>(std::min<std::size_t>((b.ende() + page - 1) / page * page, size));
+    if (!seiten.empty() && seiten.back().ende() >= von) {
+      seiten.back().anzahl = std::max(seiten.back().ende(), bis) - seiten.back().anfang;
+    } else {
+      seiten.push_back({von, bis - von});
+    }
+  }
+  return seiten;
+}
+
+// A burn of the ranges. A patch must leave every address it does not name as it was, also where
+// a page write rolls over inside a chip's smaller page: with verify, the pages it touches are
+// read first, the patch goes over that copy, and the whole pages are checked and repaired
+// against it.
+OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
+                        std::span<const Bereich> bereiche, bool verify) {
+  const std::vector<Bereich> seiten =
+      ganze_seiten(bereiche, static_cast<uint32_t>(chip.page_size()), image.size());
+  if (!verify || std::ranges::equal(seiten, bereiche))
+    return brennen(chip, host, image, bereiche, bereiche, verify);
+  std::vector<uint8_t> soll(image.size());
+  OperationResult o = bereiche_lesen(chip, host, seiten, soll);
+  if (!o.ok()) return o;
+  for (const Bereich& b : bereiche)
+    std::copy_n(image.begin() + b.anfang, b.anzahl, soll.begin() + b.anfang);
+  return brennen(chip, host, soll, bereiche, seiten, true);
 }
 
 }  // namespace

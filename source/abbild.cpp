@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <numeric>
 
 #include "common/meldungen.h"
@@ -398,10 +399,12 @@ AbbildErgebnis Rohdaten_Lesen(std::string_view datei, const IcTyp& typ) {
   return e;
 }
 
-AbbildErgebnis Abbild_Lesen(std::string_view datei, std::string_view ic_typ, bool roh) {
-  if (datei.empty()) return {Abbild{}, Dateifehler{std::string(meldung::kKeineDatenBrennen), 0}};
+namespace {
+
+// The file read as the kind art: a record file or raw image by its reader, anything else as a
+// source text.
+AbbildErgebnis als_art_lesen(std::string_view datei, std::string_view ic_typ, Dateiart art) {
   const IcTyp& typ = ic_typ_plan(ic_typ);
-  const Dateiart art = Dateiart_Erkennen(datei, roh);
   switch (art) {
     case Dateiart::Intel_Hex:
       return Intel_Hex_Lesen(datei, typ);
@@ -437,6 +440,84 @@ AbbildErgebnis Abbild_Lesen(std::string_view datei, std::string_view ic_typ, boo
       e.abbild.belegt.push_back({a, 1});
     }
   }
+  return e;
+}
+
+bool ist_notation(Dateiart art) {
+  return art == Dateiart::Hex || art == Dateiart::Dez || art == Dateiart::Bin ||
+         art == Dateiart::Ascii || art == Dateiart::Self;
+}
+
+// How a message names a reading of the file.
+std::string lesart(Dateiart art, std::size_t bytes) {
+  switch (art) {
+    case Dateiart::Intel_Hex:
+      return std::string(meldung::kIntelHex);
+    case Dateiart::S_Record:
+      return std::string(meldung::kSRecord);
+    case Dateiart::Rohdaten:
+      return std::string(meldung::kRohdaten) + " (" + std::to_string(bytes) + " Bytes)";
+    default:
+      return std::string(meldung::kQuelltext);
+  }
+}
+
+}  // namespace
+
+AbbildErgebnis Abbild_Lesen(std::string_view datei, std::string_view ic_typ, bool roh) {
+  if (datei.empty()) return {Abbild{}, Dateifehler{std::string(meldung::kKeineDatenBrennen), 0}};
+  return als_art_lesen(datei, ic_typ, Dateiart_Erkennen(datei, roh));
+}
+
+std::optional<Eingabeart> Eingabeart_Suchen(std::string_view name) {
+  for (const auto& [text, art] : kEingabearten)
+    if (name.size() == text.size() &&
+        std::equal(name.begin(), name.end(), text.begin(),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+      return art;
+  return std::nullopt;
+}
+
+AbbildErgebnis Eingabe_Lesen(std::string_view datei, std::string_view ic_typ, Eingabeart eingabe) {
+  if (datei.empty()) return {Abbild{}, Dateifehler{std::string(meldung::kKeineDatenBrennen), 0}};
+  switch (eingabe) {
+    case Eingabeart::Roh:
+      return als_art_lesen(datei, ic_typ, Dateiart::Rohdaten);
+    case Eingabeart::Intel_Hex:
+      return als_art_lesen(datei, ic_typ, Dateiart::Intel_Hex);
+    case Eingabeart::S_Record:
+      return als_art_lesen(datei, ic_typ, Dateiart::S_Record);
+    case Eingabeart::Text: {
+      const Dateiart art = Dateiart_Erkennen(datei);
+      return als_art_lesen(datei, ic_typ, ist_notation(art) ? art : Dateiart::Hex);
+    }
+    case Eingabeart::Erkennen:
+      break;
+  }
+  const Dateiart art = Dateiart_Erkennen(datei);
+  if (art == Dateiart::Rohdaten || !chipgroesse(datei.size()))
+    return als_art_lesen(datei, ic_typ, art);
+  // A file of a chip's size that also looks like text: a raw image read from a chip may hold
+  // text bytes (a fill of 0x3A, lines a device keeps there). Where both readings work, the user
+  // must say which is meant; where the text does not read, it is an image, unless it is plainly
+  // a text with a mistake: a source text's header, or record lines.
+  AbbildErgebnis text = als_art_lesen(datei, ic_typ, art);
+  const bool zeilen = ist_text(datei) && datei.find_first_of("\r\n") != std::string_view::npos;
+  if (text.fehler) {
+    if (ist_notation(art) || (art != Dateiart::Unbekannt && zeilen)) return text;
+    return als_art_lesen(datei, ic_typ, Dateiart::Rohdaten);
+  }
+  AbbildErgebnis e;
+  e.abbild.art = art;
+  const std::string_view name = art == Dateiart::Intel_Hex  ? "ihex"
+                                : art == Dateiart::S_Record ? "srec"
+                                                            : "text";
+  e.fehler = Dateifehler{
+      std::string(meldung::kMehrdeutig) + " " + lesart(Dateiart::Rohdaten, datei.size()) + " " +
+          std::string(meldung::kMehrdeutigOder) + " " + lesart(art, 0) + ": " +
+          std::string(meldung::kMehrdeutigBitte) + " --format raw " + std::string(meldung::kOder) +
+          " --format " + std::string(name) + " " + std::string(meldung::kMehrdeutigAngeben),
+      0, true};
   return e;
 }
 

@@ -4,12 +4,14 @@
 // and these three) into the bytes to burn and the addresses the file names.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chips/ic_typen.h"
@@ -54,8 +56,9 @@ struct Abbild {
 };
 
 struct Dateifehler {
-  std::string meldung;  // German, UTF-8
-  int zeile = 0;        // the failing line (1 for a source text's header); 0: the whole file
+  std::string meldung;      // German, UTF-8
+  int zeile = 0;            // the failing line (1 for a source text's header); 0: the whole file
+  bool mehrdeutig = false;  // the file reads as two kinds; the user must name one
   bool operator==(const Dateifehler&) const = default;
 };
 
@@ -88,5 +91,22 @@ std::string S_Record_Schreiben(std::span<const uint8_t> daten, std::span<const B
 
 // Every address of a chip of n bytes.
 std::vector<Bereich> Alle_Adressen(size_t n);
+
+// The kind of an input file as the command line names it (--format), or told by its content.
+enum class Eingabeart { Erkennen, Roh, Intel_Hex, S_Record, Text };
+inline constexpr std::array<std::pair<std::string_view, Eingabeart>, 4> kEingabearten{{
+    {"raw", Eingabeart::Roh},
+    {"ihex", Eingabeart::Intel_Hex},
+    {"srec", Eingabeart::S_Record},
+    {"text", Eingabeart::Text},
+}};
+// The kind named name in any case, or nullopt.
+std::optional<Eingabeart> Eingabeart_Suchen(std::string_view name);
+
+// The command line's reading of a file: as the kind given, or, with Erkennen, told by content
+// as Abbild_Lesen tells it, except for a file of a chip's size that also reads as a text: that
+// is refused (Dateifehler::mehrdeutig) naming both readings, and one whose text does not read
+// is a raw image unless it starts as a source text or consists of record lines.
+AbbildErgebnis Eingabe_Lesen(std::string_view datei, std::string_view ic_typ, Eingabeart eingabe);
 
 }  // namespace zub

@@ -142,7 +142,7 @@ TEST_F(Kommandozeile, BurnWithASourceErrorTouchesNothing) {
     string meldung;
   };
   const std::vector<Fall> faelle = {
-      {"", string(meldung::kKeineDatenBrennen) + "\n"},
+      {"", (dir / "quelle.txt").string() + ": " + string(meldung::kKeineDatenBrennen) + "\n"},
       {".Format=Hex\r\n\r\n0005:41\r\n0080:01\r\n",
        "Zeile 4: " + string(meldung::kAdresseFehlt) + "\n"},
       {"Hallo\r\n0005:41\r\n", "Zeile 1: " + string(meldung::kFormatFehlt) + "\n"},
@@ -157,6 +157,66 @@ TEST_F(Kommandozeile, BurnWithASourceErrorTouchesNothing) {
   }
   EXPECT_EQ(zub({"burn", "--port", sim(), (dir / "fehlt.txt").string()}), 1);
   EXPECT_FALSE(fs::exists(chip));
+}
+
+// A file that names no address has no data: every command that reads it ends with exit 1 and
+// the file's name, before any port is opened, also without a chip; a whole burn of it would
+// otherwise write 0 over the chip.
+TEST_F(Kommandozeile, AFileWithoutAddressesHasNoData) {
+  const fs::path quelle = dir / "leer.txt";
+  const string keine = quelle.string() + ": " + string(meldung::kKeineDatenBrennen) + "\n";
+  for (const string& text :
+       {string(".Format=Hex\r\n"), string(".Format=Hex\r\n; nur Kommentar\r\n"),
+        string(":00000001FF\r\n"), string("S00600004844521B\r\nS9030000FC\r\n")}) {
+    schreiben(quelle, text);
+    for (const std::vector<string>& args :
+         {std::vector<string>{"burn", "--port", sim(), "--type", "24C01", quelle.string()},
+          std::vector<string>{"burn", "--patch", "--port", sim() + ",nochip", quelle.string()},
+          std::vector<string>{"verify", "--port", sim() + ",nochip", quelle.string()},
+          std::vector<string>{"convert", quelle.string(), "-o", (dir / "aus.bin").string()},
+          std::vector<string>{"list", quelle.string()}}) {
+      EXPECT_EQ(zub(args), 1) << args[0] << " " << text;
+      EXPECT_EQ(err.str(), keine) << args[0] << " " << text;
+      EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_FALSE(fs::exists(chip));
+    EXPECT_FALSE(fs::exists(dir / "aus.bin"));
+  }
+}
+
+// A chip read as a raw image burns back, also where its bytes look like text; a file that reads
+// both as an image and as a text is refused with exit 64 until --format names its kind.
+TEST_F(Kommandozeile, ARawImageThatLooksLikeTextBurnsBack) {
+  const fs::path bild = dir / "bild.bin";
+  schreiben(chip, std::vector<uint8_t>(256, 0x3A));
+  EXPECT_EQ(
+      zub({"read", "--port", sim(), "--type", "24C02", "--format", "raw", "-o", bild.string()}), 0)
+      << err.str();
+  schreiben(chip, std::vector<uint8_t>(256, 0xFF));
+  EXPECT_EQ(zub({"burn", "--port", sim(), "--type", "24C02", bild.string()}), 0) << err.str();
+  EXPECT_EQ(bytes(chip), std::vector<uint8_t>(256, 0x3A));
+
+  string text = ".Format=Hex\r\n0001:3A\r\n;";
+  text += string(256 - text.size() - 2, 'x') + "\r\n";
+  schreiben(bild, text);
+  schreiben(chip, std::vector<uint8_t>(256, 0xFF));
+  for (const char* befehl : {"burn", "verify"}) {
+    EXPECT_EQ(zub({befehl, "--port", sim(), "--type", "24C02", bild.string()}), 64);
+    EXPECT_EQ(err.str(), bild.string() +
+                             ": Die Datei ist lesbar als Rohdaten (256 Bytes) oder als Quelltext: "
+                             "bitte --format raw oder --format text angeben !\n");
+  }
+  EXPECT_EQ(zub({"convert", "--type", "24C02", bild.string(), "-o", (dir / "aus.bin").string()}),
+            64);
+  EXPECT_EQ(bytes(chip), std::vector<uint8_t>(256, 0xFF));
+  EXPECT_EQ(zub({"burn", "--port", sim(), "--type", "24C02", "--format", "raw", bild.string()}), 0)
+      << err.str();
+  EXPECT_EQ(inhalt(chip), text);
+  EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "24C02", "--format", "text", bild.string()}),
+            3);
+  EXPECT_EQ(zub({"burn", "--port", sim(), "--type", "24C02", "--format", "Hex", bild.string()}),
+            64);
+  EXPECT_TRUE(err.str().starts_with("zub burn: unbekanntes Format 'Hex'\n")) << err.str();
 }
 
 // A base address of 0 in ZUB.ini reaches no backend, so the probe finds no adapter.
@@ -421,6 +481,30 @@ TEST_F(Kern, PatchWritesOnlyTheNamedAddresses) {
       schreiben.push_back(t);
   }
   EXPECT_EQ(schreiben, (std::vector<string>{"S A0+ 05+ 41+ 42+", "S A0+ 70+ 00+"}));
+}
+
+// A patch on a chip whose pages are smaller than the write that reaches it (a chip with 4-byte
+// pages sold as a 24C02, or --page-size larger than the chip's) rolls over onto its neighbours
+// inside the page: the burn checks the whole pages it touched and repairs them, so every
+// address the file does not name keeps its byte.
+TEST_F(Kommandozeile, APatchLeavesItsNeighboursAsTheyWere) {
+  const fs::path quelle = dir / "patch.hex";
+  string text = ".Format=Hex\r\n";
+  for (int a = 2; a <= 9; ++a)
+    text += "000" + string(1, "0123456789"[a]) + ":A" + string(1, "0123456789"[a]) + "\r\n";
+  schreiben(quelle, text);
+  std::vector<uint8_t> erwartet = muster(256);
+  for (int a = 2; a <= 9; ++a)
+    erwartet[static_cast<size_t>(a)] = static_cast<uint8_t>(0xA0 + a);
+  for (const std::vector<string>& port :
+       {std::vector<string>{"--port", sim() + ",page=4"},
+        std::vector<string>{"--port", sim(), "--page-size", "16"}}) {
+    schreiben(chip, muster(256));
+    std::vector<string> args{"burn", "--patch", "--type", "24C02", quelle.string()};
+    args.insert(args.begin() + 1, port.begin(), port.end());
+    EXPECT_EQ(zub(args), 0) << err.str();
+    EXPECT_EQ(bytes(chip), erwartet) << port.back();
+  }
 }
 
 // verify takes any kind of file; an Intel HEX file's gaps are not compared.

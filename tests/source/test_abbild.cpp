@@ -446,6 +446,64 @@ TEST(Abbild, ErkenntDieAchtArtenAmInhalt) {
   EXPECT_EQ(Dateiart_Erkennen(":00000001FF\r\n", true), Dateiart::Rohdaten);
 }
 
+// The command line's reading: a raw image read from a chip burns back even where its bytes look
+// like text; a file that reads both ways is refused naming both readings; --format decides.
+TEST(Eingabe, RohdatenDieWieTextAussehen) {
+  const std::string doppelpunkte(256, ':');  // a chip erased with --fill 0x3A
+  std::string zeilen;
+  while (zeilen.size() < 256)
+    zeilen += "SERIAL=4711\r\n";
+  zeilen.resize(256, ' ');
+  for (const std::string& bild : {doppelpunkte, zeilen}) {
+    const AbbildErgebnis e = Eingabe_Lesen(bild, "24C02", Eingabeart::Erkennen);
+    ASSERT_FALSE(e.fehler) << e.fehler->meldung;
+    EXPECT_EQ(e.abbild.art, Dateiart::Rohdaten);
+    EXPECT_EQ(std::string(e.abbild.daten.begin(), e.abbild.daten.end()), bild);
+  }
+
+  // 256 bytes that are also a valid source text.
+  std::string text = ".Format=Hex\r\n0001:3A\r\n;";
+  text += std::string(256 - text.size() - 2, 'x') + "\r\n";
+  ASSERT_EQ(text.size(), 256u);
+  const AbbildErgebnis beides = Eingabe_Lesen(text, "24C02", Eingabeart::Erkennen);
+  EXPECT_EQ(beides.fehler,
+            (Dateifehler{"Die Datei ist lesbar als Rohdaten (256 Bytes) oder als "
+                         "Quelltext: bitte --format raw oder --format text angeben !",
+                         0, true}));
+  const AbbildErgebnis roh = Eingabe_Lesen(text, "24C02", Eingabeart::Roh);
+  ASSERT_FALSE(roh.fehler);
+  EXPECT_EQ(std::string(roh.abbild.daten.begin(), roh.abbild.daten.end()), text);
+  const AbbildErgebnis quelltext = Eingabe_Lesen(text, "24C02", Eingabeart::Text);
+  ASSERT_FALSE(quelltext.fehler);
+  EXPECT_EQ(quelltext.abbild.belegt, (std::vector<Bereich>{{1, 1}}));
+  EXPECT_EQ(quelltext.abbild.daten[1], 0x3A);
+
+  // A source text of a chip's size with a mistake is still a text with a mistake.
+  std::string fehlerhaft = ".Format=Hex\r\n0001:3G\r\n;";
+  fehlerhaft += std::string(256 - fehlerhaft.size() - 2, 'x') + "\r\n";
+  const AbbildErgebnis f = Eingabe_Lesen(fehlerhaft, "24C02", Eingabeart::Erkennen);
+  ASSERT_TRUE(f.fehler);
+  EXPECT_EQ(f.fehler->zeile, 2);
+  EXPECT_FALSE(f.fehler->mehrdeutig);
+
+  // Record files of a chip's size: HEX lines with a wrong checksum stay a HEX error.
+  std::string hex;
+  while (hex.size() < 256 - 13)
+    hex += ":0100000000FE\r\n";  // checksum should be FF
+  hex.resize(256 - 13, ' ');
+  hex += ":00000001FF\r\n";
+  ASSERT_EQ(hex.size(), 256u);
+  const AbbildErgebnis h = Eingabe_Lesen(hex, "24C02", Eingabeart::Erkennen);
+  ASSERT_TRUE(h.fehler);
+  EXPECT_EQ(h.fehler->zeile, 1);
+  const AbbildErgebnis als_hex = Eingabe_Lesen(":00000001FF\r\n", "24C02", Eingabeart::Intel_Hex);
+  EXPECT_EQ(als_hex.abbild.art, Dateiart::Intel_Hex);
+
+  EXPECT_EQ(Eingabeart_Suchen("RAW"), Eingabeart::Roh);
+  EXPECT_EQ(Eingabeart_Suchen("Text"), Eingabeart::Text);
+  EXPECT_EQ(Eingabeart_Suchen("Hex"), std::nullopt);
+}
+
 TEST(Formate, NamenInJederSchreibweise) {
   for (const Formatname& f : kFormate)
     EXPECT_EQ(format_suchen(f.name), &f);
