@@ -20,6 +20,7 @@ inline constexpr std::string_view kNegativerWert = "Negativer Wert !";
 inline constexpr std::string_view kUngueltigeAdresse = "Ungültige Adresse !";
 inline constexpr std::string_view kGroesserAlsByte = "Dieser Wert ist größer als ein Byte !";
 inline constexpr std::string_view kKeinBinaer = "Dies ist kein Binärwert !";
+inline constexpr std::string_view kKeinDezimal = "Dies ist kein Dezimalwert !";
 inline constexpr std::string_view kWertGroesserAlsByte = "Wert größer als ein Byte !";
 inline constexpr std::string_view kAdresseZuGross = "Adresse zu Groß !";
 inline constexpr std::string_view kAnfuehrungFehlt = "\" fehlt !";

@@ -94,12 +94,12 @@ struct Bild {
   }
 };
 
-// Stores one byte at an address already checked against the chip. An address that holds a 0 is
-// taken as free, so a line may store over an earlier 0.
+// Stores one byte at an address already checked against the chip. Every address may be named
+// once, also where the earlier line stored a 0: a typo must not decide by its order which value
+// is burnt.
 Pruefung ablegen(Bild& bild, size_t adresse, uint8_t wert) {
-  uint8_t& ziel = bild.daten[adresse];
-  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
-  ziel = wert;
+  if (bild.benannt.test(adresse)) return fehler(meldung::kAdresseVerwendet);
+  bild.daten[adresse] = wert;
   bild.benannt.set(adresse);
   return std::nullopt;
 }
@@ -119,14 +119,44 @@ Pruefung hex_zeile(Bild& bild, std::string_view adress_text, std::string_view we
   return ablegen(bild, static_cast<size_t>(adresse), static_cast<uint8_t>(wert));
 }
 
-// DEZ: the leading number of each text; every comparison is made on the double, so a fraction
+// A decimal text as DEZ and ASCII take it: blanks, an optional sign, digits with at most one
+// point, and after a blank a remark that does not start like a number. Anything else (a letter
+// for a digit, "25x", "1e2", "&hFF") is a typo that would burn a value nobody wrote.
+// The number's own characters, or nullopt for such a typo; an empty text is an empty number.
+std::optional<std::string_view> dezimal_zahl(std::string_view t) {
+  const size_t anfang = t.find_first_not_of(" \t");
+  if (anfang == std::string_view::npos) return std::string_view();
+  size_t i = anfang;
+  if (t[i] == '-' || t[i] == '+') ++i;
+  bool ziffer = false, punkt = false;
+  for (; i < t.size() && t[i] != ' ' && t[i] != '\t'; ++i) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      ziffer = true;
+    } else if (t[i] == '.' && !punkt) {
+      punkt = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!ziffer) return std::nullopt;
+  const size_t rest = t.find_first_not_of(" \t", i);
+  if (rest != std::string_view::npos &&
+      std::string_view("0123456789+-.").find(t[rest]) != std::string_view::npos)
+    return std::nullopt;
+  return t.substr(anfang, i - anfang);
+}
+
+// DEZ: a decimal number in each text; every comparison is made on the double, so a fraction
 // out of range is reported as out of range.
 Pruefung dez_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
-  const double adresse = Zahl_Lesen(adress_text);
+  const std::optional<std::string_view> adress_zahl = dezimal_zahl(adress_text);
+  const std::optional<std::string_view> wert_zahl = dezimal_zahl(wert_text);
+  if (!adress_zahl || !wert_zahl) return fehler(meldung::kKeinDezimal);
+  const double adresse = Zahl_Lesen(*adress_zahl);
   if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
   if (adresse < 0) return fehler(meldung::kNegativerWert);
   if (!ganzzahlig(adresse)) return fehler(meldung::kUngueltigeAdresse);
-  const double wert = Zahl_Lesen(wert_text);
+  const double wert = Zahl_Lesen(*wert_zahl);
   if (wert > 255) return fehler(meldung::kGroesserAlsByte);
   if (wert < 0) return fehler(meldung::kNegativerWert);
   if (!ganzzahlig(wert)) return fehler(meldung::kUngueltigerWert);
@@ -163,7 +193,9 @@ Pruefung ascii_zeile(Bild& bild, std::string_view adress_text, std::string_view 
   if (zu >= 2) return fehler(meldung::kZuVieleZeichen);
   // With nothing between the quotes the closing quote itself is the character.
   const auto zeichen = static_cast<uint8_t>(danach[0]);
-  const double adresse = Zahl_Lesen(adress_text);
+  const std::optional<std::string_view> adress_zahl = dezimal_zahl(adress_text);
+  if (!adress_zahl) return fehler(meldung::kKeinDezimal);
+  const double adresse = Zahl_Lesen(*adress_zahl);
   if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
   if (adresse < 0) return fehler(meldung::kNegativerWert);
   if (!ganzzahlig(adresse)) return fehler(meldung::kUngueltigeAdresse);
@@ -202,7 +234,7 @@ class SelfLeser {
   }
 
   Pruefung binaer_wert(std::string_view z) {
-    const std::string_view t = vor_erstem_blank(fenster(z, 1, 18));
+    const std::string_view t = vor_erstem_blank(z.substr(1));
     if (!nur_binaer(t)) return fehler(meldung::kKeinBinaer);
     const std::string ziffern = Ziffern_Normieren(t);
     if (ziffern.size() > 8) return fehler(meldung::kWertGroesserAlsByte);
@@ -210,7 +242,7 @@ class SelfLeser {
   }
 
   Pruefung hex_wert_zeile(std::string_view z) {
-    const std::string t = cp1252::gross(fenster(z, 1, 18));
+    const std::string t = cp1252::gross(z.substr(1));
     if (!nur_hex(t)) return fehler(meldung::kKeinHex);
     const double v = hex_wert(t);
     if (v > 255) return fehler(meldung::kGroesserAlsByte);
@@ -219,7 +251,7 @@ class SelfLeser {
   }
 
   Pruefung dez_wert(std::string_view z) {
-    const double v = Zahl_Lesen(fenster(z, 1, 16));
+    const double v = Zahl_Lesen(z.substr(1));
     if (v > 255) return fehler(meldung::kGroesserAlsByte);
     if (v < 0) return fehler(meldung::kNegativerWert);
     if (!ganzzahlig(v)) return fehler(meldung::kUngueltigerWert);
@@ -242,7 +274,8 @@ class SelfLeser {
     };
     if (gross.size() < 5) return origin_fehler(meldung::kAdressfehler);
     const char basis = gross[4];
-    const std::string_view t = fenster(gross, 5, 18);
+    // The whole text counts: a value is never cut to a window of characters.
+    const std::string_view t = fenster(gross, 5, gross.size());
     double ursprung = 0;
     if (basis == '#') {
       if (!nur_binaer(t)) return origin_fehler(meldung::kKeinBinaer);
@@ -358,7 +391,9 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
         befund = zeilen_fehler(zeilen_nummer);
       } else {
         const std::string_view adress_text = zeile.substr(0, doppelpunkt);
-        const std::string_view wert_text = fenster(zeile, doppelpunkt + 1, 16);
+        // The whole value counts: cut to a window of characters, a long text would burn
+        // another value than it says.
+        const std::string_view wert_text = zeile.substr(doppelpunkt + 1);
         switch (*notation) {
           case Notation::Hex:
             befund = hex_zeile(bild, adress_text, wert_text);
@@ -370,7 +405,8 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
             befund = bin_zeile(bild, adress_text, wert_text);
             break;
           case Notation::Ascii:
-            befund = ascii_zeile(bild, adress_text, wert_text, zeilen_nummer);
+            // The closing quote is looked for within the first characters only.
+            befund = ascii_zeile(bild, adress_text, fenster(wert_text, 0, 16), zeilen_nummer);
             break;
           case Notation::Self:
             break;

@@ -63,23 +63,31 @@ INSTANTIATE_TEST_SUITE_P(
         hex("1000000000000000000:01", meldet(m::kAdresseFehlt)),
         hex("0000:100000000", meldet(m::kGroesserAlsByte)),
         hex("0000:1000000FF", meldet(m::kGroesserAlsByte)),
-        hex("0000:FFFFFFFFFFFFFFFF", meldet(m::kGroesserAlsByte))));
+        hex("0000:FFFFFFFFFFFFFFFF", meldet(m::kGroesserAlsByte)),
+        // The whole value counts, also beyond 16 characters.
+        hex("0001:00000000000000000000FF", speichert({{1, 255}})),
+        hex("0001:0000000000000000000100", meldet(m::kGroesserAlsByte))));
 
 INSTANTIATE_TEST_SUITE_P(
     Dez, NotationTest,
     testing::Values(
         dez("5:7", speichert({{5, 7}})), dez("0005:007", speichert({{5, 7}})),
-        dez("5:7 Kommentar", speichert({{5, 7}})), dez("5:7 8", speichert({{5, 78}})),
-        dez("5:&HFF", speichert({{5, 255}})), dez("5:1e2", speichert({{5, 100}})),
-        dez("abc:12", speichert({{0, 12}})), dez("127.5:1", meldet(m::kAdresseFehlt)),
+        dez("5:7 Kommentar", speichert({{5, 7}})), dez("5:7 8", meldet(m::kKeinDezimal)),
+        dez("5:&HFF", meldet(m::kKeinDezimal)), dez("5:1e2", meldet(m::kKeinDezimal)),
+        dez("abc:12", meldet(m::kKeinDezimal)), dez("127.5:1", meldet(m::kAdresseFehlt)),
         dez("5.5:1", meldet(m::kUngueltigeAdresse)), dez("-1:1", meldet(m::kNegativerWert)),
         dez("5:-1", meldet(m::kNegativerWert)), dez("5:1.5", meldet(m::kUngueltigerWert)),
-        dez("5:255.5", meldet(m::kGroesserAlsByte)), dez("5:&HFFFF", meldet(m::kNegativerWert)),
+        dez("5:255.5", meldet(m::kGroesserAlsByte)), dez("5:&HFFFF", meldet(m::kKeinDezimal)),
         // Address before value; range before fraction.
         dez("128:1.5", meldet(m::kAdresseFehlt)), dez("5.5:300", meldet(m::kUngueltigeAdresse)),
-        dez("127:255", speichert({{127, 255}})), dez("&O17:&H10", speichert({{15, 16}})),
-        dez("1e999:1", meldet(m::kAdresseFehlt)), dez("5:1e999", meldet(m::kGroesserAlsByte)),
-        dez("5:&H100000000", meldet(m::kGroesserAlsByte))));
+        dez("127:255", speichert({{127, 255}})), dez("&O17:&H10", meldet(m::kKeinDezimal)),
+        dez("1e999:1", meldet(m::kKeinDezimal)), dez("5:1e999", meldet(m::kKeinDezimal)),
+        dez("5:&H100000000", meldet(m::kKeinDezimal)),
+        // A typo is an error, as a wrong digit is in HEX: it would burn what nobody wrote.
+        dez("O6:255", meldet(m::kKeinDezimal)), dez("0006:25x", meldet(m::kKeinDezimal)),
+        dez("0006:1e2", meldet(m::kKeinDezimal)), dez("0006:&hFF", meldet(m::kKeinDezimal)),
+        dez("0006: 25 ", speichert({{6, 25}})), dez("0006:-", meldet(m::kKeinDezimal)),
+        dez("0001:00000000000000000000255", speichert({{1, 255}}))));
 
 INSTANTIATE_TEST_SUITE_P(
     Bin, NotationTest,
@@ -108,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         ascii("10:" + kAnf + kAnf, speichert({{10, 34}})),
         ascii("10:xy" + kAnf + "A" + kAnf + " Rest", speichert({{10, 65}})),
         ascii(":" + kAnf + "A" + kAnf, speichert({{0, 65}})),
-        ascii("abc:" + kAnf + "A" + kAnf, speichert({{0, 65}})),
+        ascii("abc:" + kAnf + "A" + kAnf, meldet(m::kKeinDezimal)),
         ascii("10:" + kAnf + "AB" + kAnf, meldet(m::kZuVieleZeichen)),
         ascii("10:" + kAnf + "A", meldet(kFehltText)), ascii("10:A", meldet(zeilenfehler(2))),
         ascii("10:" + std::string(16, ' ') + kAnf + "A" + kAnf, meldet(zeilenfehler(2))),
@@ -120,14 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
         ascii("127.5:" + kAnf + "A" + kAnf, meldet(m::kAdresseFehlt)),
         ascii("5.5:" + kAnf + "A" + kAnf, meldet(m::kUngueltigeAdresse)),
         ascii("-1:" + kAnf + "A" + kAnf, meldet(m::kNegativerWert)),
-        ascii("&H7F:" + kAnf + "~" + kAnf, speichert({{127, 126}})),
+        ascii("&H7F:" + kAnf + "~" + kAnf, meldet(m::kKeinDezimal)),
         // The Windows-1252 code is stored, the byte as the file holds it.
         ascii("1:" + kAnf + "\x80" + kAnf, speichert({{1, 0x80}})),
         ascii("1:" + kAnf + "\x9F" + kAnf, speichert({{1, 0x9F}})),
         ascii("1:" + kAnf + "\xFF" + kAnf, speichert({{1, 0xFF}})),
         ascii("1:" + kAnf + std::string(1, '\0') + kAnf, speichert()),
+        // An address is named once, also after a line that stored a 0 there.
         Fall{"24C01", text(".FORMAT=ASCII", {std::string("1:\"\0\"", 5), "1:\"B\""}),
-             speichert({{1, 66}})},
+             meldet(m::kAdresseVerwendet, 3)},
         Fall{"24C01", text(".FORMAT=ASCII", {"10:\"A\"", "10:\"A\""}),
              meldet(m::kAdresseVerwendet, 3)},
         // A line break cannot stand between the quotes.
@@ -160,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         self({"#1021"}, meldet(m::kKeinBinaer)), self({"# 101"}, speichert()),
         // "#", "$" and "%" alone store 0 and move on, leaving the address free.
         self({"#", "$", "%", "$07"}, speichert({{3, 7}})),
-        self({"#", ".ORG%0", "$05"}, speichert({{0, 5}})),
+        self({"#", ".ORG%0", "$05"}, meldet(m::kAdresseVerwendet)),
         self({"$1ff"}, meldet(m::kGroesserAlsByte)), self({"$FFFF"}, meldet(m::kUngueltigerWert)),
         self({"$FF Bemerkung"}, meldet(m::kKeinHex)), self({"%12 Rest"}, speichert({{0, 12}})),
         self({"%&HFF"}, speichert({{0, 255}})), self({"%-1"}, meldet(m::kNegativerWert)),
@@ -181,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         self({".ORG%127", "$01", "$02"}, meldet(m::kAdresseFehlt)),
         self({".ORG%126", "\"ABC\""}, meldet(m::kAdresseFehlt)),
         self({"$07", ".ORG%0", "$05"}, meldet(m::kAdresseVerwendet)),
-        self({"$00", ".ORG%0", "$05"}, speichert({{0, 5}})),
+        self({"$00", ".ORG%0", "$05"}, meldet(m::kAdresseVerwendet)),
         self({".ORG$", "$01"}, speichert({{0, 1}})),
         self({".Org%5", "$01", ".org%2", "$02"}, speichert({{5, 1}, {2, 2}})),
         // Hexadecimal beyond 32 bits: out of range.
@@ -191,10 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
         self({".ORG%1e300"}, meldet(m::kAdresseFehlt, 2, ".ORG%1E300")),
         // The Windows-1252 code of each string character is stored.
         self({"\"\x80\x8A\x9F\""}, speichert({{0, 0x80}, {1, 0x8A}, {2, 0x9F}})),
-        // Windows after the marker: 18 characters after "#" and "$", 16 after "%".
-        self({"#000000000000000001x"}, speichert({{0, 1}})),
-        self({"$00000000000000000Fx"}, speichert({{0, 15}})),
-        self({"%0000000000000012345"}, speichert({{0, 12}}))));
+        // The whole text after the marker counts, never a window of it.
+        self({"#000000000000000001x"}, meldet(m::kKeinBinaer)),
+        self({"$00000000000000000Fx"}, meldet(m::kKeinHex)),
+        self({"%0000000000000012345"}, meldet(m::kGroesserAlsByte)),
+        self({"#0000000000000000000001"}, speichert({{0, 1}})),
+        self({".ORG#0000000000000011111111"},
+             meldet(m::kAdresseFehlt, 2, ".ORG#0000000000000011111111"))));
 
 // An origin directive is handed to the editor's find operation upper-cased.
 INSTANTIATE_TEST_SUITE_P(

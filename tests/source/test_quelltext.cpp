@@ -88,13 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A tab is no blank: the line is a data line, and without ":" an error.
         Fall{"24C02", text(".Format=Dez", {"\t5:7"}), speichert({{5, 7}})},
         Fall{"24C02", text(".Format=Dez", {"\tKommentar"}), meldet(zeilenfehler(2))},
-        // Only the first ":" splits; the value is at most 16 characters.
-        Fall{"24C02", text(".Format=Dez", {"5:7:8"}), speichert({{5, 7}})},
-        Fall{"24C16", text(".Format=Hex", {"0001:00000000000000FFxyz"}), speichert({{1, 255}})},
-        Fall{"24C02", text(".Format=Dez", {"5:0000000000000012345"}), speichert({{5, 12}})},
+        // Only the first ":" splits; the whole value counts, never its first 16 characters.
+        Fall{"24C02", text(".Format=Dez", {"5:7:8"}), meldet(m::kKeinDezimal)},
+        Fall{"24C16", text(".Format=Hex", {"0001:00000000000000FFxyz"}), meldet(m::kKeinHex)},
+        Fall{"24C02", text(".Format=Dez", {"5:0000000000000012345"}), meldet(m::kGroesserAlsByte)},
         Fall{"24C02", text(".Format=Bin", {"1:0000000000000001 1111"}), speichert({{1, 1}})},
-        // Two lines for one address: a stored 0 leaves it free.
-        Fall{"24C02", text(".Format=Dez", {"5:0", "5:9"}), speichert({{5, 9}})},
+        // Two lines for one address, whatever the first stored.
+        Fall{"24C02", text(".Format=Dez", {"5:0", "5:9"}), meldet(m::kAdresseVerwendet, 3)},
         Fall{"24C02", text(".Format=Dez", {"5:1", "5:9"}), meldet(m::kAdresseVerwendet, 3)},
         // A chip type the table does not know lets only address 0 pass.
         Fall{"24C65", text(".Format=Dez", {"0:5"}), speichert({{0, 5}})},
