@@ -178,7 +178,13 @@ int mit_port(const Optionen& o, const Umgebung& env, Kern&& kern) {
   int code = kOk;
   std::unique_ptr<Sitzung> s = oeffnen(o, env, uhr, code);
   if (!s) return code;
-  return kern(*s);
+  code = kern(*s);
+  // A trace cut short by a full disk must not end as done, as a listing cut short does not.
+  if (const std::string grund = s->hw->spur_abschliessen(); !grund.empty()) {
+    env.err << "zub " << o.befehl << ": " << *o.trace << ": " << grund << '\n';
+    if (code == kOk) code = kQuelltextFehler;
+  }
+  return code;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/sperre.h"
+#include "common/verzeichnis.h"
 #include "ports/port_open.h"
 #include "ports/sim_adapter.h"
 #include "ports/trace_vcd.h"
@@ -79,6 +80,12 @@ class PortHardware final : public Hardware {
     return (datei.empty() ? std::string() : datei.string() + ": ") +
            std::string(meldung::kAbbildVergroessert) + " " + std::string(typ->name) + " (" +
            std::to_string(typ->bytes) + " Byte)";
+  }
+
+  std::string spur_abschliessen() override {
+    auto* spur = dynamic_cast<TracingPort*>(port_.get());
+    const int fehlernummer = spur ? spur->abschliessen() : 0;
+    return fehlernummer == 0 ? std::string() : fehlergrund(fehlernummer, Zugriff::Schreiben);
   }
 
   std::unique_ptr<Sperre> sperre;

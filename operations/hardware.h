@@ -77,6 +77,9 @@ class Hardware {
   // (SimulatedChip::wachsen). The German note says what happened, empty when nothing did and on
   // every real adapter, where the user puts the chip in.
   virtual std::string chip_waehlen(std::string_view ic_typ) = 0;
+  // Ends the bus trace of the command, if there is one: the reason the trace file did not take
+  // it whole (a full disk), empty when it did.
+  virtual std::string spur_abschliessen() { return {}; }
 };
 
 }  // namespace zub

@@ -2,6 +2,7 @@
 #include "ports/trace_vcd.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "common/meldungen.h"
@@ -61,11 +62,21 @@ TracingPort::TracingPort(std::unique_ptr<Port> inner, std::unique_ptr<std::ostre
 }
 
 TracingPort::~TracingPort() {
-  if (offen_) aufloesen(std::nullopt);
-  // The last state lasts until the trace ends.
-  const int64_t ende = std::max(jetzt(), letzte_zeit_ + 1);
-  *out_ << '#' << ende << '\n';
-  out_->flush();
+  abschliessen();
+}
+
+int TracingPort::abschliessen() {
+  if (!abgeschlossen_) {
+    abgeschlossen_ = true;
+    if (offen_) aufloesen(std::nullopt);
+    // The last state lasts until the trace ends.
+    const int64_t ende = std::max(jetzt(), letzte_zeit_ + 1);
+    *out_ << '#' << ende << '\n';
+    errno = 0;
+    out_->flush();
+    if (!out_->good() && fehlernummer_ == 0) fehlernummer_ = errno != 0 ? errno : EIO;
+  }
+  return fehlernummer_;
 }
 
 int64_t TracingPort::jetzt() {
@@ -101,6 +112,7 @@ void TracingPort::ausgeben(const Gruppe& g) {
   const int64_t t = std::max(g.t, letzte_zeit_ + 1);
   letzte_zeit_ = t;
   *out_ << '#' << t << '\n' << zeilen;
+  if (!out_->good() && fehlernummer_ == 0) fehlernummer_ = errno != 0 ? errno : EIO;
 }
 
 void TracingPort::einreihen(Gruppe g) {

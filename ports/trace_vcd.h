@@ -40,6 +40,10 @@ class TracingPort final : public Port {
 
   // False once a write to the trace file has failed (the bus goes on regardless).
   bool ok() const { return out_ && out_->good(); }
+  // Writes what is still held back and the closing timestamp, and flushes the file: 0 when the
+  // whole trace reached it, else the error number of the failure. The destructor does it when
+  // nobody asked.
+  int abschliessen();
   Port& inner() { return *inner_; }
 
  protected:
@@ -82,6 +86,8 @@ class TracingPort final : public Port {
   // reading tells it. The accesses meanwhile are held back (a few at most), so the concluded
   // level is put where it can have changed, while the clock was low.
   bool offen_ = false;
+  bool abgeschlossen_ = false;
+  int fehlernummer_ = 0;  // of the first failed write
   std::vector<Gruppe> zurueck_;
 };
 

@@ -219,6 +219,19 @@ TEST_F(Kommandozeile, ARawImageThatLooksLikeTextBurnsBack) {
   EXPECT_TRUE(err.str().starts_with("zub burn: unbekanntes Format 'Hex'\n")) << err.str();
 }
 
+// A bus trace the disk does not take whole ends with exit 1 and the reason, as -o does.
+TEST_F(Kommandozeile, ATraceThatCannotBeWrittenIsAFailure) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  schreiben(chip, muster(128));
+  EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C01", "--trace", "/dev/full"}), 1);
+  EXPECT_EQ(err.str(), "zub read: /dev/full: kein Platz auf dem Datenträger\n");
+  EXPECT_EQ(out.str(), Listing_Schreiben(muster(128), "24C01", "Dez"));
+  const fs::path spur = dir / "spur.vcd";
+  EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C01", "--trace", spur.string()}), 0)
+      << err.str();
+  EXPECT_TRUE(inhalt(spur).starts_with("$version ZUB bus trace $end"));
+}
+
 // A base address of 0 in ZUB.ini reaches no backend, so the probe finds no adapter.
 TEST_F(Kommandozeile, NoAdapterFound) {
   schreiben(dir / "ZUB.ini", zub_ini(0, 1));
