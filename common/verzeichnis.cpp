@@ -331,9 +331,25 @@ std::string fehlergrund(int fehlernummer, Zugriff zugriff) {
   }
 }
 
+bool system_verzeichnis(const fs::path& dir) {
+  std::error_code ec;
+  const fs::path echt = fs::weakly_canonical(dir, ec);
+  const fs::path& p = ec ? dir : echt;
+  for (const char* wurzel :
+       {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/opt", "/etc", "/snap"}) {
+    const std::string w = wurzel;
+    const std::string t = p.string();
+    if (t == w || t.starts_with(w + "/")) return true;
+  }
+  return false;
+}
+
 fs::path programm_verzeichnis_waehlen(const fs::path& exe_dir, const char* xdg_data_home,
                                       const char* home) {
-  if (!exe_dir.empty() && ::access(exe_dir.c_str(), W_OK) == 0) return exe_dir;
+  // An installed program (a package in /usr/bin, /opt) never writes beside itself, also not as
+  // root, who may write there: nothing would remove those files with the package.
+  if (!exe_dir.empty() && !system_verzeichnis(exe_dir) && ::access(exe_dir.c_str(), W_OK) == 0)
+    return exe_dir;
   fs::path basis;
   // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules say.
   if (xdg_data_home && *xdg_data_home && fs::path(xdg_data_home).is_absolute()) {

@@ -9,9 +9,14 @@
 
 namespace zub {
 
-// The directory of the executable when it is writable, else the per-user data directory
-// ($XDG_DATA_HOME/zub or ~/.local/share/zub), created when missing.
+// The directory of the executable when it is writable and not a system directory (/usr, /bin,
+// /opt, ... where packages install), else the per-user data directory ($XDG_DATA_HOME/zub or
+// ~/.local/share/zub), created when missing; for root too.
 std::filesystem::path programm_verzeichnis();
+
+// Whether dir lies in the directories that packages own (/usr, /bin, /sbin, /lib..., /opt, /etc,
+// /snap), through its links.
+bool system_verzeichnis(const std::filesystem::path& dir);
 
 // The choice behind programm_verzeichnis, with the executable's directory and the two
 // environment values given (null when unset), so it can be exercised without moving the

@@ -160,5 +160,19 @@ TEST(ProgrammVerzeichnis, PerUserDataDirectoryOtherwise) {
   }
 }
 
+// An installed program never writes beside itself, also not as root, who may write there.
+TEST(ProgrammVerzeichnis, NeverASystemDirectory) {
+  test::TempDir dir;
+  const std::string xdg = (dir / "xdg").string();
+  for (const char* system : {"/usr/bin", "/usr/local/bin", "/bin", "/opt/zub/bin", "/usr"}) {
+    SCOPED_TRACE(system);
+    EXPECT_TRUE(system_verzeichnis(system));
+    EXPECT_EQ(programm_verzeichnis_waehlen(system, xdg.c_str(), "/nicht/benutzt"),
+              dir / "xdg" / "zub");
+  }
+  for (const char* frei : {"/usr2", "/home/u/zub", "/optisch", "/tmp"})
+    EXPECT_FALSE(system_verzeichnis(frei)) << frei;
+}
+
 }  // namespace
 }  // namespace zub
