@@ -97,6 +97,8 @@ inline constexpr std::string_view kIcFehlerText =
 inline constexpr std::string_view kPruefen = "E²Prom prüfen";
 inline constexpr std::string_view kPruefFehler =
     "Prüffehler an Adresse %04Xh: %02Xh erwartet, %02Xh gelesen; %zu Bytes weichen ab !";
+inline constexpr std::string_view kPruefFehlerEinByte =
+    "Prüffehler an Adresse %04Xh: %02Xh erwartet, %02Xh gelesen; %zu Byte weicht ab !";
 
 // What a bus transaction ended with (command line messages, the verify caption).
 inline constexpr std::string_view kKeinAdapter = "kein Adapter";
@@ -119,6 +121,10 @@ inline constexpr std::string_view kAbbildVergroessert =
 inline constexpr std::string_view kAbbildNichtSchreibbar =
     "Das Chip-Abbild kann nicht geschrieben werden !";
 // The bus trace file of --trace; the file name goes in front.
+// The window started where no display is.
+inline constexpr std::string_view kAnzeigeFehlt =
+    "Das Fenster braucht eine grafische Anzeige, DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt.";
+inline constexpr std::string_view kOhneAnzeige = "Ohne Anzeige arbeiten die Befehle";
 inline constexpr std::string_view kSpurNichtSchreibbar =
     "Die Busaufzeichnung kann nicht geschrieben werden !";
 

@@ -8,15 +8,53 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
 #include "app/einzelinstanz.h"
 #include "app/main_fenster.h"
+#include "cli/hilfe.h"
 #include "common/clock.h"
+#include "common/meldungen.h"
 #include "operations/hardware.h"
 
 namespace zub::start {
 
+namespace {
+
+bool gesetzt(const char* name) {
+  const char* wert = std::getenv(name);
+  return wert != nullptr && *wert != '\0';
+}
+
+// Whether Qt finds a display: a platform that draws nowhere (offscreen, vnc, ...) always does;
+// X11 and Wayland need their variable. Without one Qt aborts with its own message and a core.
+bool anzeige_vorhanden() {
+  const char* plattform = std::getenv("QT_QPA_PLATFORM");
+  const std::string_view p = plattform ? plattform : "";
+  if (p.starts_with("xcb")) return gesetzt("DISPLAY");
+  if (p.starts_with("wayland")) return gesetzt("WAYLAND_DISPLAY");
+  if (!p.empty()) return true;
+  return gesetzt("DISPLAY") || gesetzt("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 int fenster(int argc, char** argv, const std::optional<std::string>& port_spec,
             const std::filesystem::path& dir) {
+  if (!anzeige_vorhanden()) {
+    std::string befehle;
+    for (const zub::cli::hilfe::BefehlText& b : zub::cli::hilfe::kBefehle) {
+      if (b.name == "help") continue;
+      if (!befehle.empty()) befehle += ", ";
+      befehle += "zub " + std::string(b.name);
+    }
+    std::cerr << "zub: " << zub::meldung::kAnzeigeFehlt << '\n'
+              << zub::meldung::kOhneAnzeige << ' ' << befehle << " (zub help BEFEHL)\n";
+    return 1;
+  }
   // A second window of the program ends silently, before it touches a display, the settings
   // or the port.
   const auto sperre = zub::app::Einzelinstanz::sperren(dir);

@@ -100,5 +100,24 @@ TEST_F(ProgrammTest, StandardausgabeDieNichtsAufnimmt) {
   }
 }
 
+// Without a display the window says so in German and names the commands that need none,
+// instead of Qt's abort and a core dump.
+TEST_F(ProgrammTest, OhneAnzeigeNenntDasFensterDieBefehle) {
+  std::string aus;
+  const int code =
+      ausfuehren("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                     std::string(ZUB_PROGRAMM) + " --port sim:" + pfad("c.bin") + " 2>&1",
+                 aus);
+  if (aus.find("ohne Fenster gebaut") != std::string::npos) GTEST_SKIP() << "built without window";
+  EXPECT_EQ(code, 1) << aus;
+  EXPECT_TRUE(
+      aus.starts_with("zub: Das Fenster braucht eine grafische Anzeige, DISPLAY oder "
+                      "WAYLAND_DISPLAY ist nicht gesetzt.\nOhne Anzeige arbeiten die "
+                      "Befehle zub read, zub burn"))
+      << aus;
+  EXPECT_NE(aus.find(" (zub help BEFEHL)\n"), std::string::npos) << aus;
+  EXPECT_FALSE(fs::exists(dir_ / "c.bin"));
+}
+
 }  // namespace
 }  // namespace zub
