@@ -370,7 +370,9 @@ OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, Operati
 
 std::string pruef_meldung(const OperationResult& r) {
   char text[160];
-  std::snprintf(text, sizeof text, std::string(meldung::kPruefFehler).c_str(), r.address,
+  const std::string_view form =
+      r.differing == 1 ? meldung::kPruefFehlerEinByte : meldung::kPruefFehler;
+  std::snprintf(text, sizeof text, std::string(form).c_str(), r.address,
                 static_cast<unsigned>(r.expected), static_cast<unsigned>(r.found), r.differing);
   return text;
 }

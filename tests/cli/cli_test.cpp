@@ -533,7 +533,7 @@ TEST_F(Kommandozeile, VerifyOfAnIntelHexFile) {
   schreiben(chip, bild);
   EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "24C01", hex.string()}), 3);
   EXPECT_EQ(err.str(),
-            "Prüffehler an Adresse 0011h: 02h erwartet, 03h gelesen; 1 Bytes weichen ab !\n");
+            "Prüffehler an Adresse 0011h: 02h erwartet, 03h gelesen; 1 Byte weicht ab !\n");
   // Burnt whole, the gaps become 0; as a patch, they stay.
   EXPECT_EQ(zub({"burn", "--patch", "--port", sim(), "--type", "24C01", hex.string()}), 0);
   bild[0x11] = 0x02;

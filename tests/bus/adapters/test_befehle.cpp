@@ -92,7 +92,7 @@ TEST_P(JedesAdapters, BurnReadAndVerifyEveryChipType) {
     anders.back() ^= 0x01;
     schreiben(quelle, Listing_Schreiben(anders, typ.name, "Hex"));
     EXPECT_EQ(zub({"verify", "--port", a.port, "--type", t, quelle}), 3);
-    EXPECT_NE(err.str().find("1 Bytes weichen ab"), string::npos) << err.str();
+    EXPECT_NE(err.str().find("1 Byte weicht ab"), string::npos) << err.str();
 
     EXPECT_TRUE(chip->take_violations().empty());
     EXPECT_TRUE(usb->verstoesse.empty());
