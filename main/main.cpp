@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
 
   std::optional<std::string> port_spec;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--port" && i + 1 < args.size()) {
+    if (args[i] == "--port") {
+      if (i + 1 >= args.size())
+        return zub::start::aufruf_fehler(
+            zub::cli::hilfe::grund(zub::cli::hilfe::kWertFehlt, args[i]));
       port_spec = args[++i];
     } else if (args[i].rfind("--port=", 0) == 0) {
       port_spec = args[i].substr(7);

@@ -325,6 +325,40 @@ TEST_F(Kommandozeile, ChipSelect) {
   EXPECT_EQ(bytes(chip), std::vector<uint8_t>(4096, 0xFF));
   EXPECT_EQ(zub({"read", "--port", anders, "--type", "24C32", "--chip-select", "8"}), 64);
   EXPECT_EQ(zub({"read", "--port", anders, "--chip-select", "3", "--byte-reads"}), 64);
+  // On 24C01 to 24C16 A2 A1 A0 are no address bits: the option is refused, whatever its value.
+  for (const char* wert : {"0", "3"}) {
+    EXPECT_EQ(zub({"read", "--port", anders, "--type", "24C16", "--chip-select", wert}), 64);
+    EXPECT_TRUE(
+        err.str().starts_with("zub read: --chip-select gilt nur für 24C32 bis 24M02: A2 A1 "
+                              "A0 sind keine Adressbits am 24C16\n"))
+        << err.str();
+  }
+}
+
+// Numbers of options are digits of their base only.
+TEST_F(Kommandozeile, OptionNumbersAreDigitsOnly) {
+  for (const char* falsch : {"0x0x1", "0x 5", " 5", "0x-1", "5 "}) {
+    EXPECT_EQ(zub({"erase", "--port", sim(), "--fill", falsch}), 64) << falsch;
+    EXPECT_TRUE(err.str().starts_with("zub erase: --fill braucht ein Byte")) << err.str();
+  }
+  EXPECT_FALSE(fs::exists(chip));
+}
+
+// verify --patch compares only the addresses the file names, as burn --patch writes only them.
+TEST_F(Kommandozeile, VerifyOfAPatch) {
+  schreiben(chip, muster(128));
+  const fs::path quelle = dir / "patch.txt";
+  schreiben(quelle, string(".Format=Hex\r\n0005:41\r\n0006:42\r\n"));
+  EXPECT_EQ(zub({"burn", "--patch", "--port", sim(), "--type", "24C01", quelle.string()}), 0);
+  EXPECT_EQ(zub({"verify", "--patch", "--port", sim(), "--type", "24C01", quelle.string()}), 0)
+      << err.str();
+  EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "24C01", quelle.string()}), 3);
+  std::vector<uint8_t> anders = bytes(chip);
+  anders[6] = 0x43;
+  schreiben(chip, anders);
+  EXPECT_EQ(zub({"verify", "--patch", "--port", sim(), "--type", "24C01", quelle.string()}), 3);
+  EXPECT_EQ(err.str(),
+            "Prüffehler an Adresse 0006h: 42h erwartet, 43h gelesen; 1 Byte weicht ab !\n");
 }
 
 TEST_F(Kommandozeile, MalformedPortIsAUsageError) {

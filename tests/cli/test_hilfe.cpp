@@ -50,17 +50,18 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
   for (const std::string_view zeile :
        {"        zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] [--trace DATEI] "
         "[--byte-reads] [--chip-select N]\n",
-        "        zub burn [--port PORT] [--type TYP] [--trace DATEI] [--byte-writes] "
-        "[--no-verify] [--page-size N] [--patch] [--chip-select N] DATEI\n",
-        "        zub verify [--port PORT] [--type TYP] [--trace DATEI] [--chip-select N] DATEI\n",
+        "        zub burn [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] "
+        "[--byte-writes] [--no-verify] [--page-size N] [--patch] [--chip-select N] DATEI\n",
+        "        zub verify [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] [--patch] "
+        "[--chip-select N] DATEI\n",
         "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "
         "[--chip-select N]\n",
-        "        zub convert [--type TYP] DATEI -o ABBILD\n",
+        "        zub convert [--type TYP] [--format FORMAT] DATEI -o ABBILD\n",
         "        zub list [--type TYP] [--format FORMAT] [-o DATEI] DATEI\n",
         "        zub help [BEFEHL]\n", "        zub --version\n",
         "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 24M02 "
         "(Vorgabe: ZUB.ini)\n",
-        "  FORMAT: Hex Dez Bin ASCII raw ihex srec (Vorgabe: ZUB.ini)\n",
+        "  FORMAT: Hex Dez Bin ASCII raw ihex srec text (Vorgabe: ZUB.ini)\n",
         "  PORT:   parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-GERÄT][,speed=KHZ], sim, "
         "sim:ABBILD[,OPTION]...\n",
         "        zub ports\n", "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"})

@@ -119,5 +119,12 @@ TEST_F(ProgrammTest, OhneAnzeigeNenntDasFensterDieBefehle) {
   EXPECT_FALSE(fs::exists(dir_ / "c.bin"));
 }
 
+// "zub --port" without its value says what is missing.
+TEST_F(ProgrammTest, PortOhneWert) {
+  std::string aus;
+  EXPECT_EQ(ausfuehren(std::string(ZUB_PROGRAMM) + " --port 2>&1", aus), 64);
+  EXPECT_TRUE(aus.starts_with("zub: Wert fehlt für Option '--port'\n")) << aus;
+}
+
 }  // namespace
 }  // namespace zub
