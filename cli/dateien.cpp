@@ -32,7 +32,8 @@ bool eingabe_lesen(const Optionen& o, const Umgebung& env, std::string& bytes,
 
 int ausgeben(const Optionen& o, const Umgebung& env, const std::string& bytes) {
   std::string grund;
-  if (o.output) {
+  // "-o -" is standard output, as other tools take it.
+  if (o.output && *o.output != "-") {
     if (!datei_atomar_schreiben(*o.output, bytes, &grund))
       return melden(o, env, grund, kQuelltextFehler);
     return kOk;
@@ -57,7 +58,7 @@ std::optional<int> dieselbe_datei_pruefen(const Optionen& o, const Umgebung& env
     bool geschrieben;
   };
   std::vector<Datei> dateien;
-  if (o.output) dateien.push_back({"-o " + *o.output, *o.output, true});
+  if (o.output && *o.output != "-") dateien.push_back({"-o " + *o.output, *o.output, true});
   if (o.trace) dateien.push_back({"--trace " + *o.trace, *o.trace, true});
   if (const auto abbild = sim_abbild(o.port, env.programm_verzeichnis))
     dateien.push_back({"das Chip-Abbild " + abbild->string(), *abbild, o.befehl == "burn"});

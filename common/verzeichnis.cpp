@@ -382,8 +382,14 @@ bool datei_atomar_schreiben(const fs::path& path, const std::string& bytes, std:
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return melden(fehler, path, EISDIR, Zugriff::Schreiben);
     if (!S_ISREG(st.st_mode)) return direkt_schreiben(path, bytes, fehler);
+    // A file its owner made read-only is not replaced behind the mode's back, as cp does not.
+    if (::access(path.c_str(), W_OK) != 0)
+      return melden(fehler, path, errno == EROFS ? EROFS : EACCES, Zugriff::Schreiben);
     return ersetzen(verweisen_folgen(path), &st, bytes, fehler);
   }
+  // A loop of symbolic links has no target to write: replacing one of its links would be a
+  // surprise.
+  if (errno == ELOOP) return melden(fehler, path, ELOOP, Zugriff::Schreiben);
   return ersetzen(verweisen_folgen(path), nullptr, bytes, fehler);
 }
 

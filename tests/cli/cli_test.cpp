@@ -335,6 +335,18 @@ TEST_F(Kommandozeile, ChipSelect) {
   }
 }
 
+// "-o -" is standard output; no file of that name appears.
+TEST_F(Kommandozeile, OutputDashIsStandardOutput) {
+  schreiben(chip, muster(128));
+  const bool vorher = fs::exists("-");
+  EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C01", "--format", "Hex", "-o", "-"}), 0)
+      << err.str();
+  EXPECT_EQ(out.str(), Listing_Schreiben(muster(128), "24C01", "Hex"));
+  EXPECT_EQ(zub({"convert", "--type", "24C01", chip.string(), "-o", "-"}), 0) << err.str();
+  EXPECT_EQ(out.str(), inhalt(chip));
+  EXPECT_EQ(fs::exists("-"), vorher);
+}
+
 // Numbers of options are digits of their base only.
 TEST_F(Kommandozeile, OptionNumbersAreDigitsOnly) {
   for (const char* falsch : {"0x0x1", "0x 5", " 5", "0x-1", "5 "}) {

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -258,6 +259,29 @@ TEST(DieselbeDatei, DeviceAndInodeDecide) {
   // Not there yet: the same name, also through a link.
   EXPECT_TRUE(dieselbe_datei(dir / "neu.txt", dir / "zu_neu.txt"));
   EXPECT_FALSE(dieselbe_datei(dir / "neu.txt", dir / "a.txt"));
+}
+
+// A loop of symbolic links is reported, none of its links replaced; a read-only file is not
+// replaced by a user who may not write it (root may, as with cp).
+TEST(DateiAtomarSchreiben, LinkLoopAndReadOnlyFile) {
+  test::TempDir dir;
+  const fs::path a = dir / "a", b = dir / "b";
+  fs::create_symlink(b, a);
+  fs::create_symlink(a, b);
+  std::string fehler;
+  EXPECT_FALSE(datei_atomar_schreiben(a, "neu", &fehler));
+  EXPECT_EQ(fehler, a.string() + ": zu viele symbolische Verknüpfungen");
+  EXPECT_TRUE(fs::is_symlink(a));
+  EXPECT_TRUE(fs::is_symlink(b));
+  EXPECT_EQ(fs::read_symlink(a), b);
+
+  const fs::path nur_lesen = dir / "nur-lesen.txt";
+  { std::ofstream(nur_lesen) << "alt"; }
+  fs::permissions(nur_lesen,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  EXPECT_FALSE(datei_atomar_schreiben(nur_lesen, "neu", &fehler));
+  EXPECT_EQ(fehler, nur_lesen.string() + ": keine Berechtigung");
 }
 
 }  // namespace
