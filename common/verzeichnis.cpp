@@ -61,16 +61,19 @@ fs::path verweisen_folgen(fs::path path) {
   return path;
 }
 
-// The temporary files of this program: ".zub-" and six letters or digits, short enough for
-// any name the directory can hold. While written, each one is locked (flock); one without a
-// lock was left by a run that ended in the middle.
+// The temporary files of this program: ".zub-", six letters or digits and ".tmp", short enough
+// for any name the directory can hold. While written, each one is locked (flock); one without a
+// lock was left by a run that ended in the middle. The end ".tmp" and the owner tell them from
+// a user's own files such as ".zub-config".
 constexpr std::string_view kTempPraefix = ".zub-";
 constexpr size_t kTempZeichen = 6;
+constexpr std::string_view kTempEndung = ".tmp";
 
 bool ist_tempname(std::string_view name) {
-  if (name.size() != kTempPraefix.size() + kTempZeichen || !name.starts_with(kTempPraefix))
+  if (name.size() != kTempPraefix.size() + kTempZeichen + kTempEndung.size() ||
+      !name.starts_with(kTempPraefix) || !name.ends_with(kTempEndung))
     return false;
-  for (char c : name.substr(kTempPraefix.size()))
+  for (char c : name.substr(kTempPraefix.size(), kTempZeichen))
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return true;
 }
@@ -86,8 +89,8 @@ void reste_entfernen(const fs::path& dir) {
     struct stat offen {
     }, benannt{};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &offen) == 0 && S_ISREG(offen.st_mode) &&
-        ::lstat(rest.c_str(), &benannt) == 0 && benannt.st_ino == offen.st_ino &&
-        benannt.st_dev == offen.st_dev) {
+        offen.st_uid == ::geteuid() && ::lstat(rest.c_str(), &benannt) == 0 &&
+        benannt.st_ino == offen.st_ino && benannt.st_dev == offen.st_dev) {
       ::unlink(rest.c_str());
     }
     ::close(fd);
@@ -106,6 +109,7 @@ int temp_anlegen(const fs::path& dir, fs::path& temp) {
     std::string name(kTempPraefix);
     for (size_t i = 0; i < kTempZeichen; ++i)
       name.push_back(kZeichen[wahl(zufall)]);
+    name += kTempEndung;
     temp = dir / name;
     const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -29,7 +29,7 @@ std::filesystem::path programm_verzeichnis_waehlen(const std::filesystem::path& 
 inline constexpr std::size_t kTextGrenze = std::size_t{64} << 20;
 
 // Writes bytes to path so that nothing is half written and nothing is replaced by mistake:
-// - a regular file or a new name gets a temporary file ".zub-XXXXXX" in the same directory,
+// - a regular file or a new name gets a temporary file ".zub-XXXXXX.tmp" in the same directory,
 //   renamed over the old one; the new file keeps the old one's owner, group and mode (another
 //   hard link of the old file keeps the old bytes: the name gets a new file);
 // - a symbolic link is followed, and its target written so;

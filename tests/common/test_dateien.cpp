@@ -122,14 +122,25 @@ TEST(DateiAtomar, LongestNamesCanBeWritten) {
 
 TEST(DateiAtomar, LeftoversOfAKilledRunGoAtTheNextWrite) {
   test::TempDir dir;
-  test::schreiben(dir / ".zub-Ab12Cd", "halb");      // left by a killed run
-  test::schreiben(dir / ".zub-Lk34Ef", "im Gange");  // another run writes it right now
+  test::schreiben(dir / ".zub-Ab12Cd.tmp", "halb");      // left by a killed run
+  test::schreiben(dir / ".zub-Lk34Ef.tmp", "im Gange");  // another run writes it right now
   test::schreiben(dir / ".zub-notizen", "des Benutzers");
-  const int fd = ::open((dir / ".zub-Lk34Ef").c_str(), O_RDONLY | O_CLOEXEC);
+  // A user's own files that merely look alike stay.
+  test::schreiben(dir / ".zub-config", "des Benutzers");
+  test::schreiben(dir / ".zub-Ab12Cd", "des Benutzers");
+  const int fd = ::open((dir / ".zub-Lk34Ef.tmp").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   ASSERT_TRUE(datei_atomar_schreiben(dir / "a.txt", "neu"));
   ::close(fd);
-  EXPECT_EQ(namen(dir.path()), (std::vector<std::string>{".zub-Lk34Ef", ".zub-notizen", "a.txt"}));
+  EXPECT_EQ(namen(dir.path()), (std::vector<std::string>{".zub-Ab12Cd", ".zub-Lk34Ef.tmp",
+                                                         ".zub-config", ".zub-notizen", "a.txt"}));
+  // Another user's leftover is not this run's to remove.
+  if (::geteuid() == 0) {
+    test::schreiben(dir / ".zub-Zz99Yy.tmp", "fremd");
+    ASSERT_EQ(::chown((dir / ".zub-Zz99Yy.tmp").c_str(), 12345, 12345), 0);
+    ASSERT_TRUE(datei_atomar_schreiben(dir / "a.txt", "neuer"));
+    EXPECT_TRUE(fs::exists(dir / ".zub-Zz99Yy.tmp"));
+  }
 }
 
 TEST(DateiAtomar, SizeLimitEndsTheWriteNotTheProgram) {
