@@ -509,6 +509,24 @@ TEST_F(Kern, ProgressLineOnATerminal) {
             "\r" + string(meldung::kLesen) + ": 0 %\r" + string(meldung::kLesen) + ": 100 %\n");
 }
 
+// A message after a progress line starts on a line of its own.
+TEST_F(Kern, AnErrorEndsTheProgressLineFirst) {
+  SimOptions wp;
+  wp.write_protected = true;
+  cli::Sitzung s(o.modul);
+  s.auf_port(std::make_unique<SimulatedAdapter>(888, SimulatedChip(std::vector<uint8_t>(128, 0xFF)),
+                                                uhr, wp),
+             uhr);
+  cli::Umgebung env{fs::temp_directory_path(), out, err, true};
+  EXPECT_EQ(cli::erase_auf(o, env, s), 0);
+  o.fill = 0x00;
+  EXPECT_EQ(cli::erase_auf(o, env, s), 3);
+  const string fehler =
+      "Prüffehler an Adresse 0000h: 00h erwartet, FFh gelesen; 128 Bytes weichen ab !\n";
+  ASSERT_TRUE(err.str().ends_with(fehler)) << err.str();
+  EXPECT_TRUE(err.str().ends_with(" %\n" + fehler)) << err.str();
+}
+
 // A patch writes only the addresses the file names: three lines of a source text change three
 // bytes of a chip with random content, and the bus carries writes to those addresses only.
 TEST_F(Kern, PatchWritesOnlyTheNamedAddresses) {
