@@ -163,9 +163,15 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
     return nullptr;
   }
   s->fehler.attach(s->hw->programmer());
-  // The simulated chip takes the chosen type; the user learns that its image grew.
+  // The simulated chip takes the chosen type; the user learns that its image grew. An image
+  // that could not grow (a full disk) ends the command here, its reason said once.
+  const bool schon_gestoert = !s->hw->hinweis().empty();
   const std::string notiz = s->hw->chip_waehlen(s->modul.IC_Typ);
   if (!notiz.empty()) env.err << "zub " << o.befehl << ": " << notiz << "\n";
+  if (!schon_gestoert && !s->hw->hinweis().empty()) {
+    code = kQuelltextFehler;
+    return nullptr;
+  }
   code = kOk;
   return s;
 }

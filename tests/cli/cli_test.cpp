@@ -2,7 +2,10 @@
 // zub read and zub burn through the command line, on the simulated chip (real clock, so only the
 // small chips), and with the simulator's knobs through the commands' core on the virtual clock.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
@@ -333,6 +336,26 @@ TEST_F(Kommandozeile, ChipSelect) {
                               "A0 sind keine Adressbits am 24C16\n"))
         << err.str();
   }
+}
+
+// An image that cannot grow to the chosen type (a file size limit, a full disk) ends the
+// command with exit 1 and its reason once; the image keeps its size.
+TEST_F(Kommandozeile, AnImageThatCannotGrowEndsTheCommand) {
+  schreiben(chip, muster(256));
+  rlimit vorher{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &vorher), 0);
+  const auto alt = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit klein = vorher;
+  klein.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &klein), 0);
+  const int code = zub({"read", "--port", sim(), "--type", "24C16"});
+  ::setrlimit(RLIMIT_FSIZE, &vorher);
+  std::signal(SIGXFSZ, alt);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err.str(),
+            "zub read: " + chip.string() + ": " + string(meldung::kAbbildNichtSchreibbar) + "\n");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(bytes(chip), muster(256));
 }
 
 // "-o -" is standard output; no file of that name appears.
