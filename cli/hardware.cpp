@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "bus/chip_bus.h"
+#include "bus/i2c_dev_bus.h"
+#include "bus/pc_busse.h"
 #include "bus/programmer.h"
 #include "chips/ic_typen.h"
 #include "cli/dateien.h"
@@ -240,7 +242,27 @@ int read(const Optionen& o, const Umgebung& env) {
   return mit_port(o, env, [&](Sitzung& s) { return read_auf(o, env, s); });
 }
 
+namespace {
+
+// Burn and erase refuse a bus of the PC itself (SPD, EDID) unless --force; reading stays allowed.
+std::optional<int> pc_bus_schuetzen(const Optionen& o, const Umgebung& env) {
+  if (o.force || !o.port || !o.port->starts_with("i2c:")) return std::nullopt;
+  const std::filesystem::path geraet = o.port->substr(4);
+  const std::filesystem::path sys = env.zugang && !env.zugang->i2c_sys.empty()
+                                        ? env.zugang->i2c_sys
+                                        : std::filesystem::path(I2cDevBus::kSysVerzeichnis);
+  const std::string name = i2c_adapter_name(sys, geraet.filename().string());
+  const std::optional<std::string_view> traegt = pc_bus(name);
+  if (!traegt) return std::nullopt;
+  env.err << "zub " << o.befehl << ": " << *o.port << " (" << name << ") " << meldung::kPcBus << ' '
+          << *traegt << ": " << meldung::kPcBusNurMitForce << '\n';
+  return kHardwareFehler;
+}
+
+}  // namespace
+
 int burn(const Optionen& o, const Umgebung& env) {
+  if (const std::optional<int> code = pc_bus_schuetzen(o, env)) return *code;
   // The whole file is converted before the port is opened: an error in it touches nothing.
   int code = kOk;
   const std::optional<Abbild> abbild = einlesen(o, env, code);
@@ -258,6 +280,7 @@ int verify(const Optionen& o, const Umgebung& env) {
 }
 
 int erase(const Optionen& o, const Umgebung& env) {
+  if (const std::optional<int> code = pc_bus_schuetzen(o, env)) return *code;
   return mit_port(o, env, [&](Sitzung& s) { return erase_auf(o, env, s); });
 }
 

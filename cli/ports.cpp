@@ -8,6 +8,7 @@
 
 #include "bus/ch341a_bus.h"
 #include "bus/i2c_dev_bus.h"
+#include "bus/pc_busse.h"
 #include "cli/commands.h"
 #include "operations/hardware.h"
 #include "ports/ppdev_port.h"
@@ -36,8 +37,11 @@ std::vector<Zeile> i2c_busse(const fs::path& i2c_sys) {
         !std::all_of(nummer.begin(), nummer.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     const std::string adapter = i2c_adapter_name(i2c_sys, name);
-    busse.push_back({std::stol(nummer),
-                     {"i2c:/dev/" + name, "I²C-Bus" + (adapter.empty() ? "" : ": " + adapter)}});
+    std::string text = "I²C-Bus" + (adapter.empty() ? "" : ": " + adapter);
+    // A bus of the PC itself is for reading: burn and erase refuse it without --force.
+    if (const std::optional<std::string_view> traegt = pc_bus(adapter))
+      text += " (Bus des PCs, trägt " + std::string(*traegt) + ": nur lesen)";
+    busse.push_back({std::stol(nummer), {"i2c:/dev/" + name, text}});
   }
   std::sort(busse.begin(), busse.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -121,6 +121,11 @@ inline constexpr std::string_view kAbbildVergroessert =
 inline constexpr std::string_view kAbbildNichtSchreibbar =
     "Das Chip-Abbild kann nicht geschrieben werden !";
 // The bus trace file of --trace; the file name goes in front.
+// A write refused on a bus of the PC itself: "i2c:/dev/i2c-0 (SMBus I801 adapter) ist ein Bus
+// des PCs selbst und trägt die SPD-EEPROMs der Speichermodule: ...".
+inline constexpr std::string_view kPcBus = "ist ein Bus des PCs selbst und trägt";
+inline constexpr std::string_view kPcBusNurMitForce =
+    "Schreiben dort kann den PC unbrauchbar machen; nur mit --force !";
 // The window started where no display is.
 inline constexpr std::string_view kAnzeigeFehlt =
     "Das Fenster braucht eine grafische Anzeige, DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt.";

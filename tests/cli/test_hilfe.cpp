@@ -51,11 +51,12 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
        {"        zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] [--trace DATEI] "
         "[--byte-reads] [--chip-select N]\n",
         "        zub burn [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] "
-        "[--byte-writes] [--no-verify] [--page-size N] [--patch] [--chip-select N] DATEI\n",
+        "[--byte-writes] [--no-verify] [--page-size N] [--patch] [--chip-select N] [--force] "
+        "DATEI\n",
         "        zub verify [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] [--patch] "
         "[--chip-select N] DATEI\n",
         "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "
-        "[--chip-select N]\n",
+        "[--chip-select N] [--force]\n",
         "        zub convert [--type TYP] [--format FORMAT] DATEI -o ABBILD\n",
         "        zub list [--type TYP] [--format FORMAT] [-o DATEI] DATEI\n",
         "        zub help [BEFEHL]\n", "        zub --version\n",

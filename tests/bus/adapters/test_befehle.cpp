@@ -213,5 +213,50 @@ TEST_F(Befehle, PortsListsWhatPortCanName) {
   EXPECT_EQ(zub({"ports", "x"}), 64);
 }
 
+// The PC's own buses (the SMBus with the memory modules' SPD, the graphics card's buses with the
+// monitors' EDID) are listed as such and read, but burn and erase refuse them without --force,
+// before anything reaches the bus.
+TEST_F(Befehle, BusesOfThePcAreNotForBurning) {
+  Chip(kIcTypen[1]);
+  for (const auto& [bus, name] :
+       std::vector<std::pair<string, string>>{{"i2c-0", "SMBus I801 adapter at efa0\n"},
+                                              {"i2c-3", "i915 gmbus dpb\n"},
+                                              {"i2c-10", "CP2112 SMBus Bridge on hidraw0\n"}}) {
+    std::filesystem::create_directories(dir / "sys" / bus);
+    schreiben(dir / "sys" / bus / "name", name);
+  }
+  EXPECT_EQ(zub({"ports"}), 0);
+  EXPECT_NE(out.str().find("i2c:/dev/i2c-0         I²C-Bus: SMBus I801 adapter at efa0 (Bus des "
+                           "PCs, trägt die SPD-EEPROMs der Speichermodule: nur lesen)\n"),
+            string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("i2c:/dev/i2c-3         I²C-Bus: i915 gmbus dpb (Bus des PCs, trägt "
+                           "die EDID-EEPROMs der Monitore: nur lesen)\n"),
+            string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("i2c:/dev/i2c-10        I²C-Bus: CP2112 SMBus Bridge on hidraw0\n"),
+            string::npos)
+      << out.str();
+
+  const string quelle = (dir / "quelle.txt").string();
+  schreiben(quelle, ".Format=Hex\r\n0000:00\r\n");
+  for (const std::vector<string>& args :
+       {std::vector<string>{"burn", "--port", "i2c:/dev/i2c-0", "--type", "24C02", quelle},
+        std::vector<string>{"erase", "--port", "i2c:/dev/i2c-0", "--type", "24C02"}}) {
+    EXPECT_EQ(zub(args), 2);
+    EXPECT_EQ(err.str(), "zub " + args[0] +
+                             ": i2c:/dev/i2c-0 (SMBus I801 adapter at efa0) ist ein Bus des PCs "
+                             "selbst und trägt die SPD-EEPROMs der Speichermodule: Schreiben dort "
+                             "kann den PC unbrauchbar machen; nur mit --force !\n");
+  }
+  EXPECT_EQ(zub({"erase", "--port", "i2c:/dev/i2c-3", "--type", "24C02"}), 2);
+  EXPECT_TRUE(kernel->log.empty());
+  EXPECT_EQ(chip->image(), std::vector<uint8_t>(256, 0xFF));
+  EXPECT_EQ(zub({"read", "--port", "i2c:/dev/i2c-0", "--type", "24C02"}), 0) << err.str();
+  EXPECT_EQ(zub({"burn", "--force", "--port", "i2c:/dev/i2c-0", "--type", "24C02", quelle}), 0)
+      << err.str();
+  EXPECT_EQ(chip->image()[0], 0x00);
+}
+
 }  // namespace
 }  // namespace zub::test
