@@ -162,7 +162,7 @@ TEST_F(CliTest, ConvertOhneLesbareDatei) {
 }
 
 TEST_F(CliTest, ConvertInNichtVorhandenesVerzeichnis) {
-  schreiben(dir_ / "t.txt", ".Format=Hex\r\n");
+  schreiben(dir_ / "t.txt", ".Format=Hex\r\n0000:00\r\n");
   const Lauf l = zub({"convert", pfad("t.txt"), "-o", pfad("gibtsnicht/t.bin")});
   EXPECT_EQ(l.code, 1);
   EXPECT_NE(l.err.find("t.bin"), std::string::npos) << l.err;
@@ -424,7 +424,7 @@ TEST_F(CliTest, AusgabeAufEinGeraetErsetztEsNicht) {
   if (!test::geraet_anlegen(dir_ / "null", test::kNull)) GTEST_SKIP() << "mknod needs root";
   ASSERT_TRUE(test::geraet_anlegen(dir_ / "full", test::kFull));
   schreiben(dir_ / "c.bin", std::string(128, '\0'));
-  schreiben(dir_ / "t.txt", ".Format=Hex\r\n");
+  schreiben(dir_ / "t.txt", ".Format=Hex\r\n0000:00\r\n");
   EXPECT_EQ(zub({"list", "--type", "24C01", "-o", pfad("null"), pfad("c.bin")}).code, 0);
   const Lauf voll = zub({"convert", "--type", "24C01", pfad("t.txt"), "-o", pfad("full")});
   EXPECT_EQ(voll.code, 1);
