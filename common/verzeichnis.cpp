@@ -196,7 +196,30 @@ void verzeichnis_sichern(const fs::path& dir) {
 
 // A device, FIFO or terminal: the bytes go to it; replacing it would break the system or the
 // reader at the other end.
+// The descriptor a name of the program's own channels stands for (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N), or -1.
+int eigener_kanal(const fs::path& ziel) {
+  const std::string p = ziel.string();
+  if (p == "/dev/stdout") return 1;
+  if (p == "/dev/stderr") return 2;
+  for (std::string_view vor : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!p.starts_with(vor) || p.size() == vor.size()) continue;
+    const std::string n = p.substr(vor.size());
+    if (n.size() < 9 &&
+        std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::stoi(n);
+  }
+  return -1;
+}
+
 bool direkt_schreiben(const fs::path& ziel, const std::string& bytes, std::string* fehler) {
+  // A channel the caller closed holds a read-only placeholder: opening its name anew would
+  // write into it as if all went well.
+  if (const int kanal = eigener_kanal(ziel); kanal >= 0) {
+    const int art = ::fcntl(kanal, F_GETFL);
+    if (art < 0 || (art & O_ACCMODE) == O_RDONLY)
+      return melden(fehler, ziel, EBADF, Zugriff::Schreiben);
+  }
   const int fd = ::open(ziel.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return melden(fehler, ziel, errno, Zugriff::Schreiben);
   struct sigaction ignorieren {

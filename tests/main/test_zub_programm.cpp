@@ -126,5 +126,16 @@ TEST_F(ProgrammTest, PortOhneWert) {
   EXPECT_TRUE(aus.starts_with("zub: Wert fehlt für Option '--port'\n")) << aus;
 }
 
+// -o /dev/stdout with standard output closed is no success.
+TEST_F(ProgrammTest, AusgabeAufGeschlosseneStandardausgabe) {
+  schreiben(dir_ / "t.txt", ".Format=Hex\r\n0001:41\r\n");
+  std::string aus;
+  EXPECT_EQ(ausfuehren(std::string(ZUB_PROGRAMM) + " convert --type 24C01 " + pfad("t.txt") +
+                           " -o /dev/stdout 2>&1 >&-",
+                       aus),
+            1);
+  EXPECT_EQ(aus, "zub convert: /dev/stdout: nicht geöffnet\n");
+}
+
 }  // namespace
 }  // namespace zub
