@@ -226,15 +226,15 @@ TEST_F(Befehle, BusesOfThePcAreNotForBurning) {
     schreiben(dir / "sys" / bus / "name", name);
   }
   EXPECT_EQ(zub({"ports"}), 0);
-  EXPECT_NE(out.str().find("i2c:/dev/i2c-0         I²C-Bus: SMBus I801 adapter at efa0 (Bus des "
+  EXPECT_NE(out.str().find("i2c:/dev/i2c-0   I²C-Bus: SMBus I801 adapter at efa0 (Bus des "
                            "PCs, trägt die SPD-EEPROMs der Speichermodule: nur lesen)\n"),
             string::npos)
       << out.str();
-  EXPECT_NE(out.str().find("i2c:/dev/i2c-3         I²C-Bus: i915 gmbus dpb (Bus des PCs, trägt "
+  EXPECT_NE(out.str().find("i2c:/dev/i2c-3   I²C-Bus: i915 gmbus dpb (Bus des PCs, trägt "
                            "die EDID-EEPROMs der Monitore: nur lesen)\n"),
             string::npos)
       << out.str();
-  EXPECT_NE(out.str().find("i2c:/dev/i2c-10        I²C-Bus: CP2112 SMBus Bridge on hidraw0\n"),
+  EXPECT_NE(out.str().find("i2c:/dev/i2c-10  I²C-Bus: CP2112 SMBus Bridge on hidraw0\n"),
             string::npos)
       << out.str();
 
