@@ -137,7 +137,8 @@ TEST_P(ConvertFehlerTest, MeldetZeileUndTextUndSchreibtNichts) {
   schreiben(dir_ / "alt.bin", "alt");
   const Lauf l = zub({"convert", "--type=24C01", pfad("t.txt"), "-o", pfad("alt.bin")});
   EXPECT_EQ(l.code, 1);
-  EXPECT_EQ(l.err, GetParam().err);
+  // An empty file is named in its message.
+  EXPECT_EQ(l.err, (GetParam().text.empty() ? pfad("t.txt") + ": " : "") + GetParam().err);
   EXPECT_EQ(l.out, "");
   EXPECT_EQ(lesen(dir_ / "alt.bin"), "alt");
 }
@@ -478,7 +479,8 @@ TEST_F(CliTest, OhneBefehlDasFenster) {
 TEST_F(CliTest, Hilfe) {
   const Lauf l = zub({"--help"});
   EXPECT_EQ(l.code, 0);
-  EXPECT_NE(l.out.find("zub convert [--type TYP] DATEI -o ABBILD"), std::string::npos);
+  EXPECT_NE(l.out.find("zub convert [--type TYP] [--format FORMAT] DATEI -o ABBILD"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(Hilfe, ReadInAllerForm) {
             "Werte:\n"
             "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 "
             "24M02 (Vorgabe: ZUB.ini)\n"
-            "  FORMAT: Hex Dez Bin ASCII raw ihex srec (Vorgabe: ZUB.ini)\n"
+            "  FORMAT: Hex Dez Bin ASCII raw ihex srec text (Vorgabe: ZUB.ini)\n"
             "  PORT:   parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-GERÄT][,speed=KHZ], "
             "sim, sim:ABBILD[,OPTION]...\n"
             "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"
