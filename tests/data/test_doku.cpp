@@ -137,14 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
         Ergaenzung{"zub re", {"read"}}, Ergaenzung{"zub --", {"--help", "--port", "--version"}},
         Ergaenzung{"zub help b", {"burn"}}, Ergaenzung{"zub read --t", {"--trace", "--type"}},
         Ergaenzung{"zub burn --type 24C0", {"24C01", "24C02", "24C04", "24C08"}},
-        Ergaenzung{"zub list --format ", {"ASCII", "Bin", "Dez", "Hex", "ihex", "raw", "srec"}},
+        Ergaenzung{"zub list --format ",
+                   {"ASCII", "Bin", "Dez", "Hex", "ihex", "raw", "srec", "text"}},
         Ergaenzung{"zub erase --port s", {"sim", "sim:"}}, Ergaenzung{"zub erase --port i", {"io"}},
         // bash takes the word after the colon: the offers start there.
         Ergaenzung{"zub read --port sim:ch", {"chip.bin"}},
         Ergaenzung{"zub burn --no", {"--no-verify"}},
         Ergaenzung{"zub burn --type 24C02 d", {"daten.txt"}},
         Ergaenzung{"zub burn --trace c", {"chip.bin"}}, Ergaenzung{"zub erase --fill ", {}},
-        Ergaenzung{"zub convert -", {"--help", "--type", "-o"}}));
+        Ergaenzung{"zub convert -", {"--format", "--help", "--type", "-o"}}));
 
 TEST(Desktopeintrag, Gueltig) {
   std::string out;
