@@ -42,7 +42,12 @@ std::optional<std::string> format_normieren(std::string_view text) {
 std::optional<long> zahl(const std::string& text) {
   const bool hex = text.size() > 2 && (text.starts_with("0x") || text.starts_with("0X"));
   const char* anfang = text.c_str() + (hex ? 2 : 0);
-  if (*anfang == '\0' || *anfang == '-' || *anfang == '+') return std::nullopt;
+  // Digits of the base only: strtol would also take blanks, a sign or a second "0x".
+  if (*anfang == '\0') return std::nullopt;
+  for (const char* c = anfang; *c != '\0'; ++c)
+    if (!(hex ? std::isxdigit(static_cast<unsigned char>(*c))
+              : std::isdigit(static_cast<unsigned char>(*c))))
+      return std::nullopt;
   char* ende = nullptr;
   const long n = std::strtol(anfang, &ende, hex ? 16 : 10);
   if (*ende != '\0') return std::nullopt;
@@ -148,6 +153,13 @@ std::optional<std::string> type(Optionen& o, const std::string& wert) {
 }
 
 std::optional<std::string> format(Optionen& o, const std::string& wert) {
+  // A command that writes no listing takes --format as the kind of its file.
+  if (o.befehl == "burn" || o.befehl == "verify" || o.befehl == "convert") {
+    const std::optional<Eingabeart> art = Eingabeart_Suchen(wert);
+    if (!art) return grund(kUnbekanntesFormat, wert);
+    o.eingabe = *art;
+    return std::nullopt;
+  }
   o.format = format_normieren(wert);
   if (!o.format) return grund(kUnbekanntesFormat, wert);
   return std::nullopt;
@@ -184,6 +196,11 @@ std::optional<std::string> patch(Optionen& o, const std::string&) {
   return std::nullopt;
 }
 
+std::optional<std::string> force(Optionen& o, const std::string&) {
+  o.force = true;
+  return std::nullopt;
+}
+
 std::optional<std::string> page_size(Optionen& o, const std::string& wert) {
   const std::optional<long> n = zahl(wert);
   if (!n || *n < 1 || *n > 256 || (*n & (*n - 1)) != 0) return grund(kSeitengroesseWert, wert);
@@ -202,6 +219,7 @@ std::optional<std::string> chip_select(Optionen& o, const std::string& wert) {
   const std::optional<long> n = zahl(wert);
   if (!n || *n < 0 || *n > 7) return grund(kChipSelectWert, wert);
   o.chip_select = static_cast<uint8_t>(*n);
+  o.chip_select_gegeben = true;
   return std::nullopt;
 }
 
@@ -227,6 +245,10 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
   Einstellungen_Laden(o.modul, env.programm_verzeichnis);
   if (o.typ) o.modul.IC_Typ = *o.typ;
   if (o.format) o.modul.Datenformat = *o.format;
+  // On 24C01 to 24C16 the pins A2 A1 A0 are no address bits (the block bits take their place).
+  if (o.chip_select_gegeben && ic_typ_plan(o.modul.IC_Typ).word_bytes == 1)
+    return aufruf_fehler(env, befehl->name,
+                         std::string(hilfe::kChipSelectKleinerTyp) + " " + o.modul.IC_Typ);
   if (const std::optional<int> code = dieselbe_datei_pruefen(o, env)) return *code;
   return befehl->ausfuehren(o, env);
 }

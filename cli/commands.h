@@ -36,13 +36,16 @@ struct Optionen {
   std::optional<std::string> format;  // --format, as Datenformat spells it
   // --format of burn, verify, convert: the kind of the file.
   Eingabeart eingabe = Eingabeart::Erkennen;
-  ZUB_Modul modul;                    // ZUB.ini's values, --type and --format applied
+  bool force = false;                // --force: write also on a bus of the PC itself
+  bool chip_select_gegeben = false;  // --chip-select was given
+  ZUB_Modul modul;                   // ZUB.ini's values, --type and --format applied
 };
 
 // The file of the command, any of the eight kinds told by its content, for the chip type of
 // the options; nothing after the message. An error of a line is reported as Burn reports it
 // ("Zeile N: ..."); one of the whole file names the file.
-std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env);
+// An ambiguous file sets code to kUsage, any other failure to kQuelltextFehler.
+std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env, int& code);
 
 int convert(const Optionen& o, const Umgebung& env);
 int list(const Optionen& o, const Umgebung& env);

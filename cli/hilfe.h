@@ -33,6 +33,7 @@ std::optional<std::string> page_size(Optionen& o, const std::string& wert);
 std::optional<std::string> fill(Optionen& o, const std::string& wert);
 std::optional<std::string> patch(Optionen& o, const std::string& wert);
 std::optional<std::string> chip_select(Optionen& o, const std::string& wert);
+std::optional<std::string> force(Optionen& o, const std::string& wert);
 }  // namespace setzen
 
 struct OptionText {
@@ -42,12 +43,13 @@ struct OptionText {
   Setzen setzen = nullptr;  // nullptr: answered before the parser (--help)
 };
 
-inline constexpr std::array<OptionText, 13> kOptionen{{
+inline constexpr std::array<OptionText, 14> kOptionen{{
     {"--port", "PORT",
      "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini",
      &setzen::port},
     {"--type", "TYP", "Chiptyp; Vorgabe: IC Typ aus ZUB.ini", &setzen::type},
-    {"--format", "FORMAT", "Schreibweise des Listings; Vorgabe: Datenformat aus ZUB.ini",
+    {"--format", "FORMAT",
+     "Schreibweise des Listings (Vorgabe: ZUB.ini); bei burn, verify, convert: Art der Datei",
      &setzen::format},
     {"-o, --output", "DATEI", "Ausgabe in DATEI (Listing oder Abbild); ohne: Standardausgabe",
      &setzen::output},
@@ -61,10 +63,12 @@ inline constexpr std::array<OptionText, 13> kOptionen{{
     {"--page-size", "N", "Seitengröße N Bytes beim seitenweisen Brennen; Vorgabe: die des Chips",
      &setzen::page_size},
     {"--fill", "BYTE", "Mit BYTE statt 0xFF füllen: 0 bis 255, hexadezimal mit 0x", &setzen::fill},
-    {"--patch", "", "Nur die Adressen brennen, die die Datei nennt; der Rest bleibt",
+    {"--patch", "", "Nur die Adressen brennen oder vergleichen, die die Datei nennt",
      &setzen::patch},
     {"--chip-select", "N", "Pegel von A2 A1 A0 eines 24C32 bis 24M02, 0 bis 7; Vorgabe: 0",
      &setzen::chip_select},
+    {"--force", "", "Auch auf einem Bus des PCs selbst schreiben (SPD, EDID): Vorsicht !",
+     &setzen::force},
     {"--help, -h", "", "Diese Hilfe zeigen"},
 }};
 
@@ -83,14 +87,16 @@ inline constexpr std::array<BefehlText, 8> kBefehle{{
      "--port --type --format -o --trace --byte-reads --chip-select", "",
      "zub read --port sim --type 24C02 --format Hex -o chip.txt", &read},
     {"burn", "Brennt eine Datei in den Chip und vergleicht ihn danach",
-     "--port --type --trace --byte-writes --no-verify --page-size --patch --chip-select", "DATEI",
-     "zub burn --port parport:/dev/parport0 --type 24C16 daten.txt", &burn},
-    {"verify", "Vergleicht den Chip mit einer Datei", "--port --type --trace --chip-select",
-     "DATEI", "zub verify --type 24C02 daten.txt", &verify},
+     "--port --type --format --trace --byte-writes --no-verify --page-size --patch --chip-select "
+     "--force",
+     "DATEI", "zub burn --port parport:/dev/parport0 --type 24C16 daten.txt", &burn},
+    {"verify", "Vergleicht den Chip mit einer Datei",
+     "--port --type --format --trace --patch --chip-select", "DATEI",
+     "zub verify --type 24C02 daten.txt", &verify},
     {"erase", "Löscht den Chip: jedes Byte wird 0xFF (oder BYTE) und danach geprüft",
-     "--port --type --trace --fill --chip-select", "",
+     "--port --type --trace --fill --chip-select --force", "",
      "zub erase --port sim --type 24C04 --fill 0x00", &erase},
-    {"convert", "Wandelt eine Datei ohne Hardware in ein Abbild der Chipbytes", "--type",
+    {"convert", "Wandelt eine Datei ohne Hardware in ein Abbild der Chipbytes", "--type --format",
      "DATEI -o ABBILD", "zub convert --type 24C02 daten.txt -o daten.bin", &convert},
     {"list", "Gibt eine Datei als Listing oder Abbild aus, ohne Hardware", "--type --format -o",
      "DATEI", "zub list --type 24C02 --format Hex daten.bin", &list},
@@ -106,8 +112,8 @@ struct WertText {
 
 // The notations of --format, as ZUB.ini spells them, and the files of other tools (the command
 // line takes any case). DATEI of burn, verify, convert and list is any of them, told by its
-// content.
-inline constexpr std::array<WertText, 7> kFormate{{
+// content; burn, verify and convert take raw, ihex, srec or text as the kind of DATEI.
+inline constexpr std::array<WertText, 8> kFormate{{
     {"Hex", "Adresse und Wert hexadezimal (0000:FF)"},
     {"Dez", "Adresse und Wert dezimal (0000:255)"},
     {"Bin", "Adresse und Wert als Bitfolge (000000000000:11111111)"},
@@ -115,6 +121,7 @@ inline constexpr std::array<WertText, 7> kFormate{{
     {"raw", "Rohdaten: die Bytes des Chips, ab Adresse 0"},
     {"ihex", "Intel-HEX, 16 Bytes je Zeile"},
     {"srec", "Motorola S-Records"},
+    {"text", "Quelltext mit .FORMAT= (nur als Art der Datei von burn, verify, convert)"},
 }};
 
 // The kinds of --port; a placeholder in capitals stands for the user's part.
@@ -174,6 +181,8 @@ inline constexpr std::string_view kFuellWert =
     "--fill braucht ein Byte (0 bis 255 oder 0x00 bis 0xFF), nicht";
 inline constexpr std::string_view kChipSelectWert =
     "--chip-select braucht die Pegel von A2 A1 A0, 0 bis 7, nicht";
+inline constexpr std::string_view kChipSelectKleinerTyp =
+    "--chip-select gilt nur für 24C32 bis 24M02: A2 A1 A0 sind keine Adressbits am";
 inline constexpr std::string_view kChipSelectOhneWalk =
     "--chip-select geht nicht zusammen mit --byte-reads oder --byte-writes";
 
