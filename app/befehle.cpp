@@ -140,7 +140,7 @@ void Main_Fenster::onLesen() {
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_,
                     [this] { Balken_Zeigen(meldung::kLesen, kGruen); });
   // The simulated chip takes the chosen type (a real one is whatever the user put in).
-  hardware_->chip_waehlen(plan.IC_Typ);
+  if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   Lese_Daten daten;
   const OperationResult ergebnis = Chip_Lesen(*hardware_, plan, *fehleranzeige_, host, daten);
   Ergebnis_Zeigen(ergebnis);
@@ -231,7 +231,7 @@ void Main_Fenster::onBrennen() {
 
   Balken_Zeigen(meldung::kSchreiben, kRot);
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
-  hardware_->chip_waehlen(plan.IC_Typ);
+  if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   const OperationResult ergebnis =
       Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten);
   Ergebnis_Zeigen(ergebnis);

@@ -229,7 +229,7 @@ void Main_Fenster::Laden() {
   // Without an adapter of its own the window works on a port where nothing answers.
   if (!hardware_) hardware_ = Hardware::stumm(modul_, clock_, *fehleranzeige_);
   // Put back at exit.
-  hardware_->port_zustand_merken();
+  if (ParallelPortExtras* p = hardware_->parallel_port()) p->remember_port_bytes();
 }
 
 void Main_Fenster::closeEvent(QCloseEvent* event) {
@@ -247,7 +247,7 @@ void Main_Fenster::closeEvent(QCloseEvent* event) {
   beendet_ = true;
   // Closing cannot be refused: whatever the prompt and the save bring, the program ends.
   if (daten_geaendert_) Ungespeichert_Nachfrage();
-  hardware_->port_zustand_zuruecksetzen();
+  if (ParallelPortExtras* p = hardware_->parallel_port()) p->restore_port_bytes();
   Einstellungen_Schreiben();
   std::error_code egal;
   std::filesystem::remove(umgebung_.programm_verzeichnis / kLeseDatei, egal);
@@ -444,7 +444,7 @@ void Main_Fenster::onInfo() {
 
 void Main_Fenster::Fehler_Aktivieren() {
   Shape_Fortschritt->hide();
-  hardware_->leitungen_in_ruhe();
+  if (ParallelPortExtras* p = hardware_->parallel_port()) p->lines_at_rest();
   umgebung_.piepen();
 }
 

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "adapters/hardware.h"
 #include "common/clock.h"
 #include "common/error_windows.h"
 #include "common/modul.h"
-#include "operations/hardware.h"
 #include "source/quelltext.h"
 
 class QColor;

@@ -8,23 +8,24 @@
 
 namespace zub {
 
-BitBangBus::BitBangBus(ZUB_Modul& modul, Port& port, Clock& clock, const Port& backend)
-    : modul_(modul), port_(port), clock_(clock), backend_(backend) {}
+BitBangBus::BitBangBus(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
+                       const Port& backend)
+    : modul_(modul), zustand_(zustand), port_(port), clock_(clock), backend_(backend) {}
 
 void BitBangBus::scl(bool high) {
-  port_.DlPortWritePortUchar(modul_.Daten_Port, high ? kZubAdapter.scl.mask : 0);
+  port_.DlPortWritePortUchar(zustand_.Daten_Port, high ? kZubAdapter.scl.mask : 0);
   scl_ = high;
   t_scl_ = clock_.now();
 }
 
 void BitBangBus::sda(bool high) {
-  port_.DlPortWritePortUchar(modul_.Steuer_Port, high ? kZubAdapter.sda_out.mask : 0);
+  port_.DlPortWritePortUchar(zustand_.Steuer_Port, high ? kZubAdapter.sda_out.mask : 0);
   sda_ = high;
   t_sda_ = clock_.now();
 }
 
 bool BitBangBus::sda_in() {
-  return (port_.DlPortReadPortUchar(modul_.Status_Port) & kZubAdapter.sda_in.mask) != 0;
+  return (port_.DlPortReadPortUchar(zustand_.Status_Port) & kZubAdapter.sda_in.mask) != 0;
 }
 
 void BitBangBus::wait_from(Clock::duration edge, Clock::duration min) {
@@ -39,22 +40,19 @@ bool BitBangBus::set_speed(int khz, std::string& fehler) {
 }
 
 BusResult BitBangBus::probe() {
-  modul_.Daten_Port = modul_.Port_Adresse + kZubAdapter.scl.offset;
-  modul_.Status_Port = modul_.Port_Adresse + kZubAdapter.sda_in.offset;
-  modul_.Steuer_Port = modul_.Port_Adresse + kZubAdapter.sda_out.offset;
+  zustand_.Daten_Port = modul_.Port_Adresse + kZubAdapter.scl.offset;
+  zustand_.Status_Port = modul_.Port_Adresse + kZubAdapter.sda_in.offset;
+  zustand_.Steuer_Port = modul_.Port_Adresse + kZubAdapter.sda_out.offset;
   scl(false);
   sda(true);
-  modul_.SDA_Status_High = port_.DlPortReadPortUchar(modul_.Status_Port);
+  zustand_.SDA_Status_High = port_.DlPortReadPortUchar(zustand_.Status_Port);
   sda(false);
-  modul_.SDA_Status_Low = port_.DlPortReadPortUchar(modul_.Status_Port);
+  zustand_.SDA_Status_Low = port_.DlPortReadPortUchar(zustand_.Status_Port);
   sda(true);
   const uint8_t bit = kZubAdapter.sda_in.mask;
   // The data line must come back in its status bit: high when released, low when pulled.
-  if ((modul_.SDA_Status_High & bit) == 0 || (modul_.SDA_Status_Low & bit) != 0) {
-    BusResult r;
-    r.kind = BusResult::Kind::NoAdapter;
-    r.reason = backend_.hinweis();
-    return r;
+  if ((zustand_.SDA_Status_High & bit) == 0 || (zustand_.SDA_Status_Low & bit) != 0) {
+    return BusResult::no_adapter(backend_.hinweis());
   }
   return {};
 }

@@ -11,6 +11,7 @@
 #include "bus/bus.h"
 #include "common/clock.h"
 #include "common/modul.h"
+#include "ports/parallel_port_state.h"
 #include "ports/port.h"
 
 namespace zub {
@@ -29,9 +30,10 @@ inline constexpr I2cTiming kStandardMode{};
 
 class BitBangBus final : public Bus {
  public:
-  // The registers follow modul.Port_Adresse; the probe sets the module's register addresses and
-  // status readings as the window's programmer does, so traces read them alike.
-  BitBangBus(ZUB_Modul& modul, Port& port, Clock& clock, const Port& backend);
+  // The registers follow modul.Port_Adresse; the probe sets the port state's register addresses
+  // and status readings as the window's programmer does, so traces read them alike.
+  BitBangBus(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
+             const Port& backend);
   BusResult probe() override;
   BusResult transfer(std::span<const I2cMessage> messages) override;
   // Standard mode only: its minimum times are what the waits keep.
@@ -50,7 +52,8 @@ class BitBangBus final : public Bus {
   bool byte_out(uint8_t b);  // true: acknowledged
   uint8_t byte_in(bool ack);
 
-  ZUB_Modul& modul_;
+  const ZUB_Modul& modul_;
+  ParallelPortState& zustand_;
   Port& port_;
   Clock& clock_;
   const Port& backend_;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "common/clock.h"
 
@@ -32,6 +33,13 @@ struct BusResult {
   std::string reason;
 
   bool ok() const { return kind == Kind::Done; }
+  // The probe found no adapter, for the reason given.
+  static BusResult no_adapter(std::string reason) {
+    BusResult r;
+    r.kind = Kind::NoAdapter;
+    r.reason = std::move(reason);
+    return r;
+  }
 };
 
 struct I2cMessage {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -160,13 +159,6 @@ class LinuxLibusb final : public UsbSystem {
   int naechster_transfer_ = 0;
 };
 
-BusResult kein_adapter(std::string grund) {
-  BusResult r;
-  r.kind = BusResult::Kind::NoAdapter;
-  r.reason = std::move(grund);
-  return r;
-}
-
 std::string ch341a_an(const UsbGeraet& g) {
   return "der CH341A an USB " + usb_ort(g.bus, g.adresse);
 }
@@ -183,13 +175,6 @@ std::string oeffnen_fehler(const UsbGeraet& g, int fehler) {
     default:
       return ch341a_an(g) + " kann nicht geöffnet werden: " + libusb_strerror(fehler);
   }
-}
-
-std::optional<int> zahl(std::string_view text) {
-  int n = 0;
-  const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (fehler != std::errc() || ende != text.data() + text.size() || text.empty()) return {};
-  return n;
 }
 
 uint8_t takt_bits(int khz) {
@@ -215,38 +200,6 @@ std::string usb_ort(int bus, int adresse) {
   char text[16];
   std::snprintf(text, sizeof text, "%03d-%03d", bus, adresse);
   return text;
-}
-
-bool ch341a_angabe_lesen(std::string_view rest, Ch341aAngabe& angabe, std::string& fehler) {
-  angabe = {};
-  if (rest.empty()) return true;
-  const auto falsch = [&](std::string_view teil) {
-    fehler =
-        "--port ch341a: unbekannte Angabe \"" + std::string(teil) +
-        "\" (möglich: ch341a, ch341a:BUS-GERÄT wie ch341a:001-005, ch341a:speed=20|100|400|750)";
-    return false;
-  };
-  if (rest.front() != ':' && rest.front() != ',') return falsch(rest);
-  rest.remove_prefix(1);
-  while (!rest.empty()) {
-    const std::size_t komma = rest.find(',');
-    const std::string_view teil = rest.substr(0, komma);
-    rest = komma == std::string_view::npos ? std::string_view() : rest.substr(komma + 1);
-    if (teil.starts_with("speed=")) {
-      const std::optional<int> khz = zahl(teil.substr(6));
-      if (!khz || (*khz != 20 && *khz != 100 && *khz != 400 && *khz != 750)) return falsch(teil);
-      angabe.khz = *khz;
-      continue;
-    }
-    const std::size_t strich = teil.find('-');
-    if (strich == std::string_view::npos) return falsch(teil);
-    const std::optional<int> bus = zahl(teil.substr(0, strich));
-    const std::optional<int> adresse = zahl(teil.substr(strich + 1));
-    if (!bus || !adresse || *bus < 1 || *bus > 255 || *adresse < 1 || *adresse > 127)
-      return falsch(teil);
-    angabe.ort = std::make_pair(*bus, *adresse);
-  }
-  return true;
 }
 
 // The opened device with its claimed interface, given back on every path out.
@@ -462,7 +415,7 @@ BusResult Ch341aBus::probe() {
   if (sitzung_) return {};
   std::vector<UsbGeraet> liste;
   if (const int e = usb_->geraete(liste); e != 0)
-    return kein_adapter(std::string("USB nicht verfügbar: ") + libusb_strerror(e));
+    return BusResult::no_adapter(std::string("USB nicht verfügbar: ") + libusb_strerror(e));
   const UsbGeraet* gefunden = nullptr;
   const UsbGeraet* seriell = nullptr;
   for (const UsbGeraet& g : liste) {
@@ -476,18 +429,19 @@ BusResult Ch341aBus::probe() {
   }
   if (!gefunden) {
     if (seriell)
-      return kein_adapter(ch341a_an(*seriell) +
-                          " steht im seriellen Modus (UART, 1a86:5523): den Jumper auf "
-                          "I2C/SPI setzen und neu anstecken");
+      return BusResult::no_adapter(ch341a_an(*seriell) +
+                                   " steht im seriellen Modus (UART, 1a86:5523): den Jumper auf "
+                                   "I2C/SPI setzen und neu anstecken");
     if (angabe_.ort)
-      return kein_adapter("an USB " + usb_ort(angabe_.ort->first, angabe_.ort->second) +
-                          " ist kein CH341A (1a86:5512)");
-    return kein_adapter("kein CH341A gefunden (USB-Kennung 1a86:5512)");
+      return BusResult::no_adapter("an USB " + usb_ort(angabe_.ort->first, angabe_.ort->second) +
+                                   " ist kein CH341A (1a86:5512)");
+    return BusResult::no_adapter("kein CH341A gefunden (USB-Kennung 1a86:5512)");
   }
   const int handle = usb_->oeffnen(*gefunden);
-  if (handle < 0) return kein_adapter(oeffnen_fehler(*gefunden, handle));
+  if (handle < 0) return BusResult::no_adapter(oeffnen_fehler(*gefunden, handle));
   auto sitzung = std::make_unique<Sitzung>(*usb_, handle);
-  if (const int e = sitzung->belegen(); e != 0) return kein_adapter(oeffnen_fehler(*gefunden, e));
+  if (const int e = sitzung->belegen(); e != 0)
+    return BusResult::no_adapter(oeffnen_fehler(*gefunden, e));
   sitzung_ = std::move(sitzung);
   BusResult r;
   if (!takt_setzen(r)) {

@@ -82,14 +82,11 @@ class UsbSystem {
 
 std::shared_ptr<UsbSystem> linux_libusb();
 
-// What follows "ch341a" in the --port text.
+// Which CH341A, and how fast its clock runs (the --port text's part, adapters/ch341a.cpp).
 struct Ch341aAngabe {
   std::optional<std::pair<int, int>> ort;  // bus and device number
   int khz = 100;
 };
-// rest: "", ":BUS-ADDR", ":speed=KHZ" or ":BUS-ADDR,speed=KHZ" (BUS-ADDR as lsusb shows them,
-// "001-005"). False with a German message.
-bool ch341a_angabe_lesen(std::string_view rest, Ch341aAngabe& angabe, std::string& fehler);
 
 class Ch341aBus final : public Bus {
  public:

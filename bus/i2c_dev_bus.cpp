@@ -38,13 +38,6 @@ class LinuxI2cDev final : public I2cDevSystem {
   }
 };
 
-BusResult kein_adapter(std::string grund) {
-  BusResult r;
-  r.kind = BusResult::Kind::NoAdapter;
-  r.reason = std::move(grund);
-  return r;
-}
-
 std::string oeffnen_fehler(const fs::path& pfad, int fehlernummer) {
   switch (fehlernummer) {
     case EACCES:
@@ -102,17 +95,19 @@ bool I2cDevBus::set_speed(int khz, std::string& fehler) {
 BusResult I2cDevBus::probe() {
   if (fd_ >= 0) return {};
   const int fd = sys_->oeffnen(geraet_);
-  if (fd < 0) return kein_adapter(oeffnen_fehler(geraet_, -fd));
+  if (fd < 0) return BusResult::no_adapter(oeffnen_fehler(geraet_, -fd));
   unsigned long bits = 0;
   if (const int r = sys_->funktionen(fd, bits); r != 0) {
     sys_->schliessen(fd);
-    if (r == -ENOTTY || r == -EINVAL) return kein_adapter(geraet_.string() + " ist kein I²C-Gerät");
-    return kein_adapter(geraet_.string() + ": I2C_FUNCS fehlgeschlagen: " + std::strerror(-r));
+    if (r == -ENOTTY || r == -EINVAL)
+      return BusResult::no_adapter(geraet_.string() + " ist kein I²C-Gerät");
+    return BusResult::no_adapter(geraet_.string() +
+                                 ": I2C_FUNCS fehlgeschlagen: " + std::strerror(-r));
   }
   if ((bits & I2C_FUNC_I2C) == 0) {
     sys_->schliessen(fd);
-    return kein_adapter(geraet_.string() +
-                        ": der Adapter kann keine I²C-Transfers, nur SMBus-Befehle");
+    return BusResult::no_adapter(geraet_.string() +
+                                 ": der Adapter kann keine I²C-Transfers, nur SMBus-Befehle");
   }
   // An adapter that offers the SMBus quick command sends a device address without data; others
   // refuse a message of no bytes.

@@ -24,17 +24,18 @@ constexpr uint8_t kPollsLesen = 10;        // shared by both device addresses of
 // no register of the three is touched (not even Steuer_Port at 3 or 4), reads give the constant of
 // a port where nothing answers, so the probe sees equal readings and fails.
 void Programmer::D(uint8_t v) {
-  if (modul_.Daten_Port >= Port::kKleinsteAdresse) port_.DlPortWritePortUchar(modul_.Daten_Port, v);
+  if (zustand_.Daten_Port >= Port::kKleinsteAdresse)
+    port_.DlPortWritePortUchar(zustand_.Daten_Port, v);
 }
 
 void Programmer::S(uint8_t v) {
-  if (modul_.Daten_Port >= Port::kKleinsteAdresse)
-    port_.DlPortWritePortUchar(modul_.Steuer_Port, v);
+  if (zustand_.Daten_Port >= Port::kKleinsteAdresse)
+    port_.DlPortWritePortUchar(zustand_.Steuer_Port, v);
 }
 
 uint8_t Programmer::R() {
-  if (modul_.Daten_Port < Port::kKleinsteAdresse) return Port::kKeinPort;
-  return port_.DlPortReadPortUchar(modul_.Status_Port);
+  if (zustand_.Daten_Port < Port::kKleinsteAdresse) return Port::kKeinPort;
+  return port_.DlPortReadPortUchar(zustand_.Status_Port);
 }
 
 void Programmer::Warte_Mikrosekunden(int32_t n) {
@@ -49,16 +50,16 @@ void Programmer::Leitungen_In_Ruhe() {
 }
 
 void Programmer::Programmer_Pruefen() {
-  modul_.Daten_Port = modul_.Port_Adresse + kZubAdapter.scl.offset;
-  modul_.Status_Port = modul_.Port_Adresse + kZubAdapter.sda_in.offset;
-  modul_.Steuer_Port = modul_.Port_Adresse + kZubAdapter.sda_out.offset;
+  zustand_.Daten_Port = modul_.Port_Adresse + kZubAdapter.scl.offset;
+  zustand_.Status_Port = modul_.Port_Adresse + kZubAdapter.sda_in.offset;
+  zustand_.Steuer_Port = modul_.Port_Adresse + kZubAdapter.sda_out.offset;
   D(0);
   S(1);
-  modul_.SDA_Status_High = R();
+  zustand_.SDA_Status_High = R();
   S(0);
-  modul_.SDA_Status_Low = R();
+  zustand_.SDA_Status_Low = R();
   // The status byte does not follow the data line: nothing is connected there.
-  if (modul_.SDA_Status_Low == modul_.SDA_Status_High) fehler_.show_fehler_fenster();
+  if (zustand_.SDA_Status_Low == zustand_.SDA_Status_High) fehler_.show_fehler_fenster();
 }
 
 // assert: any line levels; a high clock with a released data line (after an unacknowledged poll)
@@ -109,7 +110,7 @@ void Programmer::Quittung_Freigeben() {
 }
 
 bool Programmer::Quittung_Pruefen() {
-  return R() == modul_.SDA_Status_Low;
+  return R() == zustand_.SDA_Status_Low;
 }
 
 // The programmer pulls the data line low itself during the acknowledge clock of the word
@@ -130,7 +131,7 @@ uint8_t Programmer::Bit_Empfangen() {
   Warte_Mikrosekunden(5);
   D(1);
   Warte_Mikrosekunden(5);
-  return R() == modul_.SDA_Status_High ? 1 : 0;
+  return R() == zustand_.SDA_Status_High ? 1 : 0;
 }
 
 void Programmer::Ruhezustand() {

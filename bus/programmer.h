@@ -8,14 +8,16 @@
 #include "common/clock.h"
 #include "common/error_windows.h"
 #include "common/modul.h"
+#include "ports/parallel_port_state.h"
 #include "ports/port.h"
 
 namespace zub {
 
 class Programmer {
  public:
-  Programmer(ZUB_Modul& modul, Port& port, Clock& clock, ErrorWindows& fehler)
-      : modul_(modul), port_(port), clock_(clock), fehler_(fehler) {}
+  Programmer(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
+             ErrorWindows& fehler)
+      : modul_(modul), zustand_(zustand), port_(port), clock_(clock), fehler_(fehler) {}
 
   // Sets the register addresses from Port_Adresse and probes the adapter; on failure
   // Fehler_Fenster is shown.
@@ -48,7 +50,8 @@ class Programmer {
   uint8_t Bit_Empfangen();
   void Ruhezustand();
 
-  ZUB_Modul& modul_;
+  const ZUB_Modul& modul_;
+  ParallelPortState& zustand_;
   Port& port_;
   Clock& clock_;
   ErrorWindows& fehler_;

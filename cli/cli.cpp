@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "cli/dateien.h"
 #include "cli/hilfe.h"
 #include "common/einstellungen.h"
+#include "common/ganzzahl.h"
 #include "source/formate.h"
 
 namespace zub::cli {
@@ -40,18 +42,7 @@ std::optional<std::string> format_normieren(std::string_view text) {
 
 // A whole number in decimal or, after 0x, hexadecimal; nothing else.
 std::optional<long> zahl(const std::string& text) {
-  const bool hex = text.size() > 2 && (text.starts_with("0x") || text.starts_with("0X"));
-  const char* anfang = text.c_str() + (hex ? 2 : 0);
-  // Digits of the base only: strtol would also take blanks, a sign or a second "0x".
-  if (*anfang == '\0') return std::nullopt;
-  for (const char* c = anfang; *c != '\0'; ++c)
-    if (!(hex ? std::isxdigit(static_cast<unsigned char>(*c))
-              : std::isdigit(static_cast<unsigned char>(*c))))
-      return std::nullopt;
-  char* ende = nullptr;
-  const long n = std::strtol(anfang, &ende, hex ? 16 : 10);
-  if (*ende != '\0') return std::nullopt;
-  return n;
+  return ganzzahl_lesen(text, 0, std::numeric_limits<long>::max(), true);
 }
 
 int aufruf_fehler(const Umgebung& env, std::string_view befehl, const std::string& grund) {

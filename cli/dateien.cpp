@@ -5,9 +5,9 @@
 #include <ostream>
 #include <vector>
 
+#include "adapters/adapter_tabelle.h"
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
-#include "ports/port_open.h"
 
 namespace zub::cli {
 
@@ -60,7 +60,7 @@ std::optional<int> dieselbe_datei_pruefen(const Optionen& o, const Umgebung& env
   std::vector<Datei> dateien;
   if (o.output && *o.output != "-") dateien.push_back({"-o " + *o.output, *o.output, true});
   if (o.trace) dateien.push_back({"--trace " + *o.trace, *o.trace, true});
-  if (const auto abbild = sim_abbild(o.port, env.programm_verzeichnis))
+  if (const auto abbild = chip_abbild(o.port, env.programm_verzeichnis))
     dateien.push_back({"das Chip-Abbild " + abbild->string(), *abbild, o.befehl == "burn"});
   for (const std::string& d : o.dateien)
     dateien.push_back({"die Quelle " + d, d, false});

@@ -122,7 +122,7 @@ int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const 
 
 int brennen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
             std::span<const Bereich> bereiche) {
-  if (o.byte_writes && !o.patch && s.hw->programmer()) {
+  if (o.byte_writes && !o.patch && s.walk()) {
     Brenn_Daten daten{};
     std::copy_n(bild.begin(), std::min(bild.size(), daten.size()), daten.begin());
     OperationResult r;
@@ -155,8 +155,14 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
   Hardware::Fehlerart art{};
   std::optional<std::filesystem::path> trace;
   if (o.trace) trace = *o.trace;
-  s->hw = Hardware::oeffnen(o.port, s->modul, clock, env.programm_verzeichnis, s->fehler, trace,
-                            grund, art, env.zugang ? *env.zugang : Geraetezugang{});
+  s->hw = Hardware::oeffnen({.port = o.port,
+                             .modul = s->modul,
+                             .clock = clock,
+                             .programm_dir = env.programm_verzeichnis,
+                             .fenster = s->fehler,
+                             .trace = trace,
+                             .zugang = env.zugang ? *env.zugang : Geraetezugang{}},
+                            grund, art);
   if (!s->hw) {
     env.err << "zub " << o.befehl << ": " << grund << "\n";
     code = art == Hardware::Fehlerart::Aufruf   ? kUsage
@@ -164,11 +170,12 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
                                                 : kQuelltextFehler;
     return nullptr;
   }
-  s->fehler.attach(s->hw->programmer());
+  s->fehler.attach(s->walk());
   // The simulated chip takes the chosen type; the user learns that its image grew. An image
   // that could not grow (a full disk) ends the command here, its reason said once.
   const bool schon_gestoert = !s->hw->hinweis().empty();
-  const std::string notiz = s->hw->chip_waehlen(s->modul.IC_Typ);
+  SimulatedChipControls* sim = s->hw->simulation();
+  const std::string notiz = sim ? sim->choose_chip(s->modul.IC_Typ) : std::string();
   if (!notiz.empty()) env.err << "zub " << o.befehl << ": " << notiz << "\n";
   if (!schon_gestoert && !s->hw->hinweis().empty()) {
     code = kQuelltextFehler;
@@ -201,7 +208,7 @@ int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   const IcTyp& typ = typ_von(s);
   Lese_Daten daten{};
   OperationResult r;
-  if (o.byte_reads && s.hw->programmer()) {
+  if (o.byte_reads && s.walk()) {
     Fortschritt host(env, meldung::kLesen);
     r = Chip_Lesen(*s.hw, s.modul, s.fehler, host, daten);
   } else {

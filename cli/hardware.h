@@ -5,10 +5,10 @@
 
 #include <memory>
 
+#include "adapters/hardware.h"
 #include "bus/error_flags.h"
 #include "cli/commands.h"
 #include "common/clock.h"
-#include "operations/hardware.h"
 #include "ports/port.h"
 
 namespace zub::cli {
@@ -20,8 +20,10 @@ struct Sitzung {
   // Takes an open port (tests, the benchmark).
   void auf_port(std::unique_ptr<Port> port, Clock& clock) {
     hw = Hardware::auf_port(std::move(port), modul, clock, fehler);
-    fehler.attach(hw->programmer());
+    fehler.attach(walk());
   }
+  // The window's walk, on the parallel port only.
+  Programmer* walk() { return hw->parallel_port() ? &hw->parallel_port()->programmer() : nullptr; }
   ZUB_Modul modul;
   ErrorFlags fehler;
   std::unique_ptr<Hardware> hw;

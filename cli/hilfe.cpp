@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/adapter_tabelle.h"
 #include "chips/ic_typen.h"
 
 namespace zub::cli::hilfe {
@@ -65,11 +66,13 @@ void werte_schreiben(std::ostream& out, const std::vector<std::string_view>& nam
   }
   if (hat("--port")) {
     out << "  PORT:   ";
-    for (const WertText& a : kAnschluesse)
-      out << a.name << (&a == &kAnschluesse.back() ? "\n" : ", ");
+    const std::vector<AnschlussText> anschluesse = anschluss_hilfe();
+    for (const AnschlussText& a : anschluesse)
+      out << a.name << (&a == &anschluesse.back() ? "\n" : ", ");
     out << "  OPTION: ";
-    for (const WertText& o : kSimOptionen)
-      out << o.name << (&o == &kSimOptionen.back() ? "\n" : " ");
+    const std::vector<AnschlussText> optionen = anschluss_optionen();
+    for (const AnschlussText& o : optionen)
+      out << o.name << (&o == &optionen.back() ? "\n" : " ");
   }
 }
 

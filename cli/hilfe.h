@@ -2,7 +2,8 @@
 // The command line in one table, with its German texts: the commands and their options, what an
 // option does with its value, the usage, each command's help, the version. The parser (cli.cpp)
 // reads these rows, and the manual page and the bash completion are made from them
-// (data/doku.cpp), so a new command, option, port kind, format or exit code is one row here.
+// (data/doku.cpp), so a new command, option, format or exit code is one row here; the kinds of
+// --port and their options are the adapter table's (adapters/adapter_tabelle.h).
 #pragma once
 
 #include <array>
@@ -122,29 +123,6 @@ inline constexpr std::array<WertText, 8> kFormate{{
     {"ihex", "Intel-HEX, 16 Bytes je Zeile"},
     {"srec", "Motorola S-Records"},
     {"text", "Quelltext mit .FORMAT= (nur als Art der Datei von burn, verify, convert)"},
-}};
-
-// The kinds of --port; a placeholder in capitals stands for the user's part.
-inline constexpr std::array<WertText, 6> kAnschluesse{{
-    {"parport:/dev/parportN", "Der Adapter am Parallelport N über ppdev (Gruppe lp)"},
-    {"io", "Der Adapter am Parallelport über direkte Portzugriffe (nur root)"},
-    {"i2c:/dev/i2c-N", "Ein I2C-Bus des Kernels über i2c-dev (Gruppe i2c)"},
-    {"ch341a[:BUS-GERÄT][,speed=KHZ]",
-     "Der USB-Programmer CH341A (1a86:5512); speed 20, 100, 400 oder 750 kHz"},
-    {"sim", "Der simulierte Adapter mit Chip; die Bytes liegen in ZUB-Chip.bin"},
-    {"sim:ABBILD[,OPTION]...",
-     "Der simulierte Adapter mit Chip; die Bytes liegen in der Datei ABBILD"},
-}};
-
-// What sim:ABBILD takes after a comma.
-inline constexpr std::array<WertText, 7> kSimOptionen{{
-    {"wp", "Der Chip ist schreibgeschützt: er quittiert, behält aber seine Bytes"},
-    {"page=N", "Seitengröße des simulierten Chips N Bytes"},
-    {"twr=MS", "Schreibzyklus des Chips MS Millisekunden"},
-    {"cs=N", "Pegel von A2 A1 A0 am simulierten 24C32 bis 24M02, 0 bis 7"},
-    {"nochip", "Kein Chip im Sockel: niemand quittiert"},
-    {"noadapter", "Kein Adapter am Port"},
-    {"dead=N", "Der Chip verstummt nach N Bytes"},
 }};
 
 struct CodeText {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The module state ZUB_Modul: one object, owned by the application (or the command line) and
-// passed by reference to whatever needs it.
+// The settings ZUB_Modul: the nine lines of ZUB.ini and the window's position; one object, owned
+// by the application (or the command line) and passed by reference to whatever needs it. What
+// the parallel port holds while it runs is the parallel-port adapter's
+// (ports/parallel_port_state.h).
 #pragma once
 
 #include <cstdint>
@@ -11,13 +13,6 @@ namespace zub {
 
 struct ZUB_Modul {
   int32_t Port_Adresse = 888;  // base I/O address of the parallel port
-
-  // Set by Programmer_Pruefen.
-  int32_t Daten_Port = 0;   // Port_Adresse: bit 0 drives the clock line
-  int32_t Status_Port = 0;  // Port_Adresse + 1: the data line comes back here
-  int32_t Steuer_Port = 0;  // Port_Adresse + 2: bit 0 drives the data line (1 released)
-  uint8_t SDA_Status_High = 0;
-  uint8_t SDA_Status_Low = 0;
 
   uint8_t Device_Code_Bit7 = 1;
   uint8_t Device_Code_Bit6 = 0;
@@ -30,10 +25,6 @@ struct ZUB_Modul {
                                 (Device_Code_Bit5 & 1) << 1 | (Device_Code_Bit4 & 1));
   }
   std::string Datenformat = "Dez";
-
-  // The two port bytes read at startup and written back at exit.
-  uint8_t Port_Daten_Start = 0;
-  uint8_t Port_Status_Start = 0;
 
   // The main window's outer top-left corner in 1/1440 inch, when the settings file gave one.
   std::optional<float> Fenster_Oben;

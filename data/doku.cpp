@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "adapters/adapter_tabelle.h"
 #include "chips/ic_typen.h"
 #include "cli/hilfe.h"
 
@@ -133,8 +134,8 @@ std::map<std::string, std::string> man_bloecke() {
     typen += ".TP\n\\fB" + std::string(t.name) + "\\fR\n" + std::to_string(t.bytes) + " Bytes\n";
   b["TYPEN"] = typen;
   b["FORMATE"] = tp_liste(h::kFormate);
-  b["ANSCHLUESSE"] = tp_liste(h::kAnschluesse);
-  b["SIMOPTIONEN"] = tp_liste(h::kSimOptionen);
+  b["ANSCHLUESSE"] = tp_liste(zub::anschluss_hilfe());
+  b["SIMOPTIONEN"] = tp_liste(zub::anschluss_optionen());
 
   std::string codes;
   for (const h::CodeText& c : h::kAustrittscodes)
@@ -191,7 +192,7 @@ std::map<std::string, std::string> bash_bloecke() {
     typen += (typen.empty() ? "" : " ") + std::string(t.name);
   for (const h::WertText& f : h::kFormate)
     formate += (formate.empty() ? "" : " ") + std::string(f.name);
-  for (const h::WertText& a : h::kAnschluesse)
+  for (const zub::AnschlussText& a : zub::anschluss_hilfe())
     anschluesse += (anschluesse.empty() ? "" : " ") + std::string(fester_teil(a.name));
   b["TYPEN"] = typen;
   b["FORMATE"] = formate;

@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "adapters/hardware.h"
 #include "app/einzelinstanz.h"
 #include "app/main_fenster.h"
 #include "cli/hilfe.h"
 #include "common/clock.h"
 #include "common/meldungen.h"
-#include "operations/hardware.h"
 
 namespace zub::start {
 
@@ -80,8 +80,9 @@ int fenster(int argc, char** argv, const std::optional<std::string>& port_spec,
   umgebung.bild_verzeichnisse =
       zub::app::Bildverzeichnisse(QCoreApplication::applicationDirPath().toStdString());
   umgebung.hardware_oeffnen = [&](zub::ZUB_Modul& m, zub::ErrorWindows& fenster) {
-    return zub::Hardware::oeffnen(port_spec, m, clock, dir, fenster, std::nullopt, port_fehler,
-                                  port_art);
+    return zub::Hardware::oeffnen(
+        {.port = port_spec, .modul = m, .clock = clock, .programm_dir = dir, .fenster = fenster},
+        port_fehler, port_art);
   };
   zub::app::Main_Fenster hauptfenster(modul, clock, std::move(umgebung));
   if (!port_fehler.empty() && port_art == zub::Hardware::Fehlerart::Aufruf)

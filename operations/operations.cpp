@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "adapters/hardware.h"
 #include "bus/chip_bus.h"
 #include "bus/programmer.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
-#include "operations/hardware.h"
 
 namespace zub {
 
@@ -408,7 +408,9 @@ namespace {
 // The window's walk reaches the chips of one word address byte; a larger chip is read and
 // burnt with whole transactions on every adapter (its byte walk would take minutes).
 Programmer* walk_programmer(Hardware& hardware, const ZUB_Modul& modul) {
-  return ic_typ_plan(modul.IC_Typ).word_bytes == 1 ? hardware.programmer() : nullptr;
+  ParallelPortExtras* parallel = hardware.parallel_port();
+  if (!parallel || ic_typ_plan(modul.IC_Typ).word_bytes != 1) return nullptr;
+  return &parallel->programmer();
 }
 
 // The window's command by whole transactions, on an adapter without the bit-level walk or for a

@@ -28,11 +28,13 @@ constexpr std::size_t kHoechstensZurueck = 64;
 }  // namespace
 
 TracingPort::TracingPort(std::unique_ptr<Port> inner, std::unique_ptr<std::ostream> out,
-                         Clock& clock, const ZUB_Modul& modul, WireProbe wire)
+                         Clock& clock, const ZUB_Modul& modul, const ParallelPortState& zustand,
+                         WireProbe wire)
     : inner_(std::move(inner)),
       out_(std::move(out)),
       clock_(clock),
       modul_(modul),
+      zustand_(zustand),
       wire_(std::move(wire)),
       t0_(clock.now()) {
   zurueck_.reserve(kHoechstensZurueck + 1);
@@ -152,8 +154,9 @@ uint8_t TracingPort::lesen(int32_t adresse) {
   // A reading tells the level only while the programmer lets the line go, and only after a
   // probe that found the line in the status byte.
   const uint8_t sda_bit = kZubAdapter.sda_in.mask;
-  const bool aussagekraeftig = sda_out_bekannt_ && sda_out_ &&
-                               ((modul_.SDA_Status_High ^ modul_.SDA_Status_Low) & sda_bit) != 0;
+  const bool aussagekraeftig =
+      sda_out_bekannt_ && sda_out_ &&
+      ((zustand_.SDA_Status_High ^ zustand_.SDA_Status_Low) & sda_bit) != 0;
   if (!aussagekraeftig) {
     einreihen(g);
     return wert;
@@ -229,7 +232,8 @@ void TracingPort::schreiben(int32_t adresse, uint8_t wert) {
 }
 
 std::unique_ptr<Port> mit_vcd_trace(std::unique_ptr<Port> inner, const std::filesystem::path& vcd,
-                                    Clock& clock, const ZUB_Modul& modul, std::string& fehler) {
+                                    Clock& clock, const ZUB_Modul& modul,
+                                    const ParallelPortState& zustand, std::string& fehler) {
   auto out = std::make_unique<std::ofstream>(vcd, std::ios::binary | std::ios::trunc);
   if (!*out) {
     fehler = vcd.string() + ": " + std::string(meldung::kSpurNichtSchreibbar);
@@ -237,7 +241,7 @@ std::unique_ptr<Port> mit_vcd_trace(std::unique_ptr<Port> inner, const std::file
   }
   TracingPort::WireProbe wire;
   if (auto* sim = dynamic_cast<SimulatedAdapter*>(inner.get())) wire = [sim] { return sim->sda(); };
-  return std::make_unique<TracingPort>(std::move(inner), std::move(out), clock, modul,
+  return std::make_unique<TracingPort>(std::move(inner), std::move(out), clock, modul, zustand,
                                        std::move(wire));
 }
 

@@ -19,6 +19,7 @@
 
 #include "common/clock.h"
 #include "common/modul.h"
+#include "ports/parallel_port_state.h"
 #include "ports/port.h"
 
 namespace zub {
@@ -32,7 +33,7 @@ class TracingPort final : public Port {
   // data line when its SDA bit is set, once the probe has seen that bit follow the line. Without a
   // wire probe the data line is concluded from the status readings and the programmer's own writes.
   TracingPort(std::unique_ptr<Port> inner, std::unique_ptr<std::ostream> out, Clock& clock,
-              const ZUB_Modul& modul, WireProbe wire = {});
+              const ZUB_Modul& modul, const ParallelPortState& zustand, WireProbe wire = {});
   // Writes what is still held back and the closing timestamp.
   ~TracingPort() override;
   TracingPort(const TracingPort&) = delete;
@@ -68,6 +69,7 @@ class TracingPort final : public Port {
   std::unique_ptr<std::ostream> out_;
   Clock& clock_;
   const ZUB_Modul& modul_;
+  const ParallelPortState& zustand_;
   WireProbe wire_;
   Clock::duration t0_;
 
@@ -95,6 +97,7 @@ class TracingPort final : public Port {
 // to the VCD file vcd. On the simulated adapter SDA is the true wire. nullptr with a message in
 // fehler when the file cannot be created; inner is then lost, so the caller stops.
 std::unique_ptr<Port> mit_vcd_trace(std::unique_ptr<Port> inner, const std::filesystem::path& vcd,
-                                    Clock& clock, const ZUB_Modul& modul, std::string& fehler);
+                                    Clock& clock, const ZUB_Modul& modul,
+                                    const ParallelPortState& zustand, std::string& fehler);
 
 }  // namespace zub

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Knobs of the simulated adapter and chip, and the text form in which users set them
-// ("sim:IMAGE,wp,page=4,twr=10,cs=N,nochip,noadapter,dead=N"). The defaults are a healthy adapter
-// with a ready chip.
+// Knobs of the simulated adapter and chip; users set them in the --port text
+// ("sim:IMAGE,wp,page=4,twr=10,cs=N,nochip,noadapter,dead=N", adapters/sim.cpp). The defaults are
+// a healthy adapter with a ready chip.
 #pragma once
 
 #include <chrono>
@@ -36,9 +36,5 @@ struct SimOptions {
   // Bus events kept (the oldest are dropped beyond this); 0 keeps none.
   std::size_t trace_limit = 100000;
 };
-
-// Applies the comma-separated options after the image name of "sim:IMAGE,OPTION...". False with
-// a German message in fehler for an unknown option or a value out of range.
-bool sim_optionen_lesen(std::string_view text, SimOptions& optionen, std::string& fehler);
 
 }  // namespace zub

@@ -74,9 +74,10 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   ZaehlenderPort& zaehler = a.zaehler;
   Port& port = a.port;
   ZUB_Modul modul;
+  ParallelPortState zustand;
   modul.IC_Typ = "24C16";
   ErrorFlags fehler;
-  Programmer p(modul, port, uhr, fehler);
+  Programmer p(modul, zustand, port, uhr, fehler);
   StillerHost host;
 
   Brenn_Daten bild{};
@@ -115,7 +116,8 @@ void schnell(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Mess
   SimulatedAdapter& adapter = a.adapter;
   ZaehlenderPort& zaehler = a.zaehler;
   ZUB_Modul modul;
-  BitBangBus bus(modul, a.port, uhr, adapter);
+  ParallelPortState zustand;
+  BitBangBus bus(modul, zustand, a.port, uhr, adapter);
   StillerHost host;
   const std::vector<uint8_t> m = muster(2048);
   bus.probe();

@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
   }
   SimulatedAdapter adapter(888, std::move(chip), uhr, opt);
   ZUB_Modul modul;
+  ParallelPortState zustand;
   modul.IC_Typ = "24C512";
-  BitBangBus bus(modul, adapter, uhr, adapter);
+  BitBangBus bus(modul, zustand, adapter, uhr, adapter);
   if (!bus.probe().ok()) return 1;
   ChipBus chipbus(bus, typ, modul.device_code());
   StillerHost host;
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
   {
     VirtualClock v;
     SimulatedAdapter va(888, SimulatedChip(bild), v, opt);
-    BitBangBus vbus(modul, va, v, va);
+    BitBangBus vbus(modul, zustand, va, v, va);
     vbus.probe();
     ChipBus vchip(vbus, typ, modul.device_code());
     std::vector<uint8_t> vg(n);

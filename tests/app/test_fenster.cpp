@@ -138,9 +138,10 @@ class Fehlerfenster : public Fenster {
   void SetUp() override {
     Fenster::SetUp();
     Starten();
-    modul_.Daten_Port = 888;
-    modul_.Status_Port = 889;
-    modul_.Steuer_Port = 890;
+    ParallelPortState& zustand = fenster_->hardware().parallel_port()->state();
+    zustand.Daten_Port = 888;
+    zustand.Status_Port = 889;
+    zustand.Steuer_Port = 890;
     port_.zugriffe.clear();
     shape_ = Kind<QWidget>("Shape_Fortschritt");
     shape_->show();
@@ -200,8 +201,9 @@ TEST_F(Fehlerfenster, IcFehlerLikewise) {
 }
 
 TEST_F(Fehlerfenster, NoProbeYetMeansNoPortAccess) {
-  modul_.Daten_Port = 0;
-  modul_.Steuer_Port = 0;
+  ParallelPortState& zustand = fenster_->hardware().parallel_port()->state();
+  zustand.Daten_Port = 0;
+  zustand.Steuer_Port = 0;
   fenster_->fehleranzeige().show_fehler_fenster();
   EXPECT_TRUE(port_.zugriffe.empty());
   EXPECT_EQ(piepser_, 1);

@@ -122,8 +122,9 @@ TEST_F(Start, ExitPutsPortBytesBackThenWritesSettingsThenDeletesScratchFiles) {
   Schreiben(dir_ / "ZUB.ini", Ini(kStandardIni));
   port_.lesewerte = {{888, 0x12}, {889, 0x34}};
   Starten();
-  EXPECT_EQ(modul_.Port_Daten_Start, 0x12);
-  EXPECT_EQ(modul_.Port_Status_Start, 0x34);
+  const ParallelPortState& zustand = fenster_->hardware().parallel_port()->state();
+  EXPECT_EQ(zustand.Port_Daten_Start, 0x12);
+  EXPECT_EQ(zustand.Port_Status_Start, 0x34);
   Schreiben(dir_ / "ZUB.tmp", "x");
   Schreiben(dir_ / "zubf.tmp", "y");
   std::filesystem::remove(dir_ / "ZUB.ini");

@@ -57,8 +57,9 @@ struct Aufbau {
       : uhr(zugriff),
         sim(888, SimulatedChip(std::vector<uint8_t>(bytes, 0xFF)), uhr, o),
         port(sim, uhr),
-        bus(modul, port, uhr, sim) {}
+        bus(modul, zustand, port, uhr, sim) {}
   ZUB_Modul modul;
+  ParallelPortState zustand;
   VirtualClock uhr;
   SimulatedAdapter sim;
   ZeitPort port;
@@ -86,11 +87,11 @@ TEST(BitBangBus, ProbeSetsTheRegistersAndFindsTheAdapter) {
   Aufbau a(256);
   EXPECT_TRUE(a.bus.probe().ok());
   EXPECT_EQ(register_folge(a.port.zugriffe), "D0 S1 R S0 R S1");
-  EXPECT_EQ(a.modul.Daten_Port, 888);
-  EXPECT_EQ(a.modul.Status_Port, 889);
-  EXPECT_EQ(a.modul.Steuer_Port, 890);
-  EXPECT_EQ(a.modul.SDA_Status_High, a.sim.status_sda_high());
-  EXPECT_EQ(a.modul.SDA_Status_Low, a.sim.status_sda_low());
+  EXPECT_EQ(a.zustand.Daten_Port, 888);
+  EXPECT_EQ(a.zustand.Status_Port, 889);
+  EXPECT_EQ(a.zustand.Steuer_Port, 890);
+  EXPECT_EQ(a.zustand.SDA_Status_High, a.sim.status_sda_high());
+  EXPECT_EQ(a.zustand.SDA_Status_Low, a.sim.status_sda_low());
 
   SimOptions ohne;
   ohne.adapter_present = false;

@@ -51,20 +51,21 @@ class BusTest : public ::testing::Test {
  protected:
   BusTest() {
     modul.Port_Adresse = 888;
-    modul.Daten_Port = 888;
-    modul.Status_Port = 889;
-    modul.Steuer_Port = 890;
-    modul.SDA_Status_High = H;
-    modul.SDA_Status_Low = L;
+    zustand.Daten_Port = 888;
+    zustand.Status_Port = 889;
+    zustand.Steuer_Port = 890;
+    zustand.SDA_Status_High = H;
+    zustand.SDA_Status_Low = L;
     port.danach = H;  // a chip that does not answer
   }
 
   Aufzeichnung log;
   ZUB_Modul modul;
+  ParallelPortState zustand;
   AufzeichnenderPort port{log, 888};
   AufzeichnendeUhr uhr{log};
   FehlerFlags fehler{&log};
-  Programmer p{modul, port, uhr, fehler};
+  Programmer p{modul, zustand, port, uhr, fehler};
 };
 
 // --- Primitives: one golden sequence each -------------------------------------------------
@@ -117,7 +118,7 @@ TEST_F(BusTest, BitEmpfangenIsOneOnlyForTheHighReading) {
 
 TEST_F(BusTest, WarteMikrosekundenWaitsFromItsOwnReadingAndSumsTheNominalTime) {
   VirtualClock uhr_v;
-  Programmer q{modul, port, uhr_v, fehler};
+  Programmer q{modul, zustand, port, uhr_v, fehler};
   uhr_v.advance(std::chrono::microseconds(7));
   q.Warte_Mikrosekunden(500);
   EXPECT_EQ(uhr_v.now(), std::chrono::microseconds(507));
@@ -138,8 +139,8 @@ TEST_F(BusTest, ProbeOrderAndReadings) {
       (std::vector<Zugriff>{
           {true, 888, 0}, {true, 890, 1}, {false, 889, 0x7F}, {true, 890, 0}, {false, 889, 0x3F}}));
   EXPECT_EQ(log.text(), "D0 S1 R S0 R");  // no wait between a write and the read after it
-  EXPECT_EQ(modul.SDA_Status_High, 0x7F);
-  EXPECT_EQ(modul.SDA_Status_Low, 0x3F);
+  EXPECT_EQ(zustand.SDA_Status_High, 0x7F);
+  EXPECT_EQ(zustand.SDA_Status_Low, 0x3F);
   EXPECT_FALSE(fehler.fehler_fenster);
 }
 
@@ -153,17 +154,17 @@ TEST_F(BusTest, ProbeWithEqualReadingsShowsFehlerFensterAndKeepsThem) {
   port.status = {0xFF, 0xFF};
   p.Programmer_Pruefen();
   EXPECT_EQ(log.text(), "D0 S1 R S0 R Fehler_Fenster");
-  EXPECT_EQ(modul.SDA_Status_High, 0xFF);
-  EXPECT_EQ(modul.SDA_Status_Low, 0xFF);
+  EXPECT_EQ(zustand.SDA_Status_High, 0xFF);
+  EXPECT_EQ(zustand.SDA_Status_Low, 0xFF);
 }
 
 TEST_F(BusTest, ProbeOnLpt2UsesItsThreeRegisters) {
   modul.Port_Adresse = 632;
   port.status = {1, 2};
   p.Programmer_Pruefen();
-  EXPECT_EQ(modul.Daten_Port, 632);
-  EXPECT_EQ(modul.Status_Port, 633);
-  EXPECT_EQ(modul.Steuer_Port, 634);
+  EXPECT_EQ(zustand.Daten_Port, 632);
+  EXPECT_EQ(zustand.Status_Port, 633);
+  EXPECT_EQ(zustand.Steuer_Port, 634);
   EXPECT_EQ(log.zugriffe,
             (std::vector<Zugriff>{
                 {true, 632, 0}, {true, 634, 1}, {false, 633, 1}, {true, 634, 0}, {false, 633, 2}}));

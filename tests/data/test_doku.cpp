@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/adapter_tabelle.h"
 #include "chips/ic_typen.h"
 #include "cli/hilfe.h"
 #include "tests/support/ausfuehren.h"
@@ -63,10 +64,10 @@ TEST(Handbuch, NenntAllesAusDenTabellen) {
     erwartet.emplace_back(o.name);
     erwartet.emplace_back(o.text);
   }
-  for (const auto& tabelle :
-       {std::span<const h::WertText>(h::kFormate), std::span<const h::WertText>(h::kAnschluesse),
-        std::span<const h::WertText>(h::kSimOptionen)})
-    for (const h::WertText& w : tabelle)
+  for (const h::WertText& w : h::kFormate)
+    erwartet.emplace_back(w.name);
+  for (const auto& tabelle : {zub::anschluss_hilfe(), zub::anschluss_optionen()})
+    for (const zub::AnschlussText& w : tabelle)
       erwartet.emplace_back(w.name);
   for (const IcTyp& t : kIcTypen)
     erwartet.push_back(std::string(t.name) + "  " + std::to_string(t.bytes) + " Bytes");

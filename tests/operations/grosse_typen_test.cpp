@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "adapters/hardware.h"
 #include "bus/chip_bus.h"
 #include "bus/error_flags.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
-#include "operations/hardware.h"
 #include "operations/operations.h"
 #include "ports/sim_adapter.h"
 #include "tests/bus/bus_spur.h"
@@ -46,7 +46,7 @@ struct Sockel {
         std::make_unique<SimulatedAdapter>(888, SimulatedChip(std::move(bild)), uhr, opt);
     sim = adapter.get();
     hw = Hardware::auf_port(std::move(adapter), modul, uhr, fehler);
-    fehler.attach(hw->programmer());
+    fehler.attach(&hw->parallel_port()->programmer());
   }
   explicit Sockel(const std::string& typ, SimOptions opt = {})
       : Sockel(typ, std::vector<uint8_t>(static_cast<size_t>(ic_typ_plan(typ).bytes), 0xFF), opt) {}
@@ -253,7 +253,7 @@ class Host final : public OperationHost {
 // programmer of the byte walk; the bar grows with the bytes done, a yield at least per page.
 TEST(FensterOperationen, The24C512IsReadAndBurntWithWholeTransactions) {
   Sockel s("24C512");
-  ASSERT_NE(s.hw->programmer(), nullptr);
+  ASSERT_NE(s.hw->parallel_port(), nullptr);
   const std::vector<uint8_t> bild = zufall(65536, 11);
   Brenn_Daten daten;
   std::copy(bild.begin(), bild.end(), daten.begin());
@@ -327,18 +327,23 @@ TEST_F(SimSockel, ASmallerImageGrowsToTheChosenType) {
   VirtualClock uhr;
   std::string grund;
   Hardware::Fehlerart art{};
-  auto hw =
-      Hardware::oeffnen("sim:" + bild.string(), modul, uhr, dir_, fehler, std::nullopt, grund, art);
+  auto hw = Hardware::oeffnen({.port = "sim:" + bild.string(),
+                               .modul = modul,
+                               .clock = uhr,
+                               .programm_dir = dir_,
+                               .fenster = fehler},
+                              grund, art);
   ASSERT_TRUE(hw) << grund;
+  ASSERT_NE(hw->simulation(), nullptr);
   EXPECT_EQ(
-      hw->chip_waehlen("24C512"),
+      hw->simulation()->choose_chip("24C512"),
       bild.string() + ": " + std::string(meldung::kAbbildVergroessert) + " 24C512 (65536 Byte)");
   std::vector<uint8_t> erwartet = alt;
   erwartet.resize(65536, 0xFF);
   EXPECT_EQ(datei(bild), erwartet);
-  EXPECT_EQ(hw->chip_waehlen("24C512"), "");
-  EXPECT_EQ(hw->chip_waehlen("24C16"), "");
-  EXPECT_EQ(hw->chip_waehlen("unbekannt"), "");
+  EXPECT_EQ(hw->simulation()->choose_chip("24C512"), "");
+  EXPECT_EQ(hw->simulation()->choose_chip("24C16"), "");
+  EXPECT_EQ(hw->simulation()->choose_chip("unbekannt"), "");
   EXPECT_EQ(datei(bild), erwartet);
 
   // The grown chip answers as a 24C512 and reads blank beyond the old image.

@@ -77,10 +77,11 @@ struct Aufbau {
 
   VirtualClock uhr{std::chrono::nanoseconds(200)};  // a small cost per port access
   ZUB_Modul modul;
+  ParallelPortState zustand;
   SimulatedAdapter adapter;
   ZaehlenderPort port{adapter};
   FehlerFlags fehler;
-  Programmer p{modul, port, uhr, fehler};
+  Programmer p{modul, zustand, port, uhr, fehler};
   Host host;
   Lese_Daten daten{};
 };

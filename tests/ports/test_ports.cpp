@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "adapters/adapter_tabelle.h"
 #include "bus/error_flags.h"
 #include "bus/programmer.h"
 #include "ports/direct_io_port.h"
-#include "ports/port_open.h"
 #include "ports/ppdev_port.h"
 #include "ports/sim_adapter.h"
 #include "tests/support/temp_dir.h"
@@ -368,6 +368,7 @@ TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
   };
   test::TempDir dir;
   ZUB_Modul modul;
+  ParallelPortState zustand;
   VirtualClock clock;
   for (const auto& [angabe, meldung] : faelle) {
     SCOPED_TRACE(angabe);
@@ -381,6 +382,7 @@ TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
 TEST(PortOeffnen, ChoosesTheBackend) {
   test::TempDir dir;
   ZUB_Modul modul;
+  ParallelPortState zustand;
   VirtualClock clock;
   std::string fehler;
   auto automatisch = port_oeffnen(std::nullopt, modul, clock, dir.path(), fehler);
@@ -442,6 +444,7 @@ TEST(PortOeffnen, SimImageOfNoChipSizeIsRefused) {
   test::TempDir dir;
   test::schreiben(dir / "krumm.bin", std::string(300, '\0'));
   ZUB_Modul modul;
+  ParallelPortState zustand;
   VirtualClock clock;
   std::string fehler;
   EXPECT_EQ(port_oeffnen("sim:" + (dir / "krumm.bin").string(), modul, clock, dir.path(), fehler),
@@ -455,13 +458,14 @@ TEST(PortOeffnen, ProbeWithoutAReachablePortFindsNoAdapter) {
   FakeProc p;  // parport0 at 888, but no device node
   auto port = PpdevPort::automatisch(p.proc, p.dev);
   ZUB_Modul modul;
+  ParallelPortState zustand;
   VirtualClock clock;
   Fenster fenster;
-  Programmer programmer(modul, *port, clock, fenster);
+  Programmer programmer(modul, zustand, *port, clock, fenster);
   programmer.Programmer_Pruefen();
   EXPECT_TRUE(fenster.fehler_fenster);
-  EXPECT_EQ(modul.SDA_Status_High, Port::kKeinPort);
-  EXPECT_EQ(modul.SDA_Status_Low, Port::kKeinPort);
+  EXPECT_EQ(zustand.SDA_Status_High, Port::kKeinPort);
+  EXPECT_EQ(zustand.SDA_Status_Low, Port::kKeinPort);
 }
 
 TEST(PortOeffnen, ProbeAtAddressZeroFindsNoAdapterWithoutTouchingThePort) {
@@ -470,10 +474,11 @@ TEST(PortOeffnen, ProbeAtAddressZeroFindsNoAdapterWithoutTouchingThePort) {
   p.port("parport0", "0\n");
   auto port = PpdevPort::automatisch(p.proc, p.dev, sys);
   ZUB_Modul modul;
+  ParallelPortState zustand;
   modul.Port_Adresse = 0;
   VirtualClock clock;
   Fenster fenster;
-  Programmer programmer(modul, *port, clock, fenster);
+  Programmer programmer(modul, zustand, *port, clock, fenster);
   programmer.Programmer_Pruefen();
   EXPECT_TRUE(fenster.fehler_fenster);
   EXPECT_TRUE(sys->log.empty());

@@ -25,13 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "adapters/hardware.h"
 #include "app/fehler_fenster.h"
 #include "app/main_fenster.h"
 #include "app/steuerelemente.h"
 #include "common/clock.h"
 #include "common/modul.h"
 #include "common/verzeichnis.h"
-#include "operations/hardware.h"
 #include "ports/sim_adapter.h"
 
 QT_BEGIN_NAMESPACE

@@ -26,10 +26,15 @@ class AdapterFenster : public Befehlstest, public ::testing::WithParamInterface<
     u.hardware_oeffnen = [this](ZUB_Modul& m, ErrorWindows& f) {
       std::string fehler;
       Hardware::Fehlerart art{};
-      auto hw = Hardware::oeffnen(std::string(GetParam()), m, clock_, dir_, f, std::nullopt, fehler,
-                                  art, zugang_);
+      auto hw = Hardware::oeffnen({.port = std::string(GetParam()),
+                                   .modul = m,
+                                   .clock = clock_,
+                                   .programm_dir = dir_,
+                                   .fenster = f,
+                                   .zugang = zugang_},
+                                  fehler, art);
       EXPECT_NE(hw, nullptr) << fehler;
-      EXPECT_EQ(hw->programmer(), nullptr);
+      EXPECT_EQ(hw->parallel_port(), nullptr);
       return hw;
     };
     fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));

@@ -85,7 +85,12 @@ TEST_F(Befehlstest, SimulierterChipNimmtDenGewaehltenTyp) {
   u.hardware_oeffnen = [this](ZUB_Modul& m, ErrorWindows& f) {
     std::string grund;
     Hardware::Fehlerart art{};
-    auto hw = Hardware::oeffnen(std::string("sim"), m, clock_, dir_, f, std::nullopt, grund, art);
+    auto hw = Hardware::oeffnen({.port = std::string("sim"),
+                                 .modul = m,
+                                 .clock = clock_,
+                                 .programm_dir = dir_,
+                                 .fenster = f},
+                                grund, art);
     EXPECT_TRUE(hw) << grund;
     return hw;
   };

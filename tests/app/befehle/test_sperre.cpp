@@ -77,8 +77,9 @@ TEST_F(Sperre, SchliessenWaehrendDesLesens) {
   Text("alt");
   fenster_->Daten_Geaendert_Setzen(false);
   std::filesystem::remove(dir_ / "ZUB.ini");  // written again at exit
-  const uint8_t daten_start = modul_.Port_Daten_Start;
-  const uint8_t status_start = modul_.Port_Status_Start;
+  const ParallelPortState& zustand = fenster_->hardware().parallel_port()->state();
+  const uint8_t daten_start = zustand.Port_Daten_Start;
+  const uint8_t status_start = zustand.Port_Status_Start;
   Box box;
   bool offen_nach_erstem_schliessen = false;
   QTimer::singleShot(0, [&] {

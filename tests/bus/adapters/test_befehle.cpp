@@ -5,9 +5,9 @@
 
 #include <sstream>
 
+#include "adapters/hardware.h"
 #include "cli/cli.h"
 #include "common/meldungen.h"
-#include "operations/hardware.h"
 #include "source/listing.h"
 #include "tests/bus/adapters/fakes.h"
 #include "tests/support/temp_dir.h"

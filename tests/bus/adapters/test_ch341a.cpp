@@ -5,6 +5,7 @@
 // fails, with the interface given back on every path.
 #include <gtest/gtest.h>
 
+#include "adapters/ch341a.h"
 #include "bus/chip_bus.h"
 #include "tests/bus/adapters/fakes.h"
 

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   zub::SteadyClock echte_uhr;
   zub::Clock& uhr = virtuell ? static_cast<zub::Clock&>(virtuelle_uhr) : echte_uhr;
   zub::ZUB_Modul modul;
+  zub::ParallelPortState zustand;
   modul.Port_Adresse = 888;
   zub::SimOptions opt;
   opt.trace_limit = 0;
@@ -46,14 +47,14 @@ int main(int argc, char** argv) {
       opt);
   if (vcd != "-") {
     std::string fehler;
-    port = zub::mit_vcd_trace(std::move(port), vcd, uhr, modul, fehler);
+    port = zub::mit_vcd_trace(std::move(port), vcd, uhr, modul, zustand, fehler);
     if (!port) {
       std::fprintf(stderr, "%s\n", fehler.c_str());
       return 2;
     }
   }
   Fenster fenster;
-  zub::Programmer programmer(modul, *port, uhr, fenster);
+  zub::Programmer programmer(modul, zustand, *port, uhr, fenster);
   const auto start = std::chrono::steady_clock::now();
   const auto bus_start = uhr.now();
   programmer.Programmer_Pruefen();

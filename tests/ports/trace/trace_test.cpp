@@ -44,8 +44,9 @@ struct Aufbau {
     auto strom = std::make_unique<std::ostream>(&text);
     TracingPort::WireProbe draht;
     if (art == Sda::Draht) draht = [s = sim] { return s->sda(); };
-    port = std::make_unique<TracingPort>(std::move(chip), std::move(strom), clock, modul, draht);
-    programmer = std::make_unique<Programmer>(modul, *port, clock, fenster);
+    port = std::make_unique<TracingPort>(std::move(chip), std::move(strom), clock, modul, zustand,
+                                         draht);
+    programmer = std::make_unique<Programmer>(modul, zustand, *port, clock, fenster);
     programmer->Programmer_Pruefen();
   }
 
@@ -66,6 +67,7 @@ struct Aufbau {
 
   VirtualClock clock;
   ZUB_Modul modul;
+  ParallelPortState zustand;
   Fenster fenster;
   SimulatedAdapter* sim = nullptr;
   std::stringbuf text;
@@ -186,11 +188,12 @@ TEST(VcdFabrik, OnTheSimulatedAdapterSdaIsTheWire) {
   {
     VirtualClock clock;
     ZUB_Modul modul;
+    ParallelPortState zustand;
     modul.Port_Adresse = kBase;
     std::string fehler;
     auto port = mit_vcd_trace(
         std::make_unique<SimulatedAdapter>(kBase, SimulatedChip(std::vector<uint8_t>(256)), clock),
-        datei, clock, modul, fehler);
+        datei, clock, modul, zustand, fehler);
     ASSERT_TRUE(port) << fehler;
     auto D = [&](int v) { port->DlPortWritePortUchar(kBase, static_cast<uint8_t>(v)); };
     auto S = [&](int v) { port->DlPortWritePortUchar(kBase + 2, static_cast<uint8_t>(v)); };
@@ -208,11 +211,12 @@ TEST(VcdFabrik, OnTheSimulatedAdapterSdaIsTheWire) {
 TEST(VcdFabrik, UnwritableFileIsReported) {
   VirtualClock clock;
   ZUB_Modul modul;
+  ParallelPortState zustand;
   std::string fehler;
   const auto datei = std::filesystem::temp_directory_path() / "zub-no-such-dir" / "x.vcd";
   auto port = mit_vcd_trace(
       std::make_unique<SimulatedAdapter>(kBase, SimulatedChip(std::vector<uint8_t>(256)), clock),
-      datei, clock, modul, fehler);
+      datei, clock, modul, zustand, fehler);
   EXPECT_FALSE(port);
   EXPECT_EQ(fehler, datei.string() + ": " + std::string(meldung::kSpurNichtSchreibbar));
 }

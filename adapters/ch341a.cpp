@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The CH341A USB programmer (1a86:5512) through libusb: "ch341a", "ch341a:BUS-ADDR",
+// "ch341a:speed=KHZ" or both, "ch341a:001-005,speed=400".
+#include "adapters/ch341a.h"
+
+#include <algorithm>
+#include <array>
+
+#include "adapters/adapter_tabelle.h"
+#include "common/ganzzahl.h"
+
+namespace zub {
+
+namespace {
+
+constexpr std::array<AnschlussText, 1> kHilfe{{
+    {"ch341a[:BUS-GERÄT][,speed=KHZ]",
+     "Der USB-Programmer CH341A (1a86:5512); speed 20, 100, 400 oder 750 kHz"},
+}};
+
+std::string unbekannt(std::string_view teil) {
+  return "--port ch341a: unbekannte Angabe \"" + std::string(teil) +
+         "\" (möglich: ch341a, ch341a:BUS-GERÄT wie ch341a:001-005, ch341a:speed=20|100|400|750)";
+}
+
+bool lesen(const PortAngabe& a, Ch341aAngabe& angabe, std::string& fehler) {
+  angabe = {};
+  const auto falsch = [&](std::string_view teil) {
+    fehler = unbekannt(teil);
+    return false;
+  };
+  // The place on the USB and the speed, in any order; a comma at the end is no part.
+  std::vector<std::string> teile;
+  if (a.ziel) teile.push_back(*a.ziel);
+  for (const PortOption& o : a.optionen)
+    teile.push_back(o.text);
+  if (!teile.empty() && teile.back().empty()) teile.pop_back();
+  for (const std::string& teil : teile) {
+    const std::string_view t = teil;
+    if (t.starts_with("speed=")) {
+      const std::optional<long> khz = ganzzahl_lesen(t.substr(6), 0, 1000);
+      if (!khz || (*khz != 20 && *khz != 100 && *khz != 400 && *khz != 750)) return falsch(t);
+      angabe.khz = static_cast<int>(*khz);
+      continue;
+    }
+    const std::size_t strich = t.find('-');
+    if (strich == std::string_view::npos) return falsch(t);
+    const std::optional<long> bus = ganzzahl_lesen(t.substr(0, strich), 1, 255);
+    const std::optional<long> adresse = ganzzahl_lesen(t.substr(strich + 1), 1, 127);
+    if (!bus || !adresse) return falsch(t);
+    angabe.ort = std::make_pair(static_cast<int>(*bus), static_cast<int>(*adresse));
+  }
+  return true;
+}
+
+// The WCH devices on the USB: the programmer, and the same chip in serial mode, which cannot
+// be chosen until its jumper is moved.
+void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) {
+  const std::shared_ptr<UsbSystem> usb = zugang.usb ? zugang.usb : linux_libusb();
+  std::vector<UsbGeraet> geraete;
+  if (usb->geraete(geraete) != 0) return;
+  std::sort(geraete.begin(), geraete.end(), [](const UsbGeraet& a, const UsbGeraet& b) {
+    return std::make_pair(a.bus, a.adresse) < std::make_pair(b.bus, b.adresse);
+  });
+  for (const UsbGeraet& g : geraete) {
+    if (g.vendor != kWchVendor) continue;
+    const std::string port = "ch341a:" + usb_ort(g.bus, g.adresse);
+    if (g.product == kCh341aI2c) liste.push_back({.port = port, .name = "CH341A USB-Programmer"});
+    if (g.product == kCh341aSeriell)
+      liste.push_back({.port = port,
+                       .name = "CH341A im seriellen Modus",
+                       .waehlbar = false,
+                       .grund = "den Jumper auf I2C/SPI setzen"});
+  }
+}
+
+std::unique_ptr<Bus> bus(const PortAngabe& a, Clock& clock, const Geraetezugang& zugang,
+                         std::string& fehler) {
+  Ch341aAngabe angabe;
+  if (!lesen(a, angabe, fehler)) return nullptr;
+  return std::make_unique<Ch341aBus>(angabe, clock, zugang.usb ? zugang.usb : linux_libusb());
+}
+
+}  // namespace
+
+bool ch341a_angabe_lesen(std::string_view rest, Ch341aAngabe& angabe, std::string& fehler) {
+  const std::string text = "ch341a" + std::string(rest);
+  const PortAngabe a = port_angabe_zerlegen(text);
+  if (a.art != "ch341a") {
+    angabe = {};
+    fehler = unbekannt(rest);
+    return false;
+  }
+  return lesen(a, angabe, fehler);
+}
+
+extern const AdapterArt kCh341aAdapter{"ch341a",  "ch341a, ch341a:BUS-GERÄT, ch341a:speed=KHZ",
+                                       kHilfe,    {},
+                                       nullptr,   nullptr,
+                                       auflisten, nullptr,
+                                       bus};
+
+}  // namespace zub

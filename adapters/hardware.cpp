@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "adapters/hardware.h"
+
+#include <string_view>
+#include <utility>
+
+#include "adapters/adapter_tabelle.h"
+#include "bus/bitbang_bus.h"
+#include "bus/programmer.h"
+#include "chips/ic_typen.h"
+#include "common/meldungen.h"
+#include "common/sperre.h"
+#include "common/verzeichnis.h"
+#include "ports/sim_adapter.h"
+#include "ports/trace_vcd.h"
+
+namespace zub {
+
+namespace {
+
+// How long a command waits for another one to let go of the adapter or chip image.
+constexpr std::chrono::milliseconds kBelegtWarten{2000};
+
+class Stiller_Port final : public Port {
+ protected:
+  uint8_t lesen(int32_t) override { return kKeinPort; }
+  void schreiben(int32_t, uint8_t) override {}
+};
+
+// The simulated adapter's socket.
+class SimulatedSocket final : public SimulatedChipControls {
+ public:
+  explicit SimulatedSocket(SimulatedAdapter& sim) : sim_(sim) {}
+  std::string choose_chip(std::string_view ic_typ) override {
+    const IcTyp* typ = ic_typ_suchen(ic_typ);
+    if (!typ) return {};
+    std::string fehler;
+    if (!sim_.chip().wachsen(*typ, fehler)) return {};
+    if (!fehler.empty()) return fehler;
+    const std::filesystem::path& datei = sim_.chip().file();
+    return (datei.empty() ? std::string() : datei.string() + ": ") +
+           std::string(meldung::kAbbildVergroessert) + " " + std::string(typ->name) + " (" +
+           std::to_string(typ->bytes) + " Byte)";
+  }
+
+ private:
+  SimulatedAdapter& sim_;
+};
+
+// The adapters on the parallel port's registers (ppdev, direct I/O, the simulated adapter): the
+// window's walk and the transaction bus share the port, its state and the settings' base address.
+class PortHardware final : public Hardware, public ParallelPortExtras {
+ public:
+  // state: made before the port when a trace layer over it reads it.
+  PortHardware(std::unique_ptr<Port> port, Port* backend, ZUB_Modul& modul, Clock& clock,
+               ErrorWindows& fenster,
+               std::unique_ptr<ParallelPortState> state = std::make_unique<ParallelPortState>())
+      : port_(std::move(port)),
+        backend_(backend ? *backend : *port_),
+        modul_(modul),
+        clock_(clock),
+        state_(std::move(state)),
+        programmer_(modul, *state_, *port_, clock, fenster),
+        bus_(modul, *state_, *port_, clock, backend_) {
+    if (auto* sim = dynamic_cast<SimulatedAdapter*>(&backend_))
+      socket_ = std::make_unique<SimulatedSocket>(*sim);
+  }
+
+  Bus& bus() override { return bus_; }
+  Clock& clock() override { return clock_; }
+  std::string hinweis() const override { return backend_.hinweis(); }
+  ParallelPortExtras* parallel_port() override { return this; }
+  SimulatedChipControls* simulation() override { return socket_.get(); }
+  std::string spur_abschliessen() override {
+    auto* spur = dynamic_cast<TracingPort*>(port_.get());
+    const int fehlernummer = spur ? spur->abschliessen() : 0;
+    return fehlernummer == 0 ? std::string() : fehlergrund(fehlernummer, Zugriff::Schreiben);
+  }
+
+  Programmer& programmer() override { return programmer_; }
+  ParallelPortState& state() override { return *state_; }
+  void lines_at_rest() override { programmer_.Leitungen_In_Ruhe(); }
+  void remember_port_bytes() override {
+    // A base address below 3 never reaches the port (Port guards it).
+    state_->Port_Daten_Start = port_->DlPortReadPortUchar(modul_.Port_Adresse);
+    state_->Port_Status_Start = port_->DlPortReadPortUchar(modul_.Port_Adresse + 1);
+  }
+  void restore_port_bytes() override {
+    port_->DlPortWritePortUchar(modul_.Port_Adresse, state_->Port_Daten_Start);
+    port_->DlPortWritePortUchar(modul_.Port_Adresse + 1, state_->Port_Status_Start);
+  }
+
+ private:
+  std::unique_ptr<Port> port_;
+  Port& backend_;
+  ZUB_Modul& modul_;
+  Clock& clock_;
+  std::unique_ptr<ParallelPortState> state_;
+  Programmer programmer_;
+  BitBangBus bus_;
+  std::unique_ptr<SimulatedSocket> socket_;
+};
+
+// The adapters that move whole transactions themselves (a Linux I2C bus, the CH341A): the bus
+// alone. Their lines are never the program's to set, and there is no port state to restore.
+class BusHardware final : public Hardware {
+ public:
+  explicit BusHardware(std::unique_ptr<Bus> bus) : bus_(std::move(bus)) {}
+  Bus& bus() override { return *bus_; }
+  Clock& clock() override { return bus_->clock(); }
+
+ private:
+  std::unique_ptr<Bus> bus_;
+};
+
+}  // namespace
+
+Hardware::~Hardware() = default;
+
+void Hardware::sperre_halten(std::unique_ptr<Sperre> sperre) {
+  sperre_ = std::move(sperre);
+}
+
+std::unique_ptr<Hardware> Hardware::auf_bus(std::unique_ptr<Bus> bus) {
+  return std::make_unique<BusHardware>(std::move(bus));
+}
+
+std::unique_ptr<Hardware> Hardware::auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
+                                             Clock& clock, ErrorWindows& fenster, Port* backend) {
+  return std::make_unique<PortHardware>(std::move(port), backend, modul, clock, fenster);
+}
+
+std::unique_ptr<Hardware> Hardware::stumm(ZUB_Modul& modul, Clock& clock, ErrorWindows& fenster) {
+  return auf_port(std::make_unique<Stiller_Port>(), modul, clock, fenster);
+}
+
+std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::string& fehler,
+                                            Fehlerart& art) {
+  art = Fehlerart::Aufruf;
+  std::optional<PortAngabe> angabe;
+  const AdapterArt* zeile = nullptr;
+  if (o.port) {
+    angabe = port_angabe_zerlegen(*o.port);
+    zeile = adapter_suchen(*angabe);
+    if (!zeile) {
+      fehler = unbekannte_angabe(*o.port);
+      return nullptr;
+    }
+  }
+  // Locked before the chip image is read, so no half-burnt image is taken; a new image exists
+  // only once the port is open.
+  std::unique_ptr<Sperre> sperre;
+  const std::optional<std::filesystem::path> sperrpfad =
+      zeile && zeile->sperrpfad ? zeile->sperrpfad(*angabe, o.programm_dir) : std::nullopt;
+  std::error_code ec;
+  // A device the user may not open fails at the probe, with the adapter's own reason.
+  auto sperren = [&] {
+    std::string grund;
+    sperre = Sperre::nehmen(*sperrpfad, kBelegtWarten, grund);
+    if (sperre || Sperre::halter(*sperrpfad) == 0) return true;
+    fehler = grund;
+    art = Fehlerart::Belegt;
+    return false;
+  };
+  const bool vorhanden = sperrpfad && std::filesystem::exists(*sperrpfad, ec);
+  if (vorhanden && !sperren()) return nullptr;
+  if (zeile && zeile->bus) {
+    if (o.trace) {
+      fehler = "--trace zeichnet nur den Parallelport und den simulierten Chip auf";
+      return nullptr;
+    }
+    std::unique_ptr<Bus> bus = zeile->bus(*angabe, o.clock, o.zugang, fehler);
+    if (!bus) return nullptr;
+    auto hw = auf_bus(std::move(bus));
+    hw->sperre_halten(std::move(sperre));
+    return hw;
+  }
+  PortFehler port_art = PortFehler::Angabe;
+  std::unique_ptr<Port> port =
+      port_oeffnen(o.port, o.modul, o.clock, o.programm_dir, fehler, &port_art);
+  if (!port) {
+    if (port_art == PortFehler::Datei) art = Fehlerart::Datei;
+    return nullptr;
+  }
+  // A parallel port device that is not there fails at the probe, with its reason.
+  if (sperrpfad && !vorhanden && std::filesystem::exists(*sperrpfad, ec) && !sperren())
+    return nullptr;
+  Port* backend = port.get();  // a trace layer keeps it alive below
+  auto state = std::make_unique<ParallelPortState>();
+  if (o.trace) {
+    port = mit_vcd_trace(std::move(port), *o.trace, o.clock, o.modul, *state, fehler);
+    if (!port) {
+      art = Fehlerart::Datei;
+      return nullptr;
+    }
+  }
+  auto hw = std::make_unique<PortHardware>(std::move(port), backend, o.modul, o.clock, o.fenster,
+                                           std::move(state));
+  hw->sperre_halten(std::move(sperre));
+  return hw;
+}
+
+}  // namespace zub

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The adapter a window or a command works with, opened from the --port text through the adapter
+// table (adapters/adapter_tabelle.h): a bus of whole transactions and, only where an adapter has
+// them, its extras: the parallel port's lines and state with the window's byte walk, the
+// simulated chip's controls. The window sees only this class, never a port or a bus.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/error_windows.h"
+#include "common/modul.h"
+#include "ports/parallel_port_state.h"
+
+namespace zub {
+
+class Bus;
+class I2cDevSystem;
+class Port;
+class Programmer;
+class Sperre;
+class UsbSystem;
+
+// Where the adapters of the --port text are reached: the kernel and libusb, or fakes in tests.
+struct Geraetezugang {
+  std::shared_ptr<I2cDevSystem> i2c;   // nullptr: the kernel's i2c-dev
+  std::shared_ptr<UsbSystem> usb;      // nullptr: libusb
+  std::filesystem::path i2c_sys;       // empty: /sys/class/i2c-dev
+  std::filesystem::path parport_proc;  // empty: /proc/sys/dev/parport
+  // The clock the buses wait on; nullptr: the monotonic clock. Fakes of the kernel and of libusb
+  // keep their own virtual time, and the waits between polls must pass on it.
+  Clock* uhr = nullptr;
+};
+
+// What only the adapter on the parallel port has: lines the program sets itself, the state of its
+// registers, and the window's byte walk over them.
+class ParallelPortExtras {
+ public:
+  virtual ~ParallelPortExtras() = default;
+  virtual Programmer& programmer() = 0;
+  virtual ParallelPortState& state() = 0;
+  // What the error windows do when they become active: clock low, data line released.
+  virtual void lines_at_rest() = 0;
+  // The port's two bytes at start, written back at exit (the window).
+  virtual void remember_port_bytes() = 0;
+  virtual void restore_port_bytes() = 0;
+};
+
+// What only the simulated adapter has: a socket whose chip the program chooses.
+class SimulatedChipControls {
+ public:
+  virtual ~SimulatedChipControls() = default;
+  // The chip of type ic_typ in the socket: a smaller image grows to it (SimulatedChip::wachsen).
+  // The German note says what happened, empty when nothing did.
+  virtual std::string choose_chip(std::string_view ic_typ) = 0;
+};
+
+struct HardwareOptionen;
+
+class Hardware {
+ public:
+  // Why opening failed: the --port text is wrong, a file (chip image, trace) cannot be used, or
+  // another process holds the adapter or chip image.
+  enum class Fehlerart { Aufruf, Datei, Belegt };
+
+  // The adapter of o.port, found in the adapter table. The chip image of the simulation, a named
+  // parallel port device and an I2C bus device are locked for as long as the hardware lives: one
+  // user at a time. nullptr with a German message in fehler and its kind in art.
+  static std::unique_ptr<Hardware> oeffnen(const HardwareOptionen& o, std::string& fehler,
+                                           Fehlerart& art);
+  // On a port that is open already (tests, the benchmark); backend: the port that knows why it
+  // cannot be reached, when port is a layer over it.
+  static std::unique_ptr<Hardware> auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
+                                            Clock& clock, ErrorWindows& fenster,
+                                            Port* backend = nullptr);
+  // An adapter that moves whole transactions only: no lines, no port.
+  static std::unique_ptr<Hardware> auf_bus(std::unique_ptr<Bus> bus);
+  // A port where nothing answers: the probe fails.
+  static std::unique_ptr<Hardware> stumm(ZUB_Modul& modul, Clock& clock, ErrorWindows& fenster);
+
+  virtual ~Hardware();
+  virtual Bus& bus() = 0;
+  virtual Clock& clock() = 0;
+  // Why the adapter cannot be reached, empty while nothing went wrong.
+  virtual std::string hinweis() const { return {}; }
+  // nullptr on every adapter but the parallel port's.
+  virtual ParallelPortExtras* parallel_port() { return nullptr; }
+  // nullptr on every adapter but the simulated one: a real chip has the size it has, and the
+  // user puts it in.
+  virtual SimulatedChipControls* simulation() { return nullptr; }
+  // Ends the bus trace of the command, if there is one: the reason the trace file did not take
+  // it whole (a full disk), empty when it did.
+  virtual std::string spur_abschliessen() { return {}; }
+
+  // The lock on the adapter's device or chip image, held as long as the hardware.
+  void sperre_halten(std::unique_ptr<Sperre> sperre);
+
+ private:
+  std::unique_ptr<Sperre> sperre_;
+};
+
+// What Hardware::oeffnen needs besides the --port text.
+struct HardwareOptionen {
+  std::optional<std::string> port;  // the --port text; nothing: the parallel port at Port_Adresse
+  ZUB_Modul& modul;
+  Clock& clock;
+  std::filesystem::path programm_dir = {};
+  ErrorWindows& fenster;
+  std::optional<std::filesystem::path> trace =
+      {};  // a VCD file for the parallel port's bus traffic
+  Geraetezugang zugang = {};
+};
+
+}  // namespace zub

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A Linux I2C bus through i2c-dev: "i2c:/dev/i2c-N", for the group i2c.
+#include <algorithm>
+#include <array>
+
+#include "adapters/adapter_tabelle.h"
+#include "bus/i2c_dev_bus.h"
+#include "bus/pc_busse.h"
+
+namespace zub {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<AnschlussText, 1> kHilfe{{
+    {"i2c:/dev/i2c-N", "Ein I2C-Bus des Kernels über i2c-dev (Gruppe i2c)"},
+}};
+
+std::optional<fs::path> sperrpfad(const PortAngabe& a, const fs::path&) {
+  if (!a.ziel) return std::nullopt;
+  return fs::path(*a.ziel);
+}
+
+// The I2C buses of /sys/class/i2c-dev (i2c-N with its adapter's name), in the order of their
+// numbers.
+void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) {
+  const fs::path i2c_sys =
+      zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys;
+  std::vector<std::pair<long, AdapterEintrag>> busse;
+  std::error_code ec;
+  for (fs::directory_iterator it(i2c_sys, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with("i2c-")) continue;
+    const std::string nummer = name.substr(4);
+    if (nummer.empty() ||
+        !std::all_of(nummer.begin(), nummer.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const std::string adapter = i2c_adapter_name(i2c_sys, name);
+    AdapterEintrag eintrag{.port = "i2c:/dev/" + name,
+                           .name = "I²C-Bus" + (adapter.empty() ? "" : ": " + adapter)};
+    // A bus of the PC itself is for reading: burn and erase refuse it without --force, and the
+    // window's list shows it without letting it be chosen.
+    if (const std::optional<std::string_view> traegt = pc_bus(adapter)) {
+      eintrag.name += " (Bus des PCs, trägt " + std::string(*traegt) + ": nur lesen)";
+      eintrag.waehlbar = false;
+    }
+    busse.push_back({std::stol(nummer), std::move(eintrag)});
+  }
+  std::sort(busse.begin(), busse.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [nummer, eintrag] : busse)
+    liste.push_back(std::move(eintrag));
+}
+
+std::unique_ptr<Bus> bus(const PortAngabe& a, Clock& clock, const Geraetezugang& zugang,
+                         std::string& fehler) {
+  if (!a.ziel || !a.optionen.empty()) {
+    fehler = unbekannte_angabe(a.text);
+    return nullptr;
+  }
+  if (a.ziel->empty() || a.ziel->front() != '/') {
+    fehler = "--port i2c: braucht den Pfad des Geräts, etwa i2c:/dev/i2c-1";
+    return nullptr;
+  }
+  return std::make_unique<I2cDevBus>(
+      fs::path(*a.ziel), clock, zugang.i2c ? zugang.i2c : linux_i2c_dev(),
+      zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys);
+}
+
+}  // namespace
+
+extern const AdapterArt kI2cAdapter{"i2c",   "i2c:/dev/i2c-N", kHilfe,  {}, sperrpfad,
+                                    nullptr, auflisten,        nullptr, bus};
+
+}  // namespace zub

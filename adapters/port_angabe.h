@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The --port text, split once: the adapter's kind, its target and its options, as flashrom splits
+// "-p name:key=value,...". "ch341a:3-7,speed=400" is kind ch341a, target "3-7", option speed=400;
+// "sim:chip.bin,wp,page=4" is kind sim, target chip.bin, options wp and page=4; "sim,wp" has no
+// target. Each adapter then takes its own options by name (adapters/*.cpp).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zub {
+
+struct PortOption {
+  std::string name;
+  std::optional<std::string> wert;  // after "=", nothing for a switch ("wp")
+  std::string text;                 // as typed, for a message
+};
+
+struct PortAngabe {
+  std::string text;                 // the whole --port text
+  std::string art;                  // before the first ':' or ','
+  std::optional<std::string> ziel;  // after ':' up to the first ','; nothing without ':'
+  std::vector<PortOption> optionen;
+};
+
+PortAngabe port_angabe_zerlegen(std::string_view text);
+
+}  // namespace zub

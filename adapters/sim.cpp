@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The simulated adapter with its chip: "sim" (the image ZUB-Chip.bin in the program's directory)
+// or "sim:IMAGE", and the chip's knobs after a comma: "sim:chip.bin,wp,page=4".
+#include <array>
+
+#include "adapters/adapter_tabelle.h"
+#include "common/ganzzahl.h"
+#include "ports/sim_adapter.h"
+#include "sim/sim_options.h"
+
+namespace zub {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSimAbbild = "ZUB-Chip.bin";
+
+constexpr std::array<AnschlussText, 2> kHilfe{{
+    {"sim", "Der simulierte Adapter mit Chip; die Bytes liegen in ZUB-Chip.bin"},
+    {"sim:ABBILD[,OPTION]...",
+     "Der simulierte Adapter mit Chip; die Bytes liegen in der Datei ABBILD"},
+}};
+
+constexpr std::array<AnschlussText, 7> kOptionen{{
+    {"wp", "Der Chip ist schreibgeschützt: er quittiert, behält aber seine Bytes"},
+    {"page=N", "Seitengröße des simulierten Chips N Bytes"},
+    {"twr=MS", "Schreibzyklus des Chips MS Millisekunden"},
+    {"cs=N", "Pegel von A2 A1 A0 am simulierten 24C32 bis 24M02, 0 bis 7"},
+    {"nochip", "Kein Chip im Sockel: niemand quittiert"},
+    {"noadapter", "Kein Adapter am Port"},
+    {"dead=N", "Der Chip verstummt nach N Bytes"},
+}};
+
+std::optional<fs::path> abbild(const PortAngabe& a, const fs::path& programm_dir) {
+  if (!a.ziel) return programm_dir / kSimAbbild;
+  if (a.ziel->empty()) return std::nullopt;
+  return fs::path(*a.ziel);
+}
+
+// The chip's knobs; false with a German message that names the option.
+bool optionen_lesen(const std::vector<PortOption>& optionen, SimOptions& o, std::string& fehler) {
+  const auto falsch = [&](std::string text) {
+    fehler = std::move(text);
+    return false;
+  };
+  for (const PortOption& opt : optionen) {
+    const std::string& name = opt.name;
+    const std::string wert = opt.wert.value_or("");
+    if (!opt.wert && name == "wp") {
+      o.write_protected = true;
+    } else if (!opt.wert && name == "nochip") {
+      o.chip_present = false;
+    } else if (!opt.wert && name == "noadapter") {
+      o.adapter_present = false;
+    } else if (opt.wert && name == "page") {
+      const auto n = ganzzahl_lesen(wert, 1, 256);
+      if (!n || (*n & (*n - 1)) != 0)
+        return falsch("sim: page= braucht eine Zweierpotenz von 1 bis 256, nicht \"" + wert + "\"");
+      o.page_size = static_cast<int>(*n);
+    } else if (opt.wert && name == "cs") {
+      const auto n = ganzzahl_lesen(wert, 0, 7);
+      if (!n)
+        return falsch("sim: cs= braucht die Pegel von A2 A1 A0 als Zahl von 0 bis 7, nicht \"" +
+                      wert + "\"");
+      o.chip_select = static_cast<uint8_t>(*n);
+    } else if (opt.wert && name == "twr") {
+      const auto n = ganzzahl_lesen(wert, 0, 1000);
+      if (!n)
+        return falsch("sim: twr= braucht Millisekunden von 0 bis 1000, nicht \"" + wert + "\"");
+      o.write_cycle = std::chrono::milliseconds(*n);
+    } else if (opt.wert && name == "dead") {
+      const auto n = ganzzahl_lesen(wert, 0, 1L << 30);
+      if (!n) return falsch("sim: dead= braucht eine Anzahl Bytes, nicht \"" + wert + "\"");
+      o.dead_after_bytes = static_cast<int>(*n);
+    } else {
+      std::string moeglich;
+      for (const AnschlussText& k : kOptionen)
+        moeglich += (moeglich.empty() ? "" : ", ") + std::string(k.name);
+      return falsch("sim: unbekannte Option \"" + opt.text + "\" (möglich: " + moeglich + ")");
+    }
+  }
+  return true;
+}
+
+void auflisten(const Geraetezugang&, std::vector<AdapterEintrag>& liste) {
+  liste.push_back(
+      {.port = "sim", .name = "simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)"});
+}
+
+std::unique_ptr<Port> port(const PortAngabe& a, const ZUB_Modul& modul, Clock& clock,
+                           const fs::path& programm_dir, std::string& fehler, PortFehler& art) {
+  const std::optional<fs::path> datei = abbild(a, programm_dir);
+  if (!datei) {
+    fehler = unbekannte_angabe(a.text);
+    return nullptr;
+  }
+  // Nobody reads the bus events of the program's own simulated chip: keep none.
+  SimOptions optionen;
+  optionen.trace_limit = 0;
+  if (!optionen_lesen(a.optionen, optionen, fehler)) return nullptr;
+  art = PortFehler::Datei;
+  return SimulatedAdapter::oeffnen(modul.Port_Adresse, *datei, clock, optionen, fehler);
+}
+
+}  // namespace
+
+extern const AdapterArt kSimAdapter{"sim",     "sim, sim:DATEI, sim:DATEI,OPTION...",
+                                    kHilfe,    kOptionen,
+                                    abbild,    abbild,
+                                    auflisten, port,
+                                    nullptr};
+
+}  // namespace zub

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The --port text split once, the table's rows, and what each kind of hardware has besides its
+// bus.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "adapters/adapter_tabelle.h"
+#include "bus/error_flags.h"
+#include "common/clock.h"
+#include "tests/support/temp_dir.h"
+
+namespace zub {
+namespace {
+
+// "name" for a switch, "name=wert" for an option with a value, as the parser took them.
+std::vector<std::string> optionen(const PortAngabe& a) {
+  std::vector<std::string> v;
+  for (const PortOption& o : a.optionen)
+    v.push_back(o.name + (o.wert ? "=" + *o.wert : ""));
+  return v;
+}
+
+TEST(PortAngabe, SplitIntoKindTargetAndOptions) {
+  struct Fall {
+    std::string text, art;
+    std::optional<std::string> ziel;
+    std::vector<std::string> optionen;
+  };
+  const std::vector<Fall> faelle = {
+      {"ch341a:3-7,speed=400", "ch341a", "3-7", {"speed=400"}},
+      {"ch341a,speed=750", "ch341a", std::nullopt, {"speed=750"}},
+      {"ch341a", "ch341a", std::nullopt, {}},
+      {"sim:chip.bin,wp,page=4", "sim", "chip.bin", {"wp", "page=4"}},
+      {"sim,wp", "sim", std::nullopt, {"wp"}},
+      {"sim:", "sim", "", {}},
+      {"sim:a:b.bin", "sim", "a:b.bin", {}},
+      {"i2c:/dev/i2c-1", "i2c", "/dev/i2c-1", {}},
+      {"parport:/dev/parport0", "parport", "/dev/parport0", {}},
+      {"io", "io", std::nullopt, {}},
+      {"", "", std::nullopt, {}},
+      {"sim,wp,", "sim", std::nullopt, {"wp", ""}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.text);
+    const PortAngabe a = port_angabe_zerlegen(f.text);
+    EXPECT_EQ(a.text, f.text);
+    EXPECT_EQ(a.art, f.art);
+    EXPECT_EQ(a.ziel, f.ziel);
+    EXPECT_EQ(optionen(a), f.optionen);
+  }
+}
+
+TEST(AdapterTabelle, OneRowPerKindEachOpeningOneWay) {
+  std::vector<std::string> arten;
+  for (const AdapterArt* zeile : adapter_tabelle()) {
+    arten.emplace_back(zeile->art);
+    EXPECT_NE(zeile->port == nullptr, zeile->bus == nullptr) << zeile->art;
+    EXPECT_FALSE(zeile->hilfe.empty()) << zeile->art;
+    EXPECT_EQ(adapter_suchen(port_angabe_zerlegen(std::string(zeile->art))), zeile);
+  }
+  EXPECT_EQ(arten, (std::vector<std::string>{"parport", "io", "i2c", "ch341a", "sim"}));
+  EXPECT_EQ(adapter_suchen(port_angabe_zerlegen("usb:1")), nullptr);
+}
+
+// The parallel port's lines and the simulated chip's controls exist only where an adapter has
+// them.
+TEST(AdapterTabelle, ExtrasBelongToTheirAdapter) {
+  test::TempDir dir;
+  ZUB_Modul modul;
+  VirtualClock clock;
+  ErrorFlags fenster;
+  struct Fall {
+    std::string port;
+    bool parallel, simulation;
+  };
+  for (const Fall& f : std::vector<Fall>{{"sim:" + (dir.path() / "chip.bin").string(), true, true},
+                                         {"io", true, false},
+                                         {"i2c:/dev/i2c-9", false, false},
+                                         {"ch341a:speed=400", false, false}}) {
+    SCOPED_TRACE(f.port);
+    std::string fehler;
+    Hardware::Fehlerart art{};
+    auto hw = Hardware::oeffnen({.port = f.port,
+                                 .modul = modul,
+                                 .clock = clock,
+                                 .programm_dir = dir.path(),
+                                 .fenster = fenster},
+                                fehler, art);
+    ASSERT_TRUE(hw) << fehler;
+    EXPECT_EQ(hw->parallel_port() != nullptr, f.parallel);
+    EXPECT_EQ(hw->simulation() != nullptr, f.simulation);
+  }
+}
+
+TEST(AdapterTabelle, EveryOptionErrorNamesTheOption) {
+  test::TempDir dir;
+  ZUB_Modul modul;
+  VirtualClock clock;
+  ErrorFlags fenster;
+  for (const auto& [port, teil] :
+       std::vector<std::pair<std::string, std::string>>{{"ch341a:1-5,speed=300", "\"speed=300\""},
+                                                        {"ch341a,turbo", "\"turbo\""},
+                                                        {"sim,twr=2000", "twr="},
+                                                        {"sim:x.bin,laut", "\"laut\""},
+                                                        {"io,schnell", "\"io,schnell\""}}) {
+    SCOPED_TRACE(port);
+    std::string fehler;
+    Hardware::Fehlerart art{};
+    EXPECT_FALSE(Hardware::oeffnen({.port = port,
+                                    .modul = modul,
+                                    .clock = clock,
+                                    .programm_dir = dir.path(),
+                                    .fenster = fenster},
+                                   fehler, art));
+    EXPECT_NE(fehler.find(teil), std::string::npos) << fehler;
+    EXPECT_EQ(art, Hardware::Fehlerart::Aufruf);
+  }
+}
+
+}  // namespace
+}  // namespace zub
