@@ -6,7 +6,7 @@
 
 #include "adapters/adapter_tabelle.h"
 #include "bus/bitbang_bus.h"
-#include "bus/programmer.h"
+#include "bus/byte_walk.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/sperre.h"
@@ -60,7 +60,7 @@ class PortHardware final : public Hardware, public ParallelPortExtras {
         modul_(modul),
         clock_(clock),
         state_(std::move(state)),
-        programmer_(modul, *state_, *port_, clock, fenster),
+        walk_(modul, *state_, *port_, clock, fenster),
         bus_(modul, *state_, *port_, clock, backend_) {
     if (auto* sim = dynamic_cast<SimulatedAdapter*>(&backend_))
       socket_ = std::make_unique<SimulatedSocket>(*sim);
@@ -77,17 +77,17 @@ class PortHardware final : public Hardware, public ParallelPortExtras {
     return fehlernummer == 0 ? std::string() : fehlergrund(fehlernummer, Zugriff::Schreiben);
   }
 
-  Programmer& programmer() override { return programmer_; }
+  ByteWalk& walk() override { return walk_; }
   ParallelPortState& state() override { return *state_; }
-  void lines_at_rest() override { programmer_.Leitungen_In_Ruhe(); }
+  void lines_at_rest() override { walk_.Leitungen_In_Ruhe(); }
   void remember_port_bytes() override {
     // A base address below 3 never reaches the port (Port guards it).
-    state_->Port_Daten_Start = port_->DlPortReadPortUchar(modul_.Port_Adresse);
-    state_->Port_Status_Start = port_->DlPortReadPortUchar(modul_.Port_Adresse + 1);
+    state_->Port_Daten_Start = port_->read_register(modul_.Port_Adresse);
+    state_->Port_Status_Start = port_->read_register(modul_.Port_Adresse + 1);
   }
   void restore_port_bytes() override {
-    port_->DlPortWritePortUchar(modul_.Port_Adresse, state_->Port_Daten_Start);
-    port_->DlPortWritePortUchar(modul_.Port_Adresse + 1, state_->Port_Status_Start);
+    port_->write_register(modul_.Port_Adresse, state_->Port_Daten_Start);
+    port_->write_register(modul_.Port_Adresse + 1, state_->Port_Status_Start);
   }
 
  private:
@@ -96,7 +96,7 @@ class PortHardware final : public Hardware, public ParallelPortExtras {
   ZUB_Modul& modul_;
   Clock& clock_;
   std::unique_ptr<ParallelPortState> state_;
-  Programmer programmer_;
+  ByteWalk walk_;
   BitBangBus bus_;
   std::unique_ptr<SimulatedSocket> socket_;
 };

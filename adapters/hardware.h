@@ -21,7 +21,7 @@ namespace zub {
 class Bus;
 class I2cDevSystem;
 class Port;
-class Programmer;
+class ByteWalk;
 class Sperre;
 class UsbSystem;
 
@@ -41,7 +41,7 @@ struct Geraetezugang {
 class ParallelPortExtras {
  public:
   virtual ~ParallelPortExtras() = default;
-  virtual Programmer& programmer() = 0;
+  virtual ByteWalk& walk() = 0;
   virtual ParallelPortState& state() = 0;
   // What the error windows do when they become active: clock low, data line released.
   virtual void lines_at_rest() = 0;

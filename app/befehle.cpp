@@ -235,7 +235,7 @@ void Main_Fenster::onBrennen() {
   const OperationResult ergebnis =
       Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten);
   Ergebnis_Zeigen(ergebnis);
-  if (ergebnis.ok() && !fehleranzeige_->ic_fehler_visible() &&
+  if (ergebnis.ok() && !fehleranzeige_->IC_Fehler_Sichtbar() &&
       !Pruefen_Nach_Brennen(plan, quelle.daten))
     return;
   Zeiger_Zurueck(ergebnis.kind == OperationResult::Kind::NoAdapter);
@@ -265,14 +265,14 @@ bool Main_Fenster::Ergebnis_Zeigen(const OperationResult& ergebnis) {
       return true;
     case Kind::NoAdapter:
     case Kind::AdapterFault:  // the adapter, not the chip: "Brenner nicht gefunden !"
-      if (!fehleranzeige_->fehler_fenster_visible()) fehleranzeige_->show_fehler_fenster();
+      if (!fehleranzeige_->Fehler_Fenster_Sichtbar()) fehleranzeige_->Fehler_Fenster_Zeigen();
       return true;
     case Kind::NoAckDevice:
     case Kind::NoAckWord:
     case Kind::NoAckData:
     case Kind::TimedOut:
     case Kind::NoAnswer:
-      if (!fehleranzeige_->ic_fehler_visible()) fehleranzeige_->show_ic_fehler();
+      if (!fehleranzeige_->IC_Fehler_Sichtbar()) fehleranzeige_->IC_Fehler_Zeigen();
       return true;
     case Kind::Differs:
       break;

@@ -118,8 +118,8 @@ Fehleranzeige::~Fehleranzeige() {
   schliessen();
 }
 
-void Fehleranzeige::show_fehler_fenster() {
-  if (!fehler_fenster_visible()) fehler_fenster_ = new Fehler_Fenster(hauptfenster_, aktivieren_);
+void Fehleranzeige::Fehler_Fenster_Zeigen() {
+  if (!Fehler_Fenster_Sichtbar()) fehler_fenster_ = new Fehler_Fenster(hauptfenster_, aktivieren_);
   fehler_fenster_->show();
   fehler_fenster_->raise();
   fehler_fenster_->activateWindow();
@@ -127,19 +127,19 @@ void Fehleranzeige::show_fehler_fenster() {
 }
 
 // A closed window is gone at once for the commands, even before Qt has deleted it.
-bool Fehleranzeige::fehler_fenster_visible() const {
+bool Fehleranzeige::Fehler_Fenster_Sichtbar() const {
   return !fehler_fenster_.isNull() && !fehler_fenster_->isHidden();
 }
 
-void Fehleranzeige::show_ic_fehler() {
-  if (!ic_fehler_visible()) ic_fehler_ = new IC_Fehler(hauptfenster_, aktivieren_);
+void Fehleranzeige::IC_Fehler_Zeigen() {
+  if (!IC_Fehler_Sichtbar()) ic_fehler_ = new IC_Fehler(hauptfenster_, aktivieren_);
   ic_fehler_->show();
   ic_fehler_->raise();
   ic_fehler_->activateWindow();
   if (aktivieren_) aktivieren_();
 }
 
-bool Fehleranzeige::ic_fehler_visible() const {
+bool Fehleranzeige::IC_Fehler_Sichtbar() const {
   return !ic_fehler_.isNull() && !ic_fehler_->isHidden();
 }
 

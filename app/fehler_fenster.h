@@ -63,10 +63,10 @@ class Fehleranzeige final : public ErrorWindows {
       : hauptfenster_(hauptfenster), aktivieren_(std::move(aktivieren)) {}
   ~Fehleranzeige() override;
 
-  void show_fehler_fenster() override;
-  bool fehler_fenster_visible() const override;
-  void show_ic_fehler() override;
-  bool ic_fehler_visible() const override;
+  void Fehler_Fenster_Zeigen() override;
+  bool Fehler_Fenster_Sichtbar() const override;
+  void IC_Fehler_Zeigen() override;
+  bool IC_Fehler_Sichtbar() const override;
 
   Fehler_Fenster* fehler_fenster() const { return fehler_fenster_; }
   IC_Fehler* ic_fehler() const { return ic_fehler_; }

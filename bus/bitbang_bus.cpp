@@ -10,22 +10,22 @@ namespace zub {
 
 BitBangBus::BitBangBus(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
                        const Port& backend)
-    : modul_(modul), zustand_(zustand), port_(port), clock_(clock), backend_(backend) {}
+    : modul_(modul), lines_(port, zustand, clock), clock_(clock), backend_(backend) {}
 
 void BitBangBus::scl(bool high) {
-  port_.DlPortWritePortUchar(zustand_.Daten_Port, high ? kZubAdapter.scl.mask : 0);
+  lines_.set_scl(high ? kZubAdapter.scl.mask : 0);
   scl_ = high;
   t_scl_ = clock_.now();
 }
 
 void BitBangBus::sda(bool high) {
-  port_.DlPortWritePortUchar(zustand_.Steuer_Port, high ? kZubAdapter.sda_out.mask : 0);
+  lines_.set_sda(high ? kZubAdapter.sda_out.mask : 0);
   sda_ = high;
   t_sda_ = clock_.now();
 }
 
 bool BitBangBus::sda_in() {
-  return (port_.DlPortReadPortUchar(zustand_.Status_Port) & kZubAdapter.sda_in.mask) != 0;
+  return lines_.sda_high();
 }
 
 void BitBangBus::wait_from(Clock::duration edge, Clock::duration min) {
@@ -39,21 +39,15 @@ bool BitBangBus::set_speed(int khz, std::string& fehler) {
   return false;
 }
 
+// The adapter's one probe, as the window's walk takes it; then the data line is released again.
 BusResult BitBangBus::probe() {
-  zustand_.Daten_Port = modul_.Port_Adresse + kZubAdapter.scl.offset;
-  zustand_.Status_Port = modul_.Port_Adresse + kZubAdapter.sda_in.offset;
-  zustand_.Steuer_Port = modul_.Port_Adresse + kZubAdapter.sda_out.offset;
-  scl(false);
+  lines_.probe(modul_.Port_Adresse);
+  scl_ = false;
+  sda_ = false;
+  t_scl_ = t_sda_ = clock_.now();
   sda(true);
-  zustand_.SDA_Status_High = port_.DlPortReadPortUchar(zustand_.Status_Port);
-  sda(false);
-  zustand_.SDA_Status_Low = port_.DlPortReadPortUchar(zustand_.Status_Port);
-  sda(true);
-  const uint8_t bit = kZubAdapter.sda_in.mask;
   // The data line must come back in its status bit: high when released, low when pulled.
-  if ((zustand_.SDA_Status_High & bit) == 0 || (zustand_.SDA_Status_Low & bit) != 0) {
-    return BusResult::no_adapter(backend_.hinweis());
-  }
+  if (!lines_.sda_bit_follows()) return BusResult::no_adapter(backend_.hinweis());
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include "bus/bus.h"
 #include "common/clock.h"
 #include "common/modul.h"
+#include "ports/adapter_lines.h"
 #include "ports/parallel_port_state.h"
 #include "ports/port.h"
 
@@ -31,7 +32,7 @@ inline constexpr I2cTiming kStandardMode{};
 class BitBangBus final : public Bus {
  public:
   // The registers follow modul.Port_Adresse; the probe sets the port state's register addresses
-  // and status readings as the window's programmer does, so traces read them alike.
+  // and status readings as the window's byte walk does, so traces read them alike.
   BitBangBus(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
              const Port& backend);
   BusResult probe() override;
@@ -53,8 +54,7 @@ class BitBangBus final : public Bus {
   uint8_t byte_in(bool ack);
 
   const ZUB_Modul& modul_;
-  ParallelPortState& zustand_;
-  Port& port_;
+  AdapterLines lines_;
   Clock& clock_;
   const Port& backend_;
   // The lines as driven, and when they last changed.

@@ -203,15 +203,15 @@ std::string usb_ort(int bus, int adresse) {
 }
 
 // The opened device with its claimed interface, given back on every path out.
-class Ch341aBus::Sitzung {
+class Ch341aBus::OpenDevice {
  public:
-  Sitzung(UsbSystem& usb, int handle) : usb_(usb), handle_(handle) {}
-  ~Sitzung() {
+  OpenDevice(UsbSystem& usb, int handle) : usb_(usb), handle_(handle) {}
+  ~OpenDevice() {
     if (belegt_) usb_.interface_freigeben(handle_, 0);
     usb_.schliessen(handle_);
   }
-  Sitzung(const Sitzung&) = delete;
-  Sitzung& operator=(const Sitzung&) = delete;
+  OpenDevice(const OpenDevice&) = delete;
+  OpenDevice& operator=(const OpenDevice&) = delete;
   int belegen() {
     const int r = usb_.interface_belegen(handle_, 0);
     belegt_ = r == 0;
@@ -412,7 +412,7 @@ void Ch341aBus::aufraeumen() {
 }
 
 BusResult Ch341aBus::probe() {
-  if (sitzung_) return {};
+  if (device_) return {};
   std::vector<UsbGeraet> liste;
   if (const int e = usb_->geraete(liste); e != 0)
     return BusResult::no_adapter(std::string("USB nicht verfügbar: ") + libusb_strerror(e));
@@ -439,10 +439,10 @@ BusResult Ch341aBus::probe() {
   }
   const int handle = usb_->oeffnen(*gefunden);
   if (handle < 0) return BusResult::no_adapter(oeffnen_fehler(*gefunden, handle));
-  auto sitzung = std::make_unique<Sitzung>(*usb_, handle);
-  if (const int e = sitzung->belegen(); e != 0)
+  auto device = std::make_unique<OpenDevice>(*usb_, handle);
+  if (const int e = device->belegen(); e != 0)
     return BusResult::no_adapter(oeffnen_fehler(*gefunden, e));
-  sitzung_ = std::move(sitzung);
+  device_ = std::move(device);
   BusResult r;
   if (!takt_setzen(r)) {
     r.kind = BusResult::Kind::NoAdapter;
@@ -453,7 +453,7 @@ BusResult Ch341aBus::probe() {
 
 bool Ch341aBus::takt_setzen(BusResult& r) {
   std::vector<uint8_t> takt{kStream, static_cast<uint8_t>(kSet | takt_bits(angabe_.khz)), kEnd};
-  const int out = usb_->abschicken(sitzung_->handle(), kEndpointOut, takt);
+  const int out = usb_->abschicken(device_->handle(), kEndpointOut, takt);
   if (out < 0) return usb_fehler(out, r);
   unterwegs_.push_back(out);
   const int n = warten(out);
@@ -468,7 +468,7 @@ bool Ch341aBus::set_speed(int khz, std::string& fehler) {
   }
   angabe_.khz = khz;
   BusResult r;
-  if (sitzung_ && (!verwerfen(r) || !takt_setzen(r))) {
+  if (device_ && (!verwerfen(r) || !takt_setzen(r))) {
     fehler = r.reason;
     return false;
   }
@@ -489,7 +489,7 @@ bool Ch341aBus::usb_fehler(int e, BusResult& r) {
   // as well).
   aufraeumen();
   voraus_.reset();
-  sitzung_.reset();
+  device_.reset();
   return false;
 }
 
@@ -500,11 +500,11 @@ bool Ch341aBus::verwerfen(BusResult& r) {
 }
 
 bool Ch341aBus::abschicken(Auftrag& a, BusResult& r) {
-  a.out = usb_->abschicken(sitzung_->handle(), kEndpointOut, a.aus);
+  a.out = usb_->abschicken(device_->handle(), kEndpointOut, a.aus);
   if (a.out < 0) return usb_fehler(a.out, r);
   unterwegs_.push_back(a.out);
   if (a.ein.empty()) return true;
-  a.in = usb_->abschicken(sitzung_->handle(), kEndpointIn, a.ein);
+  a.in = usb_->abschicken(device_->handle(), kEndpointIn, a.ein);
   if (a.in < 0) return usb_fehler(a.in, r);
   unterwegs_.push_back(a.in);
   return true;
@@ -520,7 +520,7 @@ bool Ch341aBus::abholen(Auftrag& a, BusResult& r) {
     da += static_cast<std::size_t>(n);
     if (da >= a.ein.size()) break;
     // An adapter that sends its answers in pieces: the rest is asked for.
-    a.in = usb_->abschicken(sitzung_->handle(), kEndpointIn, std::span(a.ein).subspan(da));
+    a.in = usb_->abschicken(device_->handle(), kEndpointIn, std::span(a.ein).subspan(da));
     if (a.in < 0) return usb_fehler(a.in, r);
     unterwegs_.push_back(a.in);
   }
@@ -533,7 +533,7 @@ BusResult Ch341aBus::transfer(std::span<const I2cMessage> messages) {
 
 BusResult Ch341aBus::transfer_ahead(std::span<const I2cMessage> messages,
                                     std::span<const I2cMessage> ahead) {
-  if (!sitzung_) {
+  if (!device_) {
     if (BusResult r = probe(); !r.ok()) return r;
   }
   BusResult r;
@@ -570,7 +570,7 @@ BusResult Ch341aBus::transfer_ahead(std::span<const I2cMessage> messages,
 
 BusResult Ch341aBus::write_and_poll(std::span<const I2cMessage> write, uint8_t address,
                                     const WritePoll& plan) {
-  if (!sitzung_) {
+  if (!device_) {
     if (BusResult r = probe(); !r.ok()) return r;
   }
   if (BusResult r; !verwerfen(r)) return r;

@@ -113,7 +113,7 @@ class Ch341aBus final : public Bus {
   Clock& clock() override { return clock_; }
 
  private:
-  class Sitzung;
+  class OpenDevice;
   struct Auftrag;
   struct Voraus;
   // Queues a stream out and its answers in; then waits for both. False with the adapter's
@@ -131,7 +131,7 @@ class Ch341aBus final : public Bus {
   Ch341aAngabe angabe_;
   Clock& clock_;
   std::shared_ptr<UsbSystem> usb_;
-  std::unique_ptr<Sitzung> sitzung_;
+  std::unique_ptr<OpenDevice> device_;
   std::vector<int> unterwegs_;  // transfers queued and not yet waited for
   std::unique_ptr<Voraus> voraus_;
 };

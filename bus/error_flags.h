@@ -1,37 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The error windows' contract without windows, for the command line, the benchmark and tests:
-// two flags that nothing clears within one run. With a programmer attached, showing either puts
+// two flags that nothing clears within one run. With the byte walk attached, showing either puts
 // the lines at rest, as the windows' activation does.
 #pragma once
 
-#include "bus/programmer.h"
+#include "bus/byte_walk.h"
 #include "common/error_windows.h"
 
 namespace zub {
 
 class ErrorFlags final : public ErrorWindows {
  public:
-  void attach(Programmer* programmer) { programmer_ = programmer; }
+  void attach(ByteWalk* walk) { walk_ = walk; }
 
-  void show_fehler_fenster() override {
+  void Fehler_Fenster_Zeigen() override {
     fehler_fenster = true;
     in_ruhe();
   }
-  bool fehler_fenster_visible() const override { return fehler_fenster; }
-  void show_ic_fehler() override {
+  bool Fehler_Fenster_Sichtbar() const override { return fehler_fenster; }
+  void IC_Fehler_Zeigen() override {
     ic_fehler = true;
     in_ruhe();
   }
-  bool ic_fehler_visible() const override { return ic_fehler; }
+  bool IC_Fehler_Sichtbar() const override { return ic_fehler; }
 
   bool fehler_fenster = false;
   bool ic_fehler = false;
 
  private:
   void in_ruhe() {
-    if (programmer_) programmer_->Leitungen_In_Ruhe();
+    if (walk_) walk_->Leitungen_In_Ruhe();
   }
-  Programmer* programmer_ = nullptr;
+  ByteWalk* walk_ = nullptr;
 };
 
 }  // namespace zub

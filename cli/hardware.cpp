@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bus/byte_walk.h"
 #include "bus/chip_bus.h"
 #include "bus/i2c_dev_bus.h"
 #include "bus/pc_busse.h"
-#include "bus/programmer.h"
 #include "chips/ic_typen.h"
 #include "cli/dateien.h"
 #include "cli/hilfe.h"

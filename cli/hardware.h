@@ -23,7 +23,7 @@ struct Sitzung {
     fehler.attach(walk());
   }
   // The window's walk, on the parallel port only.
-  Programmer* walk() { return hw->parallel_port() ? &hw->parallel_port()->programmer() : nullptr; }
+  ByteWalk* walk() { return hw->parallel_port() ? &hw->parallel_port()->walk() : nullptr; }
   ZUB_Modul modul;
   ErrorFlags fehler;
   std::unique_ptr<Hardware> hw;

@@ -9,10 +9,10 @@ namespace zub {
 class ErrorWindows {
  public:
   virtual ~ErrorWindows() = default;
-  virtual void show_fehler_fenster() = 0;  // "Brenner nicht gefunden !"
-  virtual bool fehler_fenster_visible() const = 0;
-  virtual void show_ic_fehler() = 0;  // "IC antwortet nicht !"
-  virtual bool ic_fehler_visible() const = 0;
+  virtual void Fehler_Fenster_Zeigen() = 0;  // "Brenner nicht gefunden !"
+  virtual bool Fehler_Fenster_Sichtbar() const = 0;
+  virtual void IC_Fehler_Zeigen() = 0;  // "IC antwortet nicht !"
+  virtual bool IC_Fehler_Sichtbar() const = 0;
 };
 
 }  // namespace zub

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "adapters/hardware.h"
+#include "bus/byte_walk.h"
 #include "bus/chip_bus.h"
-#include "bus/programmer.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 
@@ -31,14 +31,14 @@ OperationResult Chip_Durchlaufen(const ZUB_Modul& modul, ErrorWindows& fehler, O
                                  ByteFn&& byte) {
   using Kind = OperationResult::Kind;
   const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
-  if (fehler.ic_fehler_visible()) return ergebnis(Kind::NoAnswer);
+  if (fehler.IC_Fehler_Sichtbar()) return ergebnis(Kind::NoAnswer);
   for (int k = 0; k < typ.blocks; ++k) {
     const BlockBits bits = block_bits(k);
     for (int i = 0; i < typ.block_bytes(); ++i) {
       host.progress(fortschritt_breite(typ, k, i));
       if (!host.yield()) return ergebnis(Kind::Stopped);
       byte(k, i, bits);
-      if (fehler.ic_fehler_visible())
+      if (fehler.IC_Fehler_Sichtbar())
         return ergebnis(Kind::NoAnswer, static_cast<uint32_t>(k * 256 + i));
     }
   }
@@ -47,11 +47,11 @@ OperationResult Chip_Durchlaufen(const ZUB_Modul& modul, ErrorWindows& fehler, O
 
 }  // namespace
 
-OperationResult Chip_Lesen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
+OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
                            OperationHost& host, Lese_Daten& daten) {
   daten.fill(0);
   programmer.Programmer_Pruefen();
-  if (fehler.fehler_fenster_visible()) return ergebnis(OperationResult::Kind::NoAdapter);
+  if (fehler.Fehler_Fenster_Sichtbar()) return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
   return Chip_Durchlaufen(modul, fehler, host, [&](int k, int i, BlockBits bits) {
     // The offset within the block goes out as the word address; the block bits select the block.
@@ -59,10 +59,10 @@ OperationResult Chip_Lesen(Programmer& programmer, const ZUB_Modul& modul, Error
   });
 }
 
-OperationResult Chip_Brennen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
+OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
                              OperationHost& host, const Brenn_Daten& daten) {
   programmer.Programmer_Pruefen();
-  if (fehler.fehler_fenster_visible()) return ergebnis(OperationResult::Kind::NoAdapter);
+  if (fehler.Fehler_Fenster_Sichtbar()) return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
   return Chip_Durchlaufen(modul, fehler, host, [&](int k, int i, BlockBits bits) {
     const int adresse = k * 256 + i;
@@ -407,10 +407,10 @@ namespace {
 
 // The window's walk reaches the chips of one word address byte; a larger chip is read and
 // burnt with whole transactions on every adapter (its byte walk would take minutes).
-Programmer* walk_programmer(Hardware& hardware, const ZUB_Modul& modul) {
+ByteWalk* byte_walk_of(Hardware& hardware, const ZUB_Modul& modul) {
   ParallelPortExtras* parallel = hardware.parallel_port();
   if (!parallel || ic_typ_plan(modul.IC_Typ).word_bytes != 1) return nullptr;
-  return &parallel->programmer();
+  return &parallel->walk();
 }
 
 // The window's command by whole transactions, on an adapter without the bit-level walk or for a
@@ -436,7 +436,7 @@ OperationResult mit_hinweis(OperationResult o, const Hardware& hardware) {
 
 OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                            OperationHost& host, Lese_Daten& daten) {
-  if (Programmer* p = walk_programmer(hardware, modul))
+  if (ByteWalk* p = byte_walk_of(hardware, modul))
     return mit_hinweis(Chip_Lesen(*p, modul, fehler, host, daten), hardware);
   daten.fill(0);
   return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
@@ -446,7 +446,7 @@ OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWind
 
 OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                              OperationHost& host, const Brenn_Daten& daten) {
-  if (Programmer* p = walk_programmer(hardware, modul))
+  if (ByteWalk* p = byte_walk_of(hardware, modul))
     return mit_hinweis(Chip_Brennen(*p, modul, fehler, host, daten), hardware);
   // The window verifies after the burn itself.
   return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {

@@ -21,7 +21,7 @@ namespace zub {
 
 class ChipBus;
 class Hardware;
-class Programmer;
+class ByteWalk;
 
 // What the window (or the command line) does around the bytes.
 class OperationHost {
@@ -74,15 +74,15 @@ using Lese_Daten = FixedBytes<kMaxBytes + 1>;
 // Probe, then read every byte of the chip type modul.IC_Typ (an unknown type as a 24C01) into
 // daten (zero-filled first); a byte the chip did not give stays 0, and the walk ends there with
 // NoAnswer at its address.
-OperationResult Chip_Lesen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
+OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
                            OperationHost& host, Lese_Daten& daten);
 
 // Probe, then write every byte of the chip type modul.IC_Typ from daten.
-OperationResult Chip_Brennen(Programmer& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
+OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
                              OperationHost& host, const Brenn_Daten& daten);
 
 // The same on the window's hardware: the walk for the types of one word address byte where the
-// adapter has a programmer, else the fast read and burn. The walk shows the error windows at the
+// adapter has the byte walk, else the fast read and burn. The walk shows the error windows at the
 // byte that fails; a failure of the fast read or burn is left to the caller to show.
 OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                            OperationHost& host, Lese_Daten& daten);

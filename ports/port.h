@@ -15,10 +15,10 @@ class Port {
   // Register addresses below 3 belong to a base address of 0, which is never a parallel port
   // (on a PC it is the DMA controller): such an access never reaches the backend. A read there
   // gives kKeinPort, like a port where nothing answers, so the probe fails.
-  uint8_t DlPortReadPortUchar(int32_t adresse) {
+  uint8_t read_register(int32_t adresse) {
     return adresse < kKleinsteAdresse ? kKeinPort : lesen(adresse);
   }
-  void DlPortWritePortUchar(int32_t adresse, uint8_t wert) {
+  void write_register(int32_t adresse, uint8_t wert) {
     if (adresse >= kKleinsteAdresse) schreiben(adresse, wert);
   }
 

@@ -141,7 +141,7 @@ void TracingPort::aufloesen(std::optional<bool> pegel) {
 }
 
 uint8_t TracingPort::lesen(int32_t adresse) {
-  const uint8_t wert = inner_->DlPortReadPortUchar(adresse);
+  const uint8_t wert = inner_->read_register(adresse);
   if (adresse != modul_.Port_Adresse + kZubAdapter.sda_in.offset) return wert;
   Gruppe g;
   g.t = jetzt();
@@ -174,7 +174,7 @@ uint8_t TracingPort::lesen(int32_t adresse) {
 }
 
 void TracingPort::schreiben(int32_t adresse, uint8_t wert) {
-  inner_->DlPortWritePortUchar(adresse, wert);
+  inner_->write_register(adresse, wert);
   const bool daten = adresse == modul_.Port_Adresse + kZubAdapter.scl.offset;
   const bool steuer = adresse == modul_.Port_Adresse + kZubAdapter.sda_out.offset;
   if (!daten && !steuer) return;

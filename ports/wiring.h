@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the adapter hangs on the parallel port: which register bit drives each line of the
-// two-wire bus and where the data line comes back. The bit-banged bus, the window's programmer,
+// two-wire bus and where the data line comes back. The bit-banged bus, the window's byte walk,
 // the simulated adapter and the bus trace all read this one row.
 #pragma once
 

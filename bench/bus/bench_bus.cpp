@@ -17,9 +17,9 @@
 
 #include "bench/support/messen.h"
 #include "bus/bitbang_bus.h"
+#include "bus/byte_walk.h"
 #include "bus/chip_bus.h"
 #include "bus/error_flags.h"
-#include "bus/programmer.h"
 #include "chips/ic_typen.h"
 #include "common/clock.h"
 #include "operations/operations.h"
@@ -77,7 +77,7 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   ParallelPortState zustand;
   modul.IC_Typ = "24C16";
   ErrorFlags fehler;
-  Programmer p(modul, zustand, port, uhr, fehler);
+  ByteWalk p(modul, zustand, port, uhr, fehler);
   StillerHost host;
 
   Brenn_Daten bild{};

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
       fenster.Daten_Geaendert_Setzen(true);
       QMetaObject::invokeMethod(knopf("Command_Öffnen"), "click");
     }
-    if (was == "fehler") fenster.fehleranzeige().show_fehler_fenster();
-    if (was == "ic") fenster.fehleranzeige().show_ic_fehler();
+    if (was == "fehler") fenster.fehleranzeige().Fehler_Fenster_Zeigen();
+    if (was == "ic") fenster.fehleranzeige().IC_Fehler_Zeigen();
     if (was == "fortschritt") {
       auto* label = knopf("Label_Fortschritt");
       auto* shape = knopf("Shape_Fortschritt");

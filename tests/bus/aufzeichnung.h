@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bus/programmer.h"
+#include "bus/byte_walk.h"
 #include "common/clock.h"
 #include "common/error_windows.h"
 #include "common/modul.h"
@@ -108,37 +108,37 @@ class AufzeichnendeUhr final : public Clock {
 class FehlerFlags final : public ErrorWindows {
  public:
   explicit FehlerFlags(Aufzeichnung* log = nullptr) : log_(log) {}
-  void show_fehler_fenster() override {
+  void Fehler_Fenster_Zeigen() override {
     fehler_fenster = true;
     if (log_) log_->ereignisse.push_back("Fehler_Fenster");
     if (ruhe) ruhe->Leitungen_In_Ruhe();
   }
-  bool fehler_fenster_visible() const override { return fehler_fenster; }
-  void show_ic_fehler() override {
+  bool Fehler_Fenster_Sichtbar() const override { return fehler_fenster; }
+  void IC_Fehler_Zeigen() override {
     ic_fehler = true;
     if (log_) log_->ereignisse.push_back("IC_Fehler");
     if (ruhe) ruhe->Leitungen_In_Ruhe();
   }
-  bool ic_fehler_visible() const override { return ic_fehler; }
+  bool IC_Fehler_Sichtbar() const override { return ic_fehler; }
 
   bool fehler_fenster = false;
   bool ic_fehler = false;
   // When set, showing a window puts the lines at rest, as the windows' activation does.
-  Programmer* ruhe = nullptr;
+  ByteWalk* ruhe = nullptr;
 
  private:
   Aufzeichnung* log_;
 };
 
 // The primitives, which the transactions keep private.
-struct ProgrammerZugang {
-  static void Start_Bedingung(Programmer& p) { p.Start_Bedingung(); }
-  static void Bit_Senden(Programmer& p, uint8_t b) { p.Bit_Senden(b); }
-  static void Quittung_Freigeben(Programmer& p) { p.Quittung_Freigeben(); }
-  static bool Quittung_Pruefen(Programmer& p) { return p.Quittung_Pruefen(); }
-  static void Quittungstakt_Low(Programmer& p) { p.Quittungstakt_Low(); }
-  static uint8_t Bit_Empfangen(Programmer& p) { return p.Bit_Empfangen(); }
-  static void Ruhezustand(Programmer& p) { p.Ruhezustand(); }
+struct ByteWalkAccess {
+  static void Start_Bedingung(ByteWalk& p) { p.Start_Bedingung(); }
+  static void Bit_Senden(ByteWalk& p, uint8_t b) { p.Bit_Senden(b); }
+  static void Quittung_Freigeben(ByteWalk& p) { p.Quittung_Freigeben(); }
+  static bool Quittung_Pruefen(ByteWalk& p) { return p.Quittung_Pruefen(); }
+  static void Quittungstakt_Low(ByteWalk& p) { p.Quittungstakt_Low(); }
+  static uint8_t Bit_Empfangen(ByteWalk& p) { return p.Bit_Empfangen(); }
+  static void Ruhezustand(ByteWalk& p) { p.Ruhezustand(); }
 };
 
 }  // namespace zub

@@ -38,12 +38,12 @@ class ZeitPort final : public Port {
 
  protected:
   uint8_t lesen(int32_t a) override {
-    const uint8_t v = inner_.DlPortReadPortUchar(a);
+    const uint8_t v = inner_.read_register(a);
     zugriffe.push_back({clock_.now(), false, a, v});
     return v;
   }
   void schreiben(int32_t a, uint8_t v) override {
-    inner_.DlPortWritePortUchar(a, v);
+    inner_.write_register(a, v);
     zugriffe.push_back({clock_.now(), true, a, v});
   }
 

@@ -65,34 +65,34 @@ class BusTest : public ::testing::Test {
   AufzeichnenderPort port{log, 888};
   AufzeichnendeUhr uhr{log};
   FehlerFlags fehler{&log};
-  Programmer p{modul, zustand, port, uhr, fehler};
+  ByteWalk p{modul, zustand, port, uhr, fehler};
 };
 
 // --- Primitives: one golden sequence each -------------------------------------------------
 
 TEST_F(BusTest, StartBedingung) {
-  ProgrammerZugang::Start_Bedingung(p);
+  ByteWalkAccess::Start_Bedingung(p);
   EXPECT_EQ(log.text(), "S1 D1 W5 S0 W5 D0 W5");
 }
 
 TEST_F(BusTest, BitSendenPutsTheBitOnTheDataLineThenPulsesTheClock) {
-  ProgrammerZugang::Bit_Senden(p, 1);
-  ProgrammerZugang::Bit_Senden(p, 0);
+  ByteWalkAccess::Bit_Senden(p, 1);
+  ByteWalkAccess::Bit_Senden(p, 0);
   EXPECT_EQ(log.text(), "S1 D1 W5 D0 W5 S0 D1 W5 D0 W5");
 }
 
 TEST_F(BusTest, QuittungFreigebenReleasesDataAndRaisesClock) {
-  ProgrammerZugang::Quittung_Freigeben(p);
+  ByteWalkAccess::Quittung_Freigeben(p);
   EXPECT_EQ(log.text(), "S1 D1");
 }
 
 TEST_F(BusTest, QuittungstaktLowPullsTheLineItselfThenReleases) {
-  ProgrammerZugang::Quittungstakt_Low(p);
+  ByteWalkAccess::Quittungstakt_Low(p);
   EXPECT_EQ(log.text(), "S0 D1 W5 D0 S1 W5");
 }
 
 TEST_F(BusTest, RuhezustandClockLowThenDataReleased) {
-  ProgrammerZugang::Ruhezustand(p);
+  ByteWalkAccess::Ruhezustand(p);
   EXPECT_EQ(log.text(), "D0 S1");
   log.leeren();
   p.Leitungen_In_Ruhe();
@@ -102,23 +102,23 @@ TEST_F(BusTest, RuhezustandClockLowThenDataReleased) {
 
 TEST_F(BusTest, QuittungPruefenIsOneReadComparedWithTheLowReading) {
   port.status = {L, H, kWeder};
-  EXPECT_TRUE(ProgrammerZugang::Quittung_Pruefen(p));
-  EXPECT_FALSE(ProgrammerZugang::Quittung_Pruefen(p));
-  EXPECT_FALSE(ProgrammerZugang::Quittung_Pruefen(p));  // neither reading: no acknowledge
+  EXPECT_TRUE(ByteWalkAccess::Quittung_Pruefen(p));
+  EXPECT_FALSE(ByteWalkAccess::Quittung_Pruefen(p));
+  EXPECT_FALSE(ByteWalkAccess::Quittung_Pruefen(p));  // neither reading: no acknowledge
   EXPECT_EQ(log.text(), "R R R");
 }
 
 TEST_F(BusTest, BitEmpfangenIsOneOnlyForTheHighReading) {
   port.status = {H, L, kWeder};
-  EXPECT_EQ(ProgrammerZugang::Bit_Empfangen(p), 1);
-  EXPECT_EQ(ProgrammerZugang::Bit_Empfangen(p), 0);
-  EXPECT_EQ(ProgrammerZugang::Bit_Empfangen(p), 0);  // neither reading: a 0 bit
+  EXPECT_EQ(ByteWalkAccess::Bit_Empfangen(p), 1);
+  EXPECT_EQ(ByteWalkAccess::Bit_Empfangen(p), 0);
+  EXPECT_EQ(ByteWalkAccess::Bit_Empfangen(p), 0);  // neither reading: a 0 bit
   EXPECT_EQ(log.text(), wiederholt("D0 W5 D1 W5 R", 3));
 }
 
 TEST_F(BusTest, WarteMikrosekundenWaitsFromItsOwnReadingAndSumsTheNominalTime) {
   VirtualClock uhr_v;
-  Programmer q{modul, zustand, port, uhr_v, fehler};
+  ByteWalk q{modul, zustand, port, uhr_v, fehler};
   uhr_v.advance(std::chrono::microseconds(7));
   q.Warte_Mikrosekunden(500);
   EXPECT_EQ(uhr_v.now(), std::chrono::microseconds(507));

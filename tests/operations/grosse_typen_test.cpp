@@ -46,7 +46,7 @@ struct Sockel {
         std::make_unique<SimulatedAdapter>(888, SimulatedChip(std::move(bild)), uhr, opt);
     sim = adapter.get();
     hw = Hardware::auf_port(std::move(adapter), modul, uhr, fehler);
-    fehler.attach(&hw->parallel_port()->programmer());
+    fehler.attach(&hw->parallel_port()->walk());
   }
   explicit Sockel(const std::string& typ, SimOptions opt = {})
       : Sockel(typ, std::vector<uint8_t>(static_cast<size_t>(ic_typ_plan(typ).bytes), 0xFF), opt) {}

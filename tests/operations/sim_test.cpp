@@ -81,7 +81,7 @@ struct Aufbau {
   SimulatedAdapter adapter;
   ZaehlenderPort port{adapter};
   FehlerFlags fehler;
-  Programmer p{modul, zustand, port, uhr, fehler};
+  ByteWalk p{modul, zustand, port, uhr, fehler};
   Host host;
   Lese_Daten daten{};
 };

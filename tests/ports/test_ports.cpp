@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "adapters/adapter_tabelle.h"
+#include "bus/byte_walk.h"
 #include "bus/error_flags.h"
-#include "bus/programmer.h"
 #include "ports/direct_io_port.h"
 #include "ports/ppdev_port.h"
 #include "ports/sim_adapter.h"
@@ -91,15 +91,15 @@ TEST(PpdevPort, EachAddressGoesToThePortWithItsBaseAddress) {
   {
     auto port = PpdevPort::automatisch(p.proc, p.dev, sys);
     EXPECT_TRUE(sys->log.empty()) << "nothing is opened before the first access";
-    port->DlPortWritePortUchar(888, 0);
-    port->DlPortWritePortUchar(890, 1);
-    EXPECT_EQ(port->DlPortReadPortUchar(889), 0x7A);
-    port->DlPortWritePortUchar(889, 5);  // the status register takes nothing
-    EXPECT_EQ(port->DlPortReadPortUchar(888), 0);
-    EXPECT_EQ(port->DlPortReadPortUchar(890), 1);
-    EXPECT_EQ(port->DlPortReadPortUchar(633), 0x7B);
+    port->write_register(888, 0);
+    port->write_register(890, 1);
+    EXPECT_EQ(port->read_register(889), 0x7A);
+    port->write_register(889, 5);  // the status register takes nothing
+    EXPECT_EQ(port->read_register(888), 0);
+    EXPECT_EQ(port->read_register(890), 1);
+    EXPECT_EQ(port->read_register(633), 0x7B);
     EXPECT_EQ(port->hinweis(), "");
-    port->DlPortWritePortUchar(634, 0);
+    port->write_register(634, 0);
   }
   const fs::path d = p.dev;
   EXPECT_EQ(sys->log, (std::vector<std::string>{
@@ -125,9 +125,9 @@ TEST(PpdevPort, NoPortAtTheAddressGivesTheConstantAndSaysWhy) {
   FakeProc p;
   auto sys = std::make_shared<FakePpdev>();
   auto port = PpdevPort::automatisch(p.proc, p.dev, sys);
-  EXPECT_EQ(port->DlPortReadPortUchar(891), Port::kKeinPort);
-  EXPECT_EQ(port->DlPortReadPortUchar(887), Port::kKeinPort);
-  port->DlPortWritePortUchar(956, 1);
+  EXPECT_EQ(port->read_register(891), Port::kKeinPort);
+  EXPECT_EQ(port->read_register(887), Port::kKeinPort);
+  port->write_register(956, 1);
   EXPECT_TRUE(sys->log.empty());
   EXPECT_EQ(port->hinweis(),
             "kein Parallelport an Adresse 956 (vorhanden: parport0 bei 888, parport1 bei 632); "
@@ -140,16 +140,16 @@ TEST(PpdevPort, TheHintNamesTheBaseAddressOfTheProbe) {
   FakeProc p;
   auto sys = std::make_shared<FakePpdev>();
   auto port = PpdevPort::automatisch(p.proc, p.dev, sys);
-  port->DlPortWritePortUchar(956, 0);
-  port->DlPortWritePortUchar(958, 1);
-  EXPECT_EQ(port->DlPortReadPortUchar(957), Port::kKeinPort);
-  port->DlPortWritePortUchar(958, 0);
-  EXPECT_EQ(port->DlPortReadPortUchar(957), Port::kKeinPort);
-  port->DlPortWritePortUchar(956, 0);
-  port->DlPortWritePortUchar(958, 1);
+  port->write_register(956, 0);
+  port->write_register(958, 1);
+  EXPECT_EQ(port->read_register(957), Port::kKeinPort);
+  port->write_register(958, 0);
+  EXPECT_EQ(port->read_register(957), Port::kKeinPort);
+  port->write_register(956, 0);
+  port->write_register(958, 1);
   EXPECT_TRUE(port->hinweis().starts_with("kein Parallelport an Adresse 956 ")) << port->hinweis();
   // Another block is named anew.
-  port->DlPortWritePortUchar(700, 0);
+  port->write_register(700, 0);
   EXPECT_TRUE(port->hinweis().starts_with("kein Parallelport an Adresse 700 ")) << port->hinweis();
 }
 
@@ -157,7 +157,7 @@ TEST(PpdevPort, WithoutTheProcTreeNoPortIsFound) {
   test::TempDir dir;
   auto sys = std::make_shared<FakePpdev>();
   auto port = PpdevPort::automatisch(dir / "fehlt", dir.path(), sys);
-  EXPECT_EQ(port->DlPortReadPortUchar(889), Port::kKeinPort);
+  EXPECT_EQ(port->read_register(889), Port::kKeinPort);
   EXPECT_TRUE(sys->log.empty());
   EXPECT_EQ(port->hinweis(),
             "kein Parallelport an Adresse 889; keine Parallelports: " + (dir / "fehlt").string() +
@@ -194,9 +194,9 @@ TEST(PpdevPort, OpenOrClaimFailureIsTriedOnceAndGivesTheConstant) {
     {
       auto port = PpdevPort::automatisch(p.proc, p.dev, sys);
       for (int i = 0; i < 3; ++i) {
-        port->DlPortWritePortUchar(888, 0);
-        port->DlPortWritePortUchar(890, 1);
-        EXPECT_EQ(port->DlPortReadPortUchar(889), Port::kKeinPort);
+        port->write_register(888, 0);
+        port->write_register(890, 1);
+        EXPECT_EQ(port->read_register(889), Port::kKeinPort);
       }
       EXPECT_EQ(port->hinweis(), f.hinweis);
     }
@@ -209,11 +209,11 @@ TEST(PpdevPort, FailedReadGivesTheConstantUntilTheDeviceAnswersAgain) {
   auto sys = std::make_shared<FakePpdev>();
   auto port = PpdevPort::automatisch(p.proc, p.dev, sys);
   sys->lesen_fehler = EIO;
-  EXPECT_EQ(port->DlPortReadPortUchar(889), Port::kKeinPort);
+  EXPECT_EQ(port->read_register(889), Port::kKeinPort);
   EXPECT_EQ(port->hinweis(),
             (p.dev / "parport0").string() + ": Lesen fehlgeschlagen: " + std::strerror(EIO));
   sys->lesen_fehler = 0;
-  EXPECT_EQ(port->DlPortReadPortUchar(889), 0x7A);
+  EXPECT_EQ(port->read_register(889), 0x7A);
   EXPECT_EQ(port->hinweis(), "");
 }
 
@@ -221,11 +221,11 @@ TEST(PpdevPort, NamedDeviceTakesItsRegistersFromTheGivenBase) {
   auto sys = std::make_shared<FakePpdev>();
   {
     auto port = PpdevPort::geraet("/dev/parport3", 632, sys);
-    port->DlPortWritePortUchar(632, 1);
-    EXPECT_EQ(port->DlPortReadPortUchar(633), 0x7A);
-    port->DlPortWritePortUchar(634, 0);
-    EXPECT_EQ(port->DlPortReadPortUchar(888), Port::kKeinPort);
-    port->DlPortWritePortUchar(635, 1);
+    port->write_register(632, 1);
+    EXPECT_EQ(port->read_register(633), 0x7A);
+    port->write_register(634, 0);
+    EXPECT_EQ(port->read_register(888), Port::kKeinPort);
+    port->write_register(635, 1);
     EXPECT_EQ(port->hinweis(), "Adresse 635 gehört nicht zu /dev/parport3 (Register 632 bis 634)");
   }
   EXPECT_EQ(sys->log,
@@ -236,11 +236,11 @@ TEST(PpdevPort, NamedDeviceTakesItsRegistersFromTheGivenBase) {
 TEST(PpdevPort, RealSystemCallsOnAMissingDeviceAndOnAFileThatIsNoPort) {
   FakeProc p;
   auto port = PpdevPort::automatisch(p.proc, p.dev);
-  EXPECT_EQ(port->DlPortReadPortUchar(889), Port::kKeinPort);
+  EXPECT_EQ(port->read_register(889), Port::kKeinPort);
   EXPECT_EQ(port->hinweis(), (p.dev / "parport0").string() + " fehlt (Modul ppdev nicht geladen?)");
   // A plain file opens, but the kernel refuses the claim of a port on it.
   test::schreiben(p.dev / "parport1", "");
-  EXPECT_EQ(port->DlPortReadPortUchar(633), Port::kKeinPort);
+  EXPECT_EQ(port->read_register(633), Port::kKeinPort);
   EXPECT_EQ(port->hinweis(), (p.dev / "parport1").string() + " ist kein Parallelport-Gerät");
 }
 
@@ -260,12 +260,12 @@ class RecordingPort final : public Port {
 TEST(PortGuard, AddressesBelowThreeNeverReachTheBackend) {
   RecordingPort port;
   for (int32_t a : {-888, -1, 0, 1, 2}) {
-    EXPECT_EQ(port.DlPortReadPortUchar(a), Port::kKeinPort);
-    port.DlPortWritePortUchar(a, 1);
+    EXPECT_EQ(port.read_register(a), Port::kKeinPort);
+    port.write_register(a, 1);
   }
   EXPECT_TRUE(port.zugriffe.empty());
-  EXPECT_EQ(port.DlPortReadPortUchar(3), 0x12);
-  port.DlPortWritePortUchar(3, 1);
+  EXPECT_EQ(port.read_register(3), 0x12);
+  port.write_register(3, 1);
   EXPECT_EQ(port.zugriffe, (std::vector<int32_t>{3, 3}));
 }
 
@@ -275,8 +275,8 @@ TEST(PortGuard, AParportAtBaseZeroIsNeverOpened) {
   auto sys = std::make_shared<FakePpdev>();
   auto port = PpdevPort::automatisch(p.proc, p.dev, sys);
   for (int32_t a : {0, 1, 2}) {
-    EXPECT_EQ(port->DlPortReadPortUchar(a), Port::kKeinPort);
-    port->DlPortWritePortUchar(a, 0);
+    EXPECT_EQ(port->read_register(a), Port::kKeinPort);
+    port->write_register(a, 0);
   }
   EXPECT_TRUE(sys->log.empty());
 }
@@ -308,14 +308,14 @@ class FakeIo final : public IoSystem {
 TEST(DirectIoPort, AsksForEachAddressOnceThenUsesInAndOut) {
   auto sys = std::make_shared<FakeIo>();
   DirectIoPort port(sys);
-  port.DlPortWritePortUchar(888, 0);
-  port.DlPortWritePortUchar(890, 1);
-  EXPECT_EQ(port.DlPortReadPortUchar(889), 889 & 0xFF);
-  port.DlPortWritePortUchar(890, 0);
-  EXPECT_EQ(port.DlPortReadPortUchar(889), 889 & 0xFF);
-  EXPECT_EQ(port.DlPortReadPortUchar(0xE801), 0x01);  // a PCI card: beyond ioperm's reach
-  port.DlPortWritePortUchar(0xE802, 1);
-  EXPECT_EQ(port.DlPortReadPortUchar(1), Port::kKeinPort);
+  port.write_register(888, 0);
+  port.write_register(890, 1);
+  EXPECT_EQ(port.read_register(889), 889 & 0xFF);
+  port.write_register(890, 0);
+  EXPECT_EQ(port.read_register(889), 889 & 0xFF);
+  EXPECT_EQ(port.read_register(0xE801), 0x01);  // a PCI card: beyond ioperm's reach
+  port.write_register(0xE802, 1);
+  EXPECT_EQ(port.read_register(1), Port::kKeinPort);
   EXPECT_EQ(port.hinweis(), "");
   EXPECT_EQ(sys->log,
             (std::vector<std::string>{"ioperm 888 1", "outb 888 0", "ioperm 890 1", "outb 890 1",
@@ -329,14 +329,14 @@ TEST(DirectIoPort, RefusedAccessGivesTheConstantAndSaysWhy) {
   sys->iopl_fehler = EPERM;
   DirectIoPort port(sys);
   for (int i = 0; i < 2; ++i) {
-    port.DlPortWritePortUchar(888, 0);
-    EXPECT_EQ(port.DlPortReadPortUchar(889), Port::kKeinPort);
+    port.write_register(888, 0);
+    EXPECT_EQ(port.read_register(889), Port::kKeinPort);
   }
   EXPECT_EQ(port.hinweis(),
             "keine Berechtigung für direkte Portzugriffe an Adresse 889 (nur root oder "
             "CAP_SYS_RAWIO)");
-  EXPECT_EQ(port.DlPortReadPortUchar(0xE801), Port::kKeinPort);
-  EXPECT_EQ(port.DlPortReadPortUchar(0x10000), Port::kKeinPort);
+  EXPECT_EQ(port.read_register(0xE801), Port::kKeinPort);
+  EXPECT_EQ(port.read_register(0x10000), Port::kKeinPort);
   EXPECT_EQ(port.hinweis(), "Adresse 65536 liegt außerhalb des E/A-Adressraums");
   EXPECT_EQ(sys->log, (std::vector<std::string>{"ioperm 888 1", "ioperm 889 1", "iopl"}));
 }
@@ -394,7 +394,7 @@ TEST(PortOeffnen, ChoosesTheBackend) {
   auto parport =
       port_oeffnen("parport:" + (dir / "parport7").string(), modul, clock, dir.path(), fehler);
   ASSERT_NE(dynamic_cast<PpdevPort*>(parport.get()), nullptr);
-  EXPECT_EQ(parport->DlPortReadPortUchar(889), Port::kKeinPort);
+  EXPECT_EQ(parport->read_register(889), Port::kKeinPort);
   EXPECT_EQ(parport->hinweis(),
             (dir / "parport7").string() + " fehlt (Modul ppdev nicht geladen?)");
 
@@ -434,10 +434,10 @@ TEST(PortOeffnen, ChoosesTheBackend) {
   auto sim_632 = port_oeffnen("sim", modul, clock, dir.path(), fehler);
   adapter = dynamic_cast<SimulatedAdapter*>(sim_632.get());
   ASSERT_NE(adapter, nullptr) << fehler;
-  sim_632->DlPortWritePortUchar(634, 0);
-  EXPECT_EQ(sim_632->DlPortReadPortUchar(633), adapter->status_sda_low());
-  sim_632->DlPortWritePortUchar(634, 1);
-  EXPECT_EQ(sim_632->DlPortReadPortUchar(633), adapter->status_sda_high());
+  sim_632->write_register(634, 0);
+  EXPECT_EQ(sim_632->read_register(633), adapter->status_sda_low());
+  sim_632->write_register(634, 1);
+  EXPECT_EQ(sim_632->read_register(633), adapter->status_sda_high());
 }
 
 TEST(PortOeffnen, SimImageOfNoChipSizeIsRefused) {
@@ -461,7 +461,7 @@ TEST(PortOeffnen, ProbeWithoutAReachablePortFindsNoAdapter) {
   ParallelPortState zustand;
   VirtualClock clock;
   Fenster fenster;
-  Programmer programmer(modul, zustand, *port, clock, fenster);
+  ByteWalk programmer(modul, zustand, *port, clock, fenster);
   programmer.Programmer_Pruefen();
   EXPECT_TRUE(fenster.fehler_fenster);
   EXPECT_EQ(zustand.SDA_Status_High, Port::kKeinPort);
@@ -478,7 +478,7 @@ TEST(PortOeffnen, ProbeAtAddressZeroFindsNoAdapterWithoutTouchingThePort) {
   modul.Port_Adresse = 0;
   VirtualClock clock;
   Fenster fenster;
-  Programmer programmer(modul, zustand, *port, clock, fenster);
+  ByteWalk programmer(modul, zustand, *port, clock, fenster);
   programmer.Programmer_Pruefen();
   EXPECT_TRUE(fenster.fehler_fenster);
   EXPECT_TRUE(sys->log.empty());

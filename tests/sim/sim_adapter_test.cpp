@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bus/byte_walk.h"
 #include "bus/error_flags.h"
-#include "bus/programmer.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/modul.h"
@@ -63,12 +63,12 @@ TEST(SimAdapterRegisters, OtherAddressesReadFFAndIgnoreWrites) {
   Bus bus;
   bus.D(1);
   bus.S(0);
-  EXPECT_EQ(bus.sim.DlPortReadPortUchar(kBase), 1);      // data register reads back
-  EXPECT_EQ(bus.sim.DlPortReadPortUchar(kBase + 2), 0);  // control register reads back
-  EXPECT_EQ(bus.sim.DlPortReadPortUchar(kBase + 3), 0xFF);
-  EXPECT_EQ(bus.sim.DlPortReadPortUchar(kBase - 1), 0xFF);
-  bus.sim.DlPortWritePortUchar(kBase + 3, 0);
-  bus.sim.DlPortWritePortUchar(kBase + 1, 0);  // the status register takes nothing
+  EXPECT_EQ(bus.sim.read_register(kBase), 1);      // data register reads back
+  EXPECT_EQ(bus.sim.read_register(kBase + 2), 0);  // control register reads back
+  EXPECT_EQ(bus.sim.read_register(kBase + 3), 0xFF);
+  EXPECT_EQ(bus.sim.read_register(kBase - 1), 0xFF);
+  bus.sim.write_register(kBase + 3, 0);
+  bus.sim.write_register(kBase + 1, 0);  // the status register takes nothing
   EXPECT_TRUE(bus.sim.scl());
   EXPECT_FALSE(bus.sim.sda());
 }
@@ -97,9 +97,9 @@ TEST(SimAdapterRegisters, StatusNoiseChangesAnotherBitBetweenReads) {
 TEST(SimAdapterRegisters, EveryAccessChargesTheClock) {
   VirtualClock clock(std::chrono::nanoseconds(1000));
   SimulatedAdapter sim(kBase, SimulatedChip(bytes_of(256)), clock);
-  sim.DlPortWritePortUchar(kBase, 0);
-  sim.DlPortReadPortUchar(kBase + 1);
-  sim.DlPortReadPortUchar(kBase + 7);
+  sim.write_register(kBase, 0);
+  sim.read_register(kBase + 1);
+  sim.read_register(kBase + 7);
   EXPECT_EQ(clock.now(), std::chrono::microseconds(3));
 }
 
@@ -398,7 +398,7 @@ TEST(SimChipProgrammer, Whole24C16BurntAndReadBackWithoutViolations) {
   ParallelPortState zustand;
   modul.Port_Adresse = kBase;
   Fenster fenster;
-  Programmer programmer(modul, zustand, bus.sim, bus.clock, fenster);
+  ByteWalk programmer(modul, zustand, bus.sim, bus.clock, fenster);
   programmer.Programmer_Pruefen();
   ASSERT_FALSE(fenster.fehler_fenster);
   std::vector<uint8_t> soll(2048);

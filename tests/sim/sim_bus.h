@@ -59,9 +59,9 @@ struct Bus {
  public:
   SimulatedAdapter& sim;
 
-  void D(int v) { sim.DlPortWritePortUchar(kBase, static_cast<uint8_t>(v)); }
-  void S(int v) { sim.DlPortWritePortUchar(kBase + 2, static_cast<uint8_t>(v)); }
-  uint8_t R() { return sim.DlPortReadPortUchar(kBase + 1); }
+  void D(int v) { sim.write_register(kBase, static_cast<uint8_t>(v)); }
+  void S(int v) { sim.write_register(kBase + 2, static_cast<uint8_t>(v)); }
+  uint8_t R() { return sim.read_register(kBase + 1); }
   void W(int us) { clock.advance(microseconds(us)); }
   bool wire() { return R() == sim.status_sda_high(); }
 

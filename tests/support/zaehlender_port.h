@@ -16,11 +16,11 @@ class ZaehlenderPort final : public Port {
  protected:
   uint8_t lesen(int32_t a) override {
     ++zugriffe;
-    return innen_.DlPortReadPortUchar(a);
+    return innen_.read_register(a);
   }
   void schreiben(int32_t a, uint8_t w) override {
     ++zugriffe;
-    innen_.DlPortWritePortUchar(a, w);
+    innen_.write_register(a, w);
   }
 
  private:

@@ -60,10 +60,10 @@ class Mitschreibender_Port final : public Port {
   SimulatedAdapter& sim() { return *sim_; }
 
  protected:
-  uint8_t lesen(int32_t adresse) override { return sim_->DlPortReadPortUchar(adresse); }
+  uint8_t lesen(int32_t adresse) override { return sim_->read_register(adresse); }
   void schreiben(int32_t adresse, uint8_t wert) override {
     log_.push_back({adresse, wert});
-    sim_->DlPortWritePortUchar(adresse, wert);
+    sim_->write_register(adresse, wert);
   }
 
  private:

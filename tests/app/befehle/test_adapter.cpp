@@ -54,14 +54,14 @@ TEST_P(AdapterFenster, ReadAndBurn) {
 
   Klicken("Command_Lesen");
   EXPECT_EQ(Editor()->toPlainText(), app::Text_Aus_Datei(Listing_Schreiben(bild, "24C16", "Hex")));
-  EXPECT_FALSE(fenster_->fehleranzeige().fehler_fenster_visible());
-  EXPECT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
 
   Text(".Format=Hex\n07FF:01\n0100:02\n0000:03");
   Klicken("Command_Brennen");
   EXPECT_EQ(chip_->image(), Abbild(2048, 0, {{0, 3}, {256, 2}, {2047, 1}}));
-  EXPECT_FALSE(fenster_->fehleranzeige().fehler_fenster_visible());
-  EXPECT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
@@ -77,8 +77,8 @@ TEST_P(AdapterFenster, AdapterNotReachableShowsFehlerFenster) {
 
   Klicken("Command_Brennen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().fehler_fenster_visible());
-  EXPECT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_TRUE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
   EXPECT_EQ(chip_->image(), Abbild(256, 0xFF));
   EXPECT_FALSE(Balken()->isVisible());
 }
@@ -89,8 +89,8 @@ TEST_P(AdapterFenster, TheChipAndTheAdapterFailInTheirOwnWindows) {
   Starten_Auf(Abbild(256, 0x5A), "24C02");
   chip_->options().chip_present = false;
   Klicken("Command_Lesen");
-  EXPECT_TRUE(fenster_->fehleranzeige().ic_fehler_visible());
-  EXPECT_FALSE(fenster_->fehleranzeige().fehler_fenster_visible());
+  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
   fenster_->fehleranzeige().schliessen();
 
   chip_->options().chip_present = true;
@@ -98,8 +98,8 @@ TEST_P(AdapterFenster, TheChipAndTheAdapterFailInTheirOwnWindows) {
   usb_->kaputt = true;
   Text(".Format=Hex\n0000:01");
   Klicken("Command_Brennen");
-  EXPECT_TRUE(fenster_->fehleranzeige().fehler_fenster_visible());
-  EXPECT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_TRUE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
   EXPECT_EQ(chip_->image(), Abbild(256, 0x5A));
   EXPECT_FALSE(Balken()->isVisible());
 }

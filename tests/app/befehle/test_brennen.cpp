@@ -234,8 +234,8 @@ TEST_F(Befehlstest, BrennenOhneAdapter) {
 
   Klicken("Command_Brennen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().fehler_fenster_visible());
-  EXPECT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_TRUE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
   EXPECT_EQ(Chip(), Abbild(256, 0xFF));
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
@@ -251,7 +251,7 @@ TEST_F(Befehlstest, BrennenChipVerstummt) {
 
   Klicken("Command_Brennen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
   // The bytes before the failure stay written, the rest keeps its old content.
   EXPECT_EQ(Chip(), Abbild(256, 0xFF, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}));
   EXPECT_FALSE(Label()->isVisible());
@@ -261,7 +261,7 @@ TEST_F(Befehlstest, BrennenChipVerstummt) {
 
 TEST_F(Befehlstest, OffenesFehlerfensterStopptBrennenVorDemErstenByte) {
   Starten(Abbild(256, 0xFF));
-  fenster_->fehleranzeige().show_ic_fehler();
+  fenster_->fehleranzeige().IC_Fehler_Zeigen();
   Text(".Format=Hex\n0000:01");
   sim_->clear_trace();
 
@@ -277,7 +277,7 @@ TEST_F(Befehlstest, OffenesFehlerfensterStopptBrennenVorDemErstenByte) {
 // though the adapter answers now.
 TEST_F(Befehlstest, OffenesBrennerFensterStopptBrennenNachDerProbe) {
   Starten(Abbild(256, 0xFF));
-  fenster_->fehleranzeige().show_fehler_fenster();
+  fenster_->fehleranzeige().Fehler_Fenster_Zeigen();
   Text(".Format=Hex\n0000:01");
   sim_->clear_trace();
 
@@ -345,7 +345,7 @@ TEST_F(Befehlstest, PruefenOhneAntwortZeigtIcFehler) {
   Text(".Format=Hex\n0000:01");
   Klicken("Command_Brennen");
   EXPECT_EQ(Chip(), Abbild(256, 0, {{0, 1}}));
-  EXPECT_TRUE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
 }
 
 }  // namespace

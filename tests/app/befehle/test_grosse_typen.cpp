@@ -68,8 +68,8 @@ TEST_F(Befehlstest, Grosser24C64VerstummtBeimLesen) {
 
   Klicken("Command_Lesen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().ic_fehler_visible());
-  EXPECT_FALSE(fenster_->fehleranzeige().fehler_fenster_visible());
+  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
   EXPECT_EQ(Editor()->toPlainText(), "alt");
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_FALSE(Vorhanden("ZUB.tmp"));

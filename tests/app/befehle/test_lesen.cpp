@@ -136,7 +136,7 @@ TEST_F(Befehlstest, LesenOhneAdapter) {
   Klicken("Command_Lesen");
 
   ASSERT_NE(fenster_->fehleranzeige().fehler_fenster(), nullptr);
-  EXPECT_TRUE(fenster_->fehleranzeige().fehler_fenster_visible());
+  EXPECT_TRUE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
   EXPECT_EQ(Editor()->toPlainText(), "alt");
   EXPECT_TRUE(fenster_->Daten_Geaendert());  // set before anything is read
   EXPECT_FALSE(Label()->isVisible());
@@ -154,8 +154,8 @@ TEST_F(Befehlstest, LesenChipVerstummt) {
 
   Klicken("Command_Lesen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().ic_fehler_visible());
-  EXPECT_FALSE(fenster_->fehleranzeige().fehler_fenster_visible());
+  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
   EXPECT_EQ(Bytes_Vom_Chip(), 10);  // the 11th byte failed; no later byte was tried
   EXPECT_EQ(Editor()->toPlainText(), "alt");
   EXPECT_FALSE(Vorhanden("ZUB.tmp"));
@@ -173,7 +173,7 @@ TEST_F(Befehlstest, LesenChipVerstummtAmLetztenByte) {
 
   Klicken("Command_Lesen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().ic_fehler_visible());
+  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
   const QTextDocument* doc = Editor()->document();
   EXPECT_EQ(doc->findBlockByNumber(256).text(), "0254:017");
   EXPECT_EQ(doc->findBlockByNumber(257).text(), "0255:000");
@@ -183,7 +183,7 @@ TEST_F(Befehlstest, LesenChipVerstummtAmLetztenByte) {
 
 TEST_F(Befehlstest, OffenesFehlerfensterStopptLesenVorDemErstenByte) {
   Starten(Abbild(256, 0x11));
-  fenster_->fehleranzeige().show_ic_fehler();
+  fenster_->fehleranzeige().IC_Fehler_Zeigen();
   Text("alt");
   fenster_->Daten_Geaendert_Setzen(false);
 
@@ -232,7 +232,7 @@ TEST_P(ZurueckBrennen, ChipBleibtGleich) {
   Starten(bild, {}, "24C02", format);
 
   Klicken("Command_Lesen");
-  ASSERT_FALSE(fenster_->fehleranzeige().ic_fehler_visible());
+  ASSERT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
   const QString listing = app::Editor_Text(*Editor());  // toPlainText() would drop no-break spaces
   // Clear the chip with a text of only its header, then burn the listing back.
   Text(QStringLiteral(".Format=Hex"));

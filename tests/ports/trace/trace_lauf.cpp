@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bus/byte_walk.h"
 #include "bus/error_flags.h"
-#include "bus/programmer.h"
 #include "chips/ic_typen.h"
 #include "common/error_windows.h"
 #include "common/modul.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     }
   }
   Fenster fenster;
-  zub::Programmer programmer(modul, zustand, *port, uhr, fenster);
+  zub::ByteWalk programmer(modul, zustand, *port, uhr, fenster);
   const auto start = std::chrono::steady_clock::now();
   const auto bus_start = uhr.now();
   programmer.Programmer_Pruefen();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bus/byte_walk.h"
 #include "bus/error_flags.h"
-#include "bus/programmer.h"
 #include "chips/ic_typen.h"
 #include "common/error_windows.h"
 #include "common/meldungen.h"
@@ -46,7 +46,7 @@ struct Aufbau {
     if (art == Sda::Draht) draht = [s = sim] { return s->sda(); };
     port = std::make_unique<TracingPort>(std::move(chip), std::move(strom), clock, modul, zustand,
                                          draht);
-    programmer = std::make_unique<Programmer>(modul, zustand, *port, clock, fenster);
+    programmer = std::make_unique<ByteWalk>(modul, zustand, *port, clock, fenster);
     programmer->Programmer_Pruefen();
   }
 
@@ -72,7 +72,7 @@ struct Aufbau {
   SimulatedAdapter* sim = nullptr;
   std::stringbuf text;
   std::unique_ptr<TracingPort> port;
-  std::unique_ptr<Programmer> programmer;
+  std::unique_ptr<ByteWalk> programmer;
 };
 
 std::string ohne_verstoesse(const SimulatedAdapter& sim) {
@@ -195,8 +195,8 @@ TEST(VcdFabrik, OnTheSimulatedAdapterSdaIsTheWire) {
         std::make_unique<SimulatedAdapter>(kBase, SimulatedChip(std::vector<uint8_t>(256)), clock),
         datei, clock, modul, zustand, fehler);
     ASSERT_TRUE(port) << fehler;
-    auto D = [&](int v) { port->DlPortWritePortUchar(kBase, static_cast<uint8_t>(v)); };
-    auto S = [&](int v) { port->DlPortWritePortUchar(kBase + 2, static_cast<uint8_t>(v)); };
+    auto D = [&](int v) { port->write_register(kBase, static_cast<uint8_t>(v)); };
+    auto S = [&](int v) { port->write_register(kBase + 2, static_cast<uint8_t>(v)); };
     S(1), D(1), S(0), D(0);
     for (int i = 7; i >= 0; --i)
       S((0xA1 >> i) & 1), D(1), D(0);

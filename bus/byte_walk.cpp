@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two-wire bus as the window's Read and Burn walk it, bit-banged through the parallel port
-// wired as kZubAdapter says: the registers are written whole (0 or 1, the line's bit), and the
-// status byte is only ever compared whole with the two probe readings.
-#include "bus/programmer.h"
+// The two-wire bus as the window's Read and Burn walk it, bit-banged through the adapter's line
+// operations (ports/adapter_lines.h): the registers are written whole (0 or 1, the line's bit),
+// and the status byte is only ever compared whole with the two probe readings.
+#include "bus/byte_walk.h"
 
 #include <chrono>
 
@@ -20,79 +20,53 @@ constexpr uint8_t kPollsLesen = 10;        // shared by both device addresses of
 
 }  // namespace
 
-// A base address below 3 would put the registers on the DMA controller of a PC: with such a base
-// no register of the three is touched (not even Steuer_Port at 3 or 4), reads give the constant of
-// a port where nothing answers, so the probe sees equal readings and fails.
-void Programmer::D(uint8_t v) {
-  if (zustand_.Daten_Port >= Port::kKleinsteAdresse)
-    port_.DlPortWritePortUchar(zustand_.Daten_Port, v);
-}
-
-void Programmer::S(uint8_t v) {
-  if (zustand_.Daten_Port >= Port::kKleinsteAdresse)
-    port_.DlPortWritePortUchar(zustand_.Steuer_Port, v);
-}
-
-uint8_t Programmer::R() {
-  if (zustand_.Daten_Port < Port::kKleinsteAdresse) return Port::kKeinPort;
-  return port_.DlPortReadPortUchar(zustand_.Status_Port);
-}
-
-void Programmer::Warte_Mikrosekunden(int32_t n) {
+void ByteWalk::Warte_Mikrosekunden(int32_t n) {
   const Clock::duration dauer = std::chrono::microseconds(n);
   clock_.wait_until(clock_.now() + dauer);
   nominal_ += dauer;
 }
 
-void Programmer::Leitungen_In_Ruhe() {
-  D(0);
-  S(1);
+void ByteWalk::Leitungen_In_Ruhe() {
+  lines_.at_rest();
 }
 
-void Programmer::Programmer_Pruefen() {
-  zustand_.Daten_Port = modul_.Port_Adresse + kZubAdapter.scl.offset;
-  zustand_.Status_Port = modul_.Port_Adresse + kZubAdapter.sda_in.offset;
-  zustand_.Steuer_Port = modul_.Port_Adresse + kZubAdapter.sda_out.offset;
-  D(0);
-  S(1);
-  zustand_.SDA_Status_High = R();
-  S(0);
-  zustand_.SDA_Status_Low = R();
+void ByteWalk::Programmer_Pruefen() {
+  lines_.probe(modul_.Port_Adresse);
   // The status byte does not follow the data line: nothing is connected there.
-  if (zustand_.SDA_Status_Low == zustand_.SDA_Status_High) fehler_.show_fehler_fenster();
+  if (!lines_.status_follows()) fehler_.Fehler_Fenster_Zeigen();
 }
 
 // assert: any line levels; a high clock with a released data line (after an unacknowledged poll)
 // still gives a start, since the data line is released before the clock rises.
 // leaves: clock low, data line low.
-void Programmer::Start_Bedingung() {
-  S(1);
-  D(1);
+void ByteWalk::Start_Bedingung() {
+  lines_.set_sda(1);
+  lines_.set_scl(1);
   Warte_Mikrosekunden(5);
-  S(0);
+  lines_.set_sda(0);
   Warte_Mikrosekunden(5);
-  D(0);
+  lines_.set_scl(0);
   Warte_Mikrosekunden(5);
 }
 
 // assert: clock low. leaves: clock low, the data line holding the bit.
-void Programmer::Bit_Senden(uint8_t bit) {
-  S(bit);
-  D(1);
+void ByteWalk::Bit_Senden(uint8_t bit) {
+  lines_.set_sda(bit);
+  lines_.set_scl(1);
   Warte_Mikrosekunden(5);
-  D(0);
+  lines_.set_scl(0);
   Warte_Mikrosekunden(5);
 }
 
 // Only the low 8 bits go out, most significant first.
-void Programmer::Byte_Senden(uint32_t zahl) {
+void ByteWalk::Byte_Senden(uint32_t zahl) {
   for (uint32_t maske = 128; maske >= 2; maske >>= 1)
     Bit_Senden((zahl & maske) == maske ? 1 : 0);
   Bit_Senden(static_cast<uint8_t>(zahl & 1));
 }
 
 // The device code and block bits go to the control register unchanged.
-void Programmer::Device_Adresse_Senden(uint8_t A10, uint8_t A9, uint8_t A8, uint8_t rw) {
+void ByteWalk::Device_Adresse_Senden(uint8_t A10, uint8_t A9, uint8_t A8, uint8_t rw) {
   Bit_Senden(modul_.Device_Code_Bit7);
   Bit_Senden(modul_.Device_Code_Bit6);
   Bit_Senden(modul_.Device_Code_Bit5);
@@ -104,50 +78,48 @@ void Programmer::Device_Adresse_Senden(uint8_t A10, uint8_t A9, uint8_t A8, uint
 }
 
 // leaves: clock high, data line released, for all the polls that follow.
-void Programmer::Quittung_Freigeben() {
-  S(1);
-  D(1);
+void ByteWalk::Quittung_Freigeben() {
+  lines_.set_sda(1);
+  lines_.set_scl(1);
 }
 
-bool Programmer::Quittung_Pruefen() {
-  return R() == zustand_.SDA_Status_Low;
+bool ByteWalk::Quittung_Pruefen() {
+  return lines_.read_status() == lines_.state().SDA_Status_Low;
 }
 
 // The programmer pulls the data line low itself during the acknowledge clock of the word
 // address, so the chip's answer there is never looked at.
 // leaves: clock low, data line released.
-void Programmer::Quittungstakt_Low() {
-  S(0);
-  D(1);
+void ByteWalk::Quittungstakt_Low() {
+  lines_.set_sda(0);
+  lines_.set_scl(1);
   Warte_Mikrosekunden(5);
-  D(0);
-  S(1);
+  lines_.set_scl(0);
+  lines_.set_sda(1);
   Warte_Mikrosekunden(5);
 }
 
 // assert: data line released. leaves: clock high.
-uint8_t Programmer::Bit_Empfangen() {
-  D(0);
+uint8_t ByteWalk::Bit_Empfangen() {
+  lines_.set_scl(0);
   Warte_Mikrosekunden(5);
-  D(1);
+  lines_.set_scl(1);
   Warte_Mikrosekunden(5);
-  return R() == zustand_.SDA_Status_High ? 1 : 0;
+  return lines_.read_status() == lines_.state().SDA_Status_High ? 1 : 0;
 }
 
-void Programmer::Ruhezustand() {
-  D(0);
-  S(1);
+void ByteWalk::Ruhezustand() {
+  lines_.at_rest();
 }
 
-void Programmer::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8,
-                                uint8_t Wert) {
+void ByteWalk::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8, uint8_t Wert) {
   // A chip still in the write cycle of the previous byte does not acknowledge its address; the
   // attempts wait it out.
   bool quittiert = false;
   for (uint8_t Versuch = 1; !quittiert; ++Versuch) {
     if (Versuch > kLetzterVersuch) {
       // Clock high and data line released: the error window puts them at rest.
-      fehler_.show_ic_fehler();
+      fehler_.IC_Fehler_Zeigen();
       return;
     }
     Warte_Mikrosekunden(500);
@@ -163,7 +135,7 @@ void Programmer::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_
     }
   }
 
-  D(0);
+  lines_.set_scl(0);
   Warte_Mikrosekunden(5);
   Byte_Senden(static_cast<uint32_t>(Adresse));
   Quittungstakt_Low();
@@ -172,7 +144,7 @@ void Programmer::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_
   for (int poll = 0;; ++poll) {
     if (poll == kPollsDatenbyte) {
       // Never retried, and no stop: the byte counts as failed.
-      fehler_.show_ic_fehler();
+      fehler_.IC_Fehler_Zeigen();
       return;
     }
     if (Quittung_Pruefen()) break;
@@ -180,18 +152,18 @@ void Programmer::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_
   }
 
   // Stop: the data line rises while the clock is high; the chip's write cycle starts here.
-  D(0);
+  lines_.set_scl(0);
   Warte_Mikrosekunden(5);
-  S(0);
-  D(1);
+  lines_.set_sda(0);
+  lines_.set_scl(1);
   Warte_Mikrosekunden(3);
-  S(1);
+  lines_.set_sda(1);
   Warte_Mikrosekunden(3);
   Ruhezustand();
   Warte_Mikrosekunden(500);
 }
 
-uint8_t Programmer::Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8) {
+uint8_t ByteWalk::Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8) {
   // Counts the polls of both acknowledge waits together, so a chip slow to answer the first
   // leaves fewer for the second. Giving up at "reached or passed" rather than "equal" bounds the
   // second wait also after a first acknowledge on the 10th poll: one failed poll, then IC_Fehler.
@@ -209,10 +181,10 @@ uint8_t Programmer::Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t
   Start_Bedingung();
   Device_Adresse_Senden(A10, A9, A8, 0);
   if (!quittung_abwarten()) {
-    fehler_.show_ic_fehler();
+    fehler_.IC_Fehler_Zeigen();
     return 0;
   }
-  D(0);
+  lines_.set_scl(0);
   Warte_Mikrosekunden(5);
   Byte_Senden(static_cast<uint32_t>(Adresse));
   Quittungstakt_Low();
@@ -220,7 +192,7 @@ uint8_t Programmer::Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t
   Start_Bedingung();  // the repeated start
   Device_Adresse_Senden(A10, A9, A8, 1);
   if (!quittung_abwarten()) {
-    fehler_.show_ic_fehler();
+    fehler_.IC_Fehler_Zeigen();
     return 0;
   }
 
@@ -230,17 +202,17 @@ uint8_t Programmer::Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t
 
   // A ninth clock with the data line released: no acknowledge from the programmer ends the
   // chip's output. Its reading means nothing.
-  D(0);
+  lines_.set_scl(0);
   Warte_Mikrosekunden(5);
-  D(1);
+  lines_.set_scl(1);
   Warte_Mikrosekunden(5);
-  R();
+  lines_.read_status();
 
   // Stop: the data line rises while the clock is high, then the lines go to rest.
-  D(0);
-  S(0);
-  D(1);
-  S(1);
+  lines_.set_scl(0);
+  lines_.set_sda(0);
+  lines_.set_scl(1);
+  lines_.set_sda(1);
   Warte_Mikrosekunden(5);
   Ruhezustand();
   Warte_Mikrosekunden(10);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The programmer: probe, bus primitives and the two byte transactions, bit-banged through the
-// port registers with busy waits.
+// The byte walk of the window: probe, bus primitives and the two byte transactions, bit-banged
+// through the port registers with busy waits.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +8,17 @@
 #include "common/clock.h"
 #include "common/error_windows.h"
 #include "common/modul.h"
+#include "ports/adapter_lines.h"
 #include "ports/parallel_port_state.h"
 #include "ports/port.h"
 
 namespace zub {
 
-class Programmer {
+class ByteWalk {
  public:
-  Programmer(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
-             ErrorWindows& fehler)
-      : modul_(modul), zustand_(zustand), port_(port), clock_(clock), fehler_(fehler) {}
+  ByteWalk(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
+           ErrorWindows& fehler)
+      : modul_(modul), lines_(port, zustand, clock), clock_(clock), fehler_(fehler) {}
 
   // Sets the register addresses from Port_Adresse and probes the adapter; on failure
   // Fehler_Fenster is shown.
@@ -35,11 +36,8 @@ class Programmer {
   Clock::duration nominal_wait() const { return nominal_; }
 
  private:
-  friend struct ProgrammerZugang;  // the tests' view of the primitives
+  friend struct ByteWalkAccess;  // the tests' view of the primitives
 
-  void D(uint8_t v);  // write Daten_Port (clock line)
-  void S(uint8_t v);  // write Steuer_Port (data line)
-  uint8_t R();        // read Status_Port
   void Start_Bedingung();
   void Bit_Senden(uint8_t bit);
   void Byte_Senden(uint32_t zahl);  // bits 7 to 0
@@ -51,8 +49,7 @@ class Programmer {
   void Ruhezustand();
 
   const ZUB_Modul& modul_;
-  ParallelPortState& zustand_;
-  Port& port_;
+  AdapterLines lines_;
   Clock& clock_;
   ErrorWindows& fehler_;
   Clock::duration nominal_{0};
