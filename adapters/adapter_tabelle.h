@@ -90,6 +90,15 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
                                    Clock& clock, const std::filesystem::path& programm_dir,
                                    std::string& fehler, PortFehler* art = nullptr);
 
+// Whether angabe names a bus of the PC itself (the mainboard's SMBus with the memory modules'
+// SPD, a graphics card's bus with the monitors' EDID; bus/pc_busse.h): its adapter's name and
+// what it carries. Burn and erase refuse such a bus unless the user insists.
+struct PcBusTreffer {
+  std::string adapter;
+  std::string_view traegt;
+};
+std::optional<PcBusTreffer> pc_bus_von(const std::string& angabe, const Geraetezugang& zugang);
+
 // The file holding the simulated chip's bytes that angabe names; nothing for a real chip.
 std::optional<std::filesystem::path> chip_abbild(const std::optional<std::string>& angabe,
                                                  const std::filesystem::path& programm_dir);

@@ -74,4 +74,15 @@ std::unique_ptr<Bus> bus(const PortAngabe& a, Clock& clock, const Geraetezugang&
 extern const AdapterArt kI2cAdapter{"i2c",   "i2c:/dev/i2c-N", kHilfe,  {}, sperrpfad,
                                     nullptr, auflisten,        nullptr, bus};
 
+std::optional<PcBusTreffer> pc_bus_von(const std::string& angabe, const Geraetezugang& zugang) {
+  const PortAngabe a = port_angabe_zerlegen(angabe);
+  if (a.art != kI2cAdapter.art || !a.ziel) return std::nullopt;
+  const fs::path i2c_sys =
+      zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys;
+  const std::string name = i2c_adapter_name(i2c_sys, fs::path(*a.ziel).filename().string());
+  const std::optional<std::string_view> traegt = pc_bus(name);
+  if (!traegt) return std::nullopt;
+  return PcBusTreffer{name, *traegt};
+}
+
 }  // namespace zub

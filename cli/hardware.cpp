@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "adapters/adapter_tabelle.h"
 #include "bus/byte_walk.h"
 #include "bus/chip_bus.h"
-#include "bus/i2c_dev_bus.h"
-#include "bus/pc_busse.h"
 #include "chips/ic_typen.h"
 #include "cli/dateien.h"
 #include "cli/hilfe.h"
@@ -253,16 +252,12 @@ namespace {
 
 // Burn and erase refuse a bus of the PC itself (SPD, EDID) unless --force; reading stays allowed.
 std::optional<int> pc_bus_schuetzen(const Optionen& o, const Umgebung& env) {
-  if (o.force || !o.port || !o.port->starts_with("i2c:")) return std::nullopt;
-  const std::filesystem::path geraet = o.port->substr(4);
-  const std::filesystem::path sys = env.zugang && !env.zugang->i2c_sys.empty()
-                                        ? env.zugang->i2c_sys
-                                        : std::filesystem::path(I2cDevBus::kSysVerzeichnis);
-  const std::string name = i2c_adapter_name(sys, geraet.filename().string());
-  const std::optional<std::string_view> traegt = pc_bus(name);
-  if (!traegt) return std::nullopt;
-  env.err << "zub " << o.befehl << ": " << *o.port << " (" << name << ") " << meldung::kPcBus << ' '
-          << *traegt << ": " << meldung::kPcBusNurMitForce << '\n';
+  if (o.force || !o.port) return std::nullopt;
+  const std::optional<PcBusTreffer> pc =
+      pc_bus_von(*o.port, env.zugang ? *env.zugang : Geraetezugang{});
+  if (!pc) return std::nullopt;
+  env.err << "zub " << o.befehl << ": " << *o.port << " (" << pc->adapter << ") " << meldung::kPcBus
+          << ' ' << pc->traegt << ": " << meldung::kPcBusNurMitForce << '\n';
   return kHardwareFehler;
 }
 
