@@ -190,6 +190,14 @@ std::vector<std::string> abtastung_deuten(const std::vector<uint8_t>& antworten)
   return zeilen;
 }
 
+bool gleichfoermig(Bus& bus, uint8_t device_code) {
+  std::vector<uint8_t> gelesen;
+  const std::vector<uint8_t> basis{static_cast<uint8_t>((device_code & 0x0F) << 3)};
+  Leser leser(bus, device_code, 0, basis);
+  if (!leser.lesen(1, 0, gelesen).ok()) return false;
+  return std::all_of(gelesen.begin(), gelesen.end(), [&](uint8_t b) { return b == gelesen[0]; });
+}
+
 std::string kandidaten_text(const std::vector<const IcTyp*>& kandidaten) {
   if (kandidaten.size() == 1) return std::string(kandidaten[0]->name) + ", sicher";
   std::string text = "unsicher, es bleiben ";
@@ -208,9 +216,14 @@ Erkennung chip_erkennen(Bus& bus, uint8_t device_code, uint8_t chip_select) {
     return e;
   }
   Leser leser(bus, device_code, chip_select, e.antworten);
+  // One address byte first: a chip of two takes one and a repeated start as an incomplete
+  // address and changes nothing, while a chip of one takes the second of two as a data byte (which
+  // the repeated start drops). Where one byte behaves as addressing does, two cannot (the first of
+  // them would be the whole address), so the chip is not asked with two.
   bool eins = false, zwei = false;
   if (BusResult r = breite_passt(leser, 1, eins); !r.ok()) return e.bus = r, e;
-  if (BusResult r = breite_passt(leser, 2, zwei); !r.ok()) return e.bus = r, e;
+  if (!eins)
+    if (BusResult r = breite_passt(leser, 2, zwei); !r.ok()) return e.bus = r, e;
   e.word_bytes = eins == zwei ? 0 : (eins ? 1 : 2);
   std::string breite = e.word_bytes == 1   ? "ein Adressbyte"
                        : e.word_bytes == 2 ? "zwei Adressbytes"

@@ -39,6 +39,11 @@ struct Erkennung {
 // A0 on the types whose pins are address bits.
 Erkennung chip_erkennen(Bus& bus, uint8_t device_code = 0xA, uint8_t chip_select = 0);
 
+// Whether the chip reads as one value throughout its first bytes (a blank or erased chip), where
+// reading can never be sure of its type: every size mirrors it. One random read of one address
+// byte, which no chip takes as data. A chip that does not answer is not uniform.
+bool gleichfoermig(Bus& bus, uint8_t device_code = 0xA);
+
 // "24C16, sicher" / "unsicher: 24C01, 24C02 bleiben" and the like, for the evidence line.
 std::string kandidaten_text(const std::vector<const IcTyp*>& kandidaten);
 

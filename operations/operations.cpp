@@ -81,38 +81,6 @@ double breite(std::size_t done, std::size_t total) {
   return total == 0 ? 4096.0 : 4096.0 * static_cast<double>(done) / static_cast<double>(total);
 }
 
-// What a failed transfer at address means for the operation.
-OperationResult bus_fehler(BusResult r, uint32_t address) {
-  using Kind = OperationResult::Kind;
-  OperationResult o;
-  o.address = address;
-  switch (r.kind) {
-    case BusResult::Kind::Done:
-      return {};
-    case BusResult::Kind::NoAdapter:
-      o.kind = Kind::NoAdapter;
-      break;
-    case BusResult::Kind::NoAckDevice:
-      o.kind = Kind::NoAckDevice;
-      break;
-    case BusResult::Kind::NoAckWord:
-      o.kind = Kind::NoAckWord;
-      break;
-    case BusResult::Kind::NoAckData:
-      o.kind = Kind::NoAckData;
-      o.byte = r.byte;
-      break;
-    case BusResult::Kind::TimedOut:
-      o.kind = Kind::TimedOut;
-      break;
-    case BusResult::Kind::Failed:
-      o.kind = Kind::AdapterFault;
-      break;
-  }
-  o.reason = std::move(r.reason);
-  return o;
-}
-
 OperationResult gestoppt() {
   OperationResult o;
   o.kind = OperationResult::Kind::Stopped;
@@ -162,6 +130,37 @@ OperationResult mit_bereichen(std::span<const uint8_t> image, std::span<const Be
 }
 
 }  // namespace
+
+OperationResult bus_fehler(BusResult r, uint32_t address) {
+  using Kind = OperationResult::Kind;
+  OperationResult o;
+  o.address = address;
+  switch (r.kind) {
+    case BusResult::Kind::Done:
+      return {};
+    case BusResult::Kind::NoAdapter:
+      o.kind = Kind::NoAdapter;
+      break;
+    case BusResult::Kind::NoAckDevice:
+      o.kind = Kind::NoAckDevice;
+      break;
+    case BusResult::Kind::NoAckWord:
+      o.kind = Kind::NoAckWord;
+      break;
+    case BusResult::Kind::NoAckData:
+      o.kind = Kind::NoAckData;
+      o.byte = r.byte;
+      break;
+    case BusResult::Kind::TimedOut:
+      o.kind = Kind::TimedOut;
+      break;
+    case BusResult::Kind::Failed:
+      o.kind = Kind::AdapterFault;
+      break;
+  }
+  o.reason = std::move(r.reason);
+  return o;
+}
 
 namespace {
 

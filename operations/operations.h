@@ -69,6 +69,9 @@ struct OperationResult {
   bool ok() const { return kind == Kind::Done; }
 };
 
+// What a failed transfer at address means for an operation (Done for a transfer that went well).
+OperationResult bus_fehler(BusResult r, uint32_t address);
+
 using Lese_Daten = FixedBytes<kMaxBytes + 1>;
 
 // Probe, then read every byte of the chip type modul.IC_Typ (an unknown type as a 24C01) into
