@@ -132,6 +132,7 @@ std::map<std::string, std::string> man_bloecke() {
   std::string typen;
   for (const zub::IcTyp& t : zub::kIcTypen)
     typen += ".TP\n\\fB" + std::string(t.name) + "\\fR\n" + std::to_string(t.bytes) + " Bytes\n";
+  typen += ".TP\n\\fB" + std::string(h::kTypAuto) + "\\fR\n" + troff(h::kTypAutoText) + "\n";
   b["TYPEN"] = typen;
   b["FORMATE"] = tp_liste(h::kFormate);
   b["ANSCHLUESSE"] = tp_liste(zub::anschluss_hilfe());
@@ -190,6 +191,7 @@ std::map<std::string, std::string> bash_bloecke() {
   std::string typen, formate, anschluesse;
   for (const zub::IcTyp& t : zub::kIcTypen)
     typen += (typen.empty() ? "" : " ") + std::string(t.name);
+  typen += " " + std::string(h::kTypAuto);
   for (const h::WertText& f : h::kFormate)
     formate += (formate.empty() ? "" : " ") + std::string(f.name);
   for (const zub::AnschlussText& a : zub::anschluss_hilfe())

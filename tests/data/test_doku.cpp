@@ -71,8 +71,9 @@ TEST(Handbuch, NenntAllesAusDenTabellen) {
       erwartet.emplace_back(w.name);
   for (const IcTyp& t : kIcTypen)
     erwartet.push_back(std::string(t.name) + "  " + std::to_string(t.bytes) + " Bytes");
+  erwartet.push_back(std::string(h::kTypAuto) + "  " + std::string(h::kTypAutoText));
   for (const h::CodeText& c : h::kAustrittscodes)
-    erwartet.push_back(std::to_string(c.code));
+    erwartet.push_back(std::to_string(c.code) + "  " + std::string(c.text));
   // The files, and one example of each notation with its header line.
   for (const char* s :
        {"ZUB.ini", "ZUB.tmp", "zubf.tmp", "ZUB-Chip.bin", "/usr/share/zub/Insructions.gif",
@@ -134,10 +135,16 @@ TEST_P(Vervollstaendigung, BietetAn) {
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Vervollstaendigung,
     testing::Values(
-        Ergaenzung{"zub ", {"burn", "convert", "erase", "help", "list", "ports", "read", "verify"}},
+        Ergaenzung{"zub ",
+                   {"burn", "convert", "detect", "erase", "help", "list", "ports", "read", "scan",
+                    "verify"}},
         Ergaenzung{"zub re", {"read"}}, Ergaenzung{"zub --", {"--help", "--port", "--version"}},
         Ergaenzung{"zub help b", {"burn"}}, Ergaenzung{"zub read --t", {"--trace", "--type"}},
         Ergaenzung{"zub burn --type 24C0", {"24C01", "24C02", "24C04", "24C08"}},
+        Ergaenzung{"zub read --type a", {"auto"}},
+        Ergaenzung{"zub scan -", {"--eeprom", "--help", "--port"}},
+        Ergaenzung{"zub detect --", {"--chip-select", "--help", "--port"}},
+        Ergaenzung{"zub burn --f", {"--force"}},
         Ergaenzung{"zub list --format ",
                    {"ASCII", "Bin", "Dez", "Hex", "ihex", "raw", "srec", "text"}},
         Ergaenzung{"zub erase --port s", {"sim", "sim:"}}, Ergaenzung{"zub erase --port i", {"io"}},
