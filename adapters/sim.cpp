@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated adapter with its chip: "sim" (the image ZUB-Chip.bin in the program's directory)
-// or "sim:IMAGE", and the chip's knobs after a comma: "sim:chip.bin,wp,page=4".
+// or "sim:IMAGE", and the chip's knobs after a comma: "sim:chip.bin,wp,page=4",
+// "sim:chip.bin,type=24C64".
 #include <array>
+#include <cctype>
 
 #include "adapters/adapter_tabelle.h"
 #include "common/ganzzahl.h"
@@ -22,7 +24,8 @@ constexpr std::array<AnschlussText, 2> kHilfe{{
      "Der simulierte Adapter mit Chip; die Bytes liegen in der Datei ABBILD"},
 }};
 
-constexpr std::array<AnschlussText, 7> kOptionen{{
+constexpr std::array<AnschlussText, 8> kOptionen{{
+    {"type=TYP", "Der Chip ist ein TYP, was --type auch sagt; das Abbild hat dessen Größe"},
     {"wp", "Der Chip ist schreibgeschützt: er quittiert, behält aber seine Bytes"},
     {"page=N", "Seitengröße des simulierten Chips N Bytes"},
     {"twr=MS", "Schreibzyklus des Chips MS Millisekunden"},
@@ -31,6 +34,17 @@ constexpr std::array<AnschlussText, 7> kOptionen{{
     {"noadapter", "Kein Adapter am Port"},
     {"dead=N", "Der Chip verstummt nach N Bytes"},
 }};
+
+// The row of a type name in any case ("24c64").
+const IcTyp* typ_suchen(std::string_view name) {
+  for (const IcTyp& t : kIcTypen) {
+    bool gleich = t.name.size() == name.size();
+    for (std::size_t i = 0; gleich && i < name.size(); ++i)
+      gleich = std::toupper(static_cast<unsigned char>(name[i])) == t.name[i];
+    if (gleich) return &t;
+  }
+  return nullptr;
+}
 
 std::optional<fs::path> abbild(const PortAngabe& a, const fs::path& programm_dir) {
   if (!a.ziel) return programm_dir / kSimAbbild;
@@ -53,6 +67,10 @@ bool optionen_lesen(const std::vector<PortOption>& optionen, SimOptions& o, std:
       o.chip_present = false;
     } else if (!opt.wert && name == "noadapter") {
       o.adapter_present = false;
+    } else if (opt.wert && name == "type") {
+      o.typ = typ_suchen(wert);
+      if (!o.typ)
+        return falsch("sim: type= braucht einen Chiptyp (24C01 bis 24M02), nicht \"" + wert + "\"");
     } else if (opt.wert && name == "page") {
       const auto n = ganzzahl_lesen(wert, 1, 256);
       if (!n || (*n & (*n - 1)) != 0)

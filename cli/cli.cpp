@@ -122,6 +122,10 @@ std::optional<std::string> optionen_lesen(const hilfe::BefehlText& befehl,
   if (hilfe::pflicht_option(befehl) &&
       std::find(gesehen.begin(), gesehen.end(), hilfe::pflicht_option(befehl)) == gesehen.end())
     return std::string(hilfe::kAusgabeFehlt);
+  // convert and list have no chip to ask.
+  if (o.typ_auto && o.befehl != "read" && o.befehl != "verify" && o.befehl != "burn" &&
+      o.befehl != "erase")
+    return std::string(hilfe::kAutoOhneChip);
   // The window's byte walk addresses the chip by its block bits alone.
   if (o.chip_select != 0 && (o.byte_reads || o.byte_writes))
     return std::string(hilfe::kChipSelectOhneWalk);
@@ -138,6 +142,10 @@ std::optional<std::string> port(Optionen& o, const std::string& wert) {
 }
 
 std::optional<std::string> type(Optionen& o, const std::string& wert) {
+  if (gleich_ohne_fall(wert, kTypAuto)) {
+    o.typ_auto = true;
+    return std::nullopt;
+  }
   o.typ = typ_normieren(wert);
   if (!o.typ) return grund(kUnbekannterTyp, wert);
   return std::nullopt;
@@ -203,6 +211,11 @@ std::optional<std::string> fill(Optionen& o, const std::string& wert) {
   const std::optional<long> n = zahl(wert);
   if (!n || *n < 0 || *n > 255) return grund(kFuellWert, wert);
   o.fill = static_cast<uint8_t>(*n);
+  return std::nullopt;
+}
+
+std::optional<std::string> eeprom(Optionen& o, const std::string&) {
+  o.eeprom = true;
   return std::nullopt;
 }
 

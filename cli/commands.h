@@ -17,10 +17,11 @@ inline constexpr int kOk = 0;
 inline constexpr int kQuelltextFehler = 1;  // "Zeile N: MESSAGE"
 inline constexpr int kHardwareFehler = 2;   // "Brenner nicht gefunden !", "IC antwortet nicht !"
 inline constexpr int kNichtGehalten = 3;    // the chip does not hold what was burnt
+inline constexpr int kUnsicher = 4;         // reading alone cannot tell the chip's type
 inline constexpr int kUsage = 64;
 
 struct Optionen {
-  std::string befehl;                 // read, burn, verify, erase, convert, list, ports
+  std::string befehl;                 // read, burn, ..., scan, detect
   std::optional<std::string> port;    // --port
   std::optional<std::string> output;  // -o
   std::optional<std::string> trace;   // --trace (read, burn)
@@ -33,10 +34,12 @@ struct Optionen {
   uint8_t fill = 0xFF;                // --fill BYTE (erase)
   uint8_t chip_select = 0;            // --chip-select N: the levels of A2 A1 A0
   std::optional<std::string> typ;     // --type, as IC_Typ spells it
+  bool typ_auto = false;              // --type auto: the type the read-only detection is sure of
+  bool eeprom = false;                // --eeprom (scan): the EEPROM range only
   std::optional<std::string> format;  // --format, as Datenformat spells it
   // --format of burn, verify, convert: the kind of the file.
   Eingabeart eingabe = Eingabeart::Erkennen;
-  bool force = false;                // --force: write also on a bus of the PC itself
+  bool force = false;  // --force: write also on a bus of the PC itself, or against the detection
   bool chip_select_gegeben = false;  // --chip-select was given
   ZUB_Modul modul;                   // ZUB.ini's values, --type and --format applied
 };
@@ -54,5 +57,7 @@ int burn(const Optionen& o, const Umgebung& env);
 int verify(const Optionen& o, const Umgebung& env);
 int erase(const Optionen& o, const Umgebung& env);
 int ports(const Optionen& o, const Umgebung& env);
+int scan(const Optionen& o, const Umgebung& env);
+int detect(const Optionen& o, const Umgebung& env);
 
 }  // namespace zub::cli

@@ -57,41 +57,6 @@ std::string hex4(uint32_t a) {
   return text;
 }
 
-// The outcome of an operation as message and exit code. hinweis: why the adapter cannot be
-// reached, when it knows (a port that stopped answering), told after a failure of the chip.
-int melden(const OperationResult& r, const Umgebung& env, const std::string& hinweis) {
-  using Kind = OperationResult::Kind;
-  switch (r.kind) {
-    case Kind::Done:
-      return kOk;
-    case Kind::NoAdapter:
-      env.err << meldung::kBrennerNichtGefunden << "\n";
-      if (!r.reason.empty()) env.err << r.reason << "\n";
-      return kHardwareFehler;
-    case Kind::Differs:
-      env.err << pruef_meldung(r) << "\n";
-      return kNichtGehalten;
-    case Kind::NoAnswer:
-    case Kind::Stopped:
-      // The walk tells no more than that the chip failed.
-      env.err << meldung::kIcAntwortetNicht << "\n";
-      break;
-    case Kind::AdapterFault:
-      env.err << meldung::kAdapterMeldetFehler << "\n"
-              << "Adresse " << hex4(r.address) << ": " << beschreibung(r) << "\n";
-      break;
-    case Kind::NoAckDevice:
-    case Kind::NoAckWord:
-    case Kind::NoAckData:
-    case Kind::TimedOut:
-      env.err << meldung::kIcAntwortetNicht << "\n"
-              << "Adresse " << hex4(r.address) << ": " << beschreibung(r) << "\n";
-      break;
-  }
-  if (!hinweis.empty()) env.err << hinweis << "\n";
-  return kHardwareFehler;
-}
-
 const IcTyp& typ_von(const Sitzung& s) {
   return ic_typ_plan(s.modul.IC_Typ);
 }
@@ -170,6 +135,11 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
     return nullptr;
   }
   s->fehler.attach(s->walk());
+  // Where the type is still to be found, the simulated chip stays what it is.
+  if (o.typ_auto || o.befehl == "scan" || o.befehl == "detect") {
+    code = kOk;
+    return s;
+  }
   // The simulated chip takes the chosen type; the user learns that its image grew. An image
   // that could not grow (a full disk) ends the command here, its reason said once.
   const bool schon_gestoert = !s->hw->hinweis().empty();
@@ -184,9 +154,50 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
   return s;
 }
 
-// Opens --port on the real clock and runs the core.
-template <class Kern>
-int mit_port(const Optionen& o, const Umgebung& env, Kern&& kern) {
+// The options with the type the session's chip turned out to be (--type auto).
+Optionen mit_typ(const Optionen& o, const Sitzung& s) {
+  Optionen e = o;
+  e.modul.IC_Typ = s.modul.IC_Typ;
+  e.typ = s.modul.IC_Typ;
+  return e;
+}
+
+}  // namespace
+
+int melden(const OperationResult& r, const Umgebung& env, const std::string& hinweis) {
+  using Kind = OperationResult::Kind;
+  switch (r.kind) {
+    case Kind::Done:
+      return kOk;
+    case Kind::NoAdapter:
+      env.err << meldung::kBrennerNichtGefunden << "\n";
+      if (!r.reason.empty()) env.err << r.reason << "\n";
+      return kHardwareFehler;
+    case Kind::Differs:
+      env.err << pruef_meldung(r) << "\n";
+      return kNichtGehalten;
+    case Kind::NoAnswer:
+    case Kind::Stopped:
+      // The walk tells no more than that the chip failed.
+      env.err << meldung::kIcAntwortetNicht << "\n";
+      break;
+    case Kind::AdapterFault:
+      env.err << meldung::kAdapterMeldetFehler << "\n"
+              << "Adresse " << hex4(r.address) << ": " << beschreibung(r) << "\n";
+      break;
+    case Kind::NoAckDevice:
+    case Kind::NoAckWord:
+    case Kind::NoAckData:
+    case Kind::TimedOut:
+      env.err << meldung::kIcAntwortetNicht << "\n"
+              << "Adresse " << hex4(r.address) << ": " << beschreibung(r) << "\n";
+      break;
+  }
+  if (!hinweis.empty()) env.err << hinweis << "\n";
+  return kHardwareFehler;
+}
+
+int mit_port(const Optionen& o, const Umgebung& env, const std::function<int(Sitzung&)>& kern) {
   SteadyClock monoton;
   Clock& uhr = env.zugang && env.zugang->uhr ? *env.zugang->uhr : monoton;
   int code = kOk;
@@ -200,8 +211,6 @@ int mit_port(const Optionen& o, const Umgebung& env, Kern&& kern) {
   }
   return code;
 }
-
-}  // namespace
 
 int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   const IcTyp& typ = typ_von(s);
@@ -245,7 +254,27 @@ int erase_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
 }
 
 int read(const Optionen& o, const Umgebung& env) {
-  return mit_port(o, env, [&](Sitzung& s) { return read_auf(o, env, s); });
+  return mit_port(o, env, [&](Sitzung& s) {
+    if (const int code = typ_klaeren(o, env, s); code != kOk) return code;
+    return read_auf(mit_typ(o, s), env, s);
+  });
+}
+
+// burn and verify: the whole file is converted before the port is opened, so an error in it
+// touches nothing; with --type auto the type is known only once the chip is asked, and nothing
+// is written before the file has been converted for it.
+template <class Mit_Datei>
+int mit_datei(const Optionen& o, const Umgebung& env, Mit_Datei&& tun) {
+  std::optional<Abbild> abbild;
+  int code = kOk;
+  if (!o.typ_auto && !(abbild = einlesen(o, env, code))) return code;
+  return mit_port(o, env, [&](Sitzung& s) {
+    if (const int klar = typ_klaeren(o, env, s); klar != kOk) return klar;
+    const Optionen e = mit_typ(o, s);
+    int fehler = kOk;
+    if (o.typ_auto && !(abbild = einlesen(e, env, fehler))) return fehler;
+    return tun(e, s, *abbild);
+  });
 }
 
 namespace {
@@ -265,25 +294,23 @@ std::optional<int> pc_bus_schuetzen(const Optionen& o, const Umgebung& env) {
 
 int burn(const Optionen& o, const Umgebung& env) {
   if (const std::optional<int> code = pc_bus_schuetzen(o, env)) return *code;
-  // The whole file is converted before the port is opened: an error in it touches nothing.
-  int code = kOk;
-  const std::optional<Abbild> abbild = einlesen(o, env, code);
-  if (!abbild) return code;
-  return mit_port(
-      o, env, [&](Sitzung& s) { return brennen(o, env, s, abbild->daten, bereiche(o, *abbild)); });
+  return mit_datei(o, env, [&](const Optionen& e, Sitzung& s, const Abbild& abbild) {
+    return brennen(e, env, s, abbild.daten, bereiche(e, abbild));
+  });
 }
 
 int verify(const Optionen& o, const Umgebung& env) {
-  int code = kOk;
-  const std::optional<Abbild> abbild = einlesen(o, env, code);
-  if (!abbild) return code;
-  return mit_port(
-      o, env, [&](Sitzung& s) { return pruefen(o, env, s, abbild->daten, bereiche(o, *abbild)); });
+  return mit_datei(o, env, [&](const Optionen& e, Sitzung& s, const Abbild& abbild) {
+    return pruefen(e, env, s, abbild.daten, bereiche(e, abbild));
+  });
 }
 
 int erase(const Optionen& o, const Umgebung& env) {
   if (const std::optional<int> code = pc_bus_schuetzen(o, env)) return *code;
-  return mit_port(o, env, [&](Sitzung& s) { return erase_auf(o, env, s); });
+  return mit_port(o, env, [&](Sitzung& s) {
+    if (const int code = typ_klaeren(o, env, s); code != kOk) return code;
+    return erase_auf(mit_typ(o, s), env, s);
+  });
 }
 
 }  // namespace zub::cli

@@ -3,12 +3,15 @@
 // the tests also drive with a simulated adapter and its knobs on a virtual clock.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "adapters/hardware.h"
 #include "bus/error_flags.h"
 #include "cli/commands.h"
 #include "common/clock.h"
+#include "operations/operations.h"
 #include "ports/port.h"
 
 namespace zub::cli {
@@ -28,6 +31,19 @@ struct Sitzung {
   ErrorFlags fehler;
   std::unique_ptr<Hardware> hw;
 };
+
+// The outcome of an operation as message on standard error and exit code. hinweis: why the
+// adapter cannot be reached, when it knows, told after a failure of the chip.
+int melden(const OperationResult& r, const Umgebung& env, const std::string& hinweis);
+
+// Opens --port on the real clock and runs kern on the session; the exit code.
+int mit_port(const Optionen& o, const Umgebung& env, const std::function<int(Sitzung&)>& kern);
+
+// Before a device command touches the chip: with --type auto, the type the read-only detection
+// is sure of goes into the session's module (its evidence on standard error), or the command ends
+// with kUnsicher; burn and erase with a named type end with kHardwareFehler, before anything is
+// written, where the detection is sure of another type (not with --force). kOk to go on.
+int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s);
 
 // As read(), burn(), verify() and erase(), on the session's hardware instead of --port.
 int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s);

@@ -56,7 +56,7 @@ void werte_schreiben(std::ostream& out, const std::vector<std::string_view>& nam
     out << "  TYP:    ";
     for (const IcTyp& t : kIcTypen)
       out << t.name << ' ';
-    out << "(Vorgabe: ZUB.ini)\n";
+    out << kTypAuto << " (Vorgabe: ZUB.ini)\n";
   }
   if (hat("--format")) {
     out << "  FORMAT: ";

@@ -35,6 +35,7 @@ std::optional<std::string> fill(Optionen& o, const std::string& wert);
 std::optional<std::string> patch(Optionen& o, const std::string& wert);
 std::optional<std::string> chip_select(Optionen& o, const std::string& wert);
 std::optional<std::string> force(Optionen& o, const std::string& wert);
+std::optional<std::string> eeprom(Optionen& o, const std::string& wert);
 }  // namespace setzen
 
 struct OptionText {
@@ -44,11 +45,13 @@ struct OptionText {
   Setzen setzen = nullptr;  // nullptr: answered before the parser (--help)
 };
 
-inline constexpr std::array<OptionText, 14> kOptionen{{
+inline constexpr std::array<OptionText, 15> kOptionen{{
     {"--port", "PORT",
      "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini",
      &setzen::port},
-    {"--type", "TYP", "Chiptyp; Vorgabe: IC Typ aus ZUB.ini", &setzen::type},
+    {"--type", "TYP",
+     "Chiptyp, oder auto: lesend erkennen und nur weiter, wenn sicher; Vorgabe: IC Typ aus ZUB.ini",
+     &setzen::type},
     {"--format", "FORMAT",
      "Schreibweise des Listings (Vorgabe: ZUB.ini); bei burn, verify, convert: Art der Datei",
      &setzen::format},
@@ -68,8 +71,11 @@ inline constexpr std::array<OptionText, 14> kOptionen{{
      &setzen::patch},
     {"--chip-select", "N", "Pegel von A2 A1 A0 eines 24C32 bis 24M02, 0 bis 7; Vorgabe: 0",
      &setzen::chip_select},
-    {"--force", "", "Auch auf einem Bus des PCs selbst schreiben (SPD, EDID): Vorsicht !",
+    {"--force", "",
+     "Auch schreiben, wo zub es ablehnt: auf einem Bus des PCs selbst (SPD, EDID), oder gegen den "
+     "lesend erkannten Typ: Vorsicht !",
      &setzen::force},
+    {"--eeprom", "", "Nur die Adressen der EEPROMs abtasten, 50h bis 57h", &setzen::eeprom},
     {"--help, -h", "", "Diese Hilfe zeigen"},
 }};
 
@@ -83,7 +89,7 @@ struct BefehlText {
   int (*ausfuehren)(const Optionen&, const Umgebung&) = nullptr;  // nullptr: help
 };
 
-inline constexpr std::array<BefehlText, 8> kBefehle{{
+inline constexpr std::array<BefehlText, 10> kBefehle{{
     {"read", "Liest den Chip und gibt sein Listing aus",
      "--port --type --format -o --trace --byte-reads --chip-select", "",
      "zub read --port sim --type 24C02 --format Hex -o chip.txt", &read},
@@ -103,6 +109,14 @@ inline constexpr std::array<BefehlText, 8> kBefehle{{
      "DATEI", "zub list --type 24C02 --format Hex daten.bin", &list},
     {"ports", "Nennt die Anschlüsse, die --port hier erreicht, mit einer Beschreibung", "", "",
      "zub ports", &ports},
+    {"scan",
+     "Tastet den Bus ab, ohne zu schreiben: eine Tabelle der antwortenden Adressen wie i2cdetect "
+     "und was sie bedeuten",
+     "--port --eeprom", "", "zub scan --port i2c:/dev/i2c-1", &scan},
+    {"detect",
+     "Erkennt den Chiptyp, ohne zu schreiben: erste Zeile der Ausgabe der Typ allein, der Beleg "
+     "auf der Standardfehlerausgabe; unsicher: die Typen, die bleiben, und Austrittscode 4",
+     "--port --chip-select", "", "t=$(zub detect --port ch341a)", &detect},
     {"help", "Zeigt die Hilfe zu einem Befehl", "", "[BEFEHL]", "zub help burn"},
 }};
 
@@ -125,18 +139,29 @@ inline constexpr std::array<WertText, 8> kFormate{{
     {"text", "Quelltext mit .FORMAT= (nur als Art der Datei von burn, verify, convert)"},
 }};
 
+// The value of --type that names no type: what it does.
+inline constexpr std::string_view kTypAuto = "auto";
+inline constexpr std::string_view kTypAutoText =
+    "Der Typ, den zub detect lesend sicher erkennt; sonst Austrittscode 4 mit den Typen, die "
+    "bleiben (read, verify, burn, erase)";
+
 struct CodeText {
   int code;
   std::string_view text;
 };
 
-inline constexpr std::array<CodeText, 5> kAustrittscodes{{
+inline constexpr std::array<CodeText, 6> kAustrittscodes{{
     {0, "Fertig"},
     {1,
      "Fehler im Quelltext (Zeile N: MELDUNG) oder eine Datei, die nicht gelesen oder "
      "geschrieben werden kann; nichts wurde gebrannt"},
-    {2, "Brenner nicht gefunden ! oder IC antwortet nicht ! (schon gebrannte Bytes bleiben)"},
+    {2,
+     "Brenner nicht gefunden ! oder IC antwortet nicht ! (schon gebrannte Bytes bleiben), oder "
+     "--type widerspricht dem lesend sicher erkannten Typ (burn, erase: nichts wurde geschrieben)"},
     {3, "Der Chip hält nicht, was gebrannt werden sollte (verify, burn)"},
+    {4,
+     "Der Typ des Chips ist lesend nicht sicher zu erkennen (detect, --type auto); die Typen, die "
+     "bleiben, nennt die Standardfehlerausgabe"},
     {64, "Aufruffehler"},
 }};
 
@@ -161,6 +186,8 @@ inline constexpr std::string_view kChipSelectWert =
     "--chip-select braucht die Pegel von A2 A1 A0, 0 bis 7, nicht";
 inline constexpr std::string_view kChipSelectKleinerTyp =
     "--chip-select gilt nur für 24C32 bis 24M02: A2 A1 A0 sind keine Adressbits am";
+inline constexpr std::string_view kAutoOhneChip =
+    "--type auto braucht einen Chip: nur read, verify, burn und erase erkennen ihn";
 inline constexpr std::string_view kChipSelectOhneWalk =
     "--chip-select geht nicht zusammen mit --byte-reads oder --byte-writes";
 

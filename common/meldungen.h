@@ -107,6 +107,11 @@ inline constexpr std::string_view kKeineQuittungWort = "keine Quittung auf die W
 inline constexpr std::string_view kKeineQuittungDaten = "keine Quittung auf Datenbyte";  // + " k"
 inline constexpr std::string_view kSchreibzyklusEndetNicht = "der Schreibzyklus endet nicht";
 inline constexpr std::string_view kAdapterFehler = "Fehler des Adapters";
+// burn and erase with a named type that the read-only detection contradicts:
+// kTypWiderspricht + " 24C64, nicht 24C256 wie --type sagt; " + kNichtsGeschrieben.
+inline constexpr std::string_view kTypWiderspricht = "Der Chip ist lesend sicher erkannt ein";
+inline constexpr std::string_view kNichtsGeschrieben =
+    "nichts wurde geschrieben (--force brennt trotzdem)";
 // The command line's first line for an adapter that failed in a transfer (not a missing chip).
 inline constexpr std::string_view kAdapterMeldetFehler = "Der Adapter meldet einen Fehler !";
 
@@ -115,6 +120,8 @@ inline constexpr std::string_view kAbbildNichtLesbar =
     "Das Chip-Abbild kann nicht gelesen werden !";
 inline constexpr std::string_view kAbbildGroesse =
     "Das Chip-Abbild hat keine Größe eines Chips (128, 256, 512 ... 262144 Bytes) !";
+// An image larger than the type the simulated chip is given (sim:IMAGE,type=T): + " " + type.
+inline constexpr std::string_view kAbbildGroesserAlsTyp = "Das Chip-Abbild ist größer als ein";
 // The simulated chip grown to the chosen type: + " " + type, e.g. "24C512".
 inline constexpr std::string_view kAbbildVergroessert =
     "Simuliertes EEProm: Abbild mit FF aufgefüllt auf den Typ";

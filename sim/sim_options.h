@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Knobs of the simulated adapter and chip; users set them in the --port text
-// ("sim:IMAGE,wp,page=4,twr=10,cs=N,nochip,noadapter,dead=N", adapters/sim.cpp). The defaults are
-// a healthy adapter with a ready chip.
+// ("sim:IMAGE,type=24C64,wp,page=4,twr=10,cs=N,nochip,noadapter,dead=N", adapters/sim.cpp). The
+// defaults are a healthy adapter with a ready chip.
 #pragma once
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "chips/ic_typen.h"
 #include "common/clock.h"
 
 namespace zub {
@@ -26,6 +27,10 @@ struct SimOptions {
   // The levels of the chip-select pins A2 A1 A0 (bits 2..0) of a chip with two word address
   // bytes; its device address must carry them.
   uint8_t chip_select = 0;
+  // type=NAME: the chip in the socket is of this type whatever the user names (a worn marking,
+  // a counterfeit): its image has that type's size and never grows to another. nullptr: the type
+  // the image's size tells, grown to the type chosen.
+  const IcTyp* typ = nullptr;
   // The chip's real page size; unset: the page size of its type's row.
   std::optional<int> page_size;
   bool status_noise = false;  // another status input (bit 3, ERROR) toggles at every read

@@ -46,12 +46,14 @@ SimulatedChip::SimulatedChip(std::vector<uint8_t> image, std::filesystem::path f
 std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& file,
                                                   std::string& fehler, SimOptions options) {
   std::error_code ec;
+  // A chip of a named type is that type's size; a new image is blank, as a new chip is.
+  const std::size_t neu = options.typ ? static_cast<std::size_t>(options.typ->bytes) : 2048;
   if (!std::filesystem::exists(file, ec)) {
     if (ec) {
       fehler = mit_datei(file, meldung::kAbbildNichtLesbar);
       return std::nullopt;
     }
-    SimulatedChip chip(std::vector<uint8_t>(2048, 0xFF), file, options);
+    SimulatedChip chip(std::vector<uint8_t>(neu, 0xFF), file, options);
     if (!chip.speichern(fehler)) return std::nullopt;
     return chip;
   }
@@ -72,12 +74,25 @@ std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& f
     fehler = mit_datei(file, meldung::kAbbildGroesse);
     return std::nullopt;
   }
+  if (options.typ && image.size() != neu) {
+    // A smaller image grows to the named type as a blank chip is; a larger one is never cut.
+    if (image.size() > neu) {
+      fehler =
+          mit_datei(file, meldung::kAbbildGroesserAlsTyp) + " " + std::string(options.typ->name);
+      return std::nullopt;
+    }
+    image.resize(neu, 0xFF);
+    SimulatedChip chip(std::move(image), file, options);
+    if (!chip.speichern(fehler)) return std::nullopt;
+    return chip;
+  }
   return SimulatedChip(std::move(image), file, options);
 }
 
 bool SimulatedChip::wachsen(const IcTyp& typ, std::string& fehler) {
   const auto bytes = static_cast<std::size_t>(typ.bytes);
-  if (bytes <= image_.size()) return false;
+  // A chip of a named type stays what it is, whatever type the user chooses.
+  if (opt_.typ || bytes <= image_.size()) return false;
   const std::size_t alt = image_.size();
   image_.resize(bytes, 0xFF);
   typ_ = typ_der_groesse(bytes);
@@ -184,7 +199,9 @@ bool SimulatedChip::receive(uint8_t b) {
       return true;
     }
     case Target::Word: {
-      // The datasheets define the address counter for a complete word address only. A chip of
+      // The datasheets define the address counter for a complete word address only (a random
+      // read is "a dummy write of the word address, then a repeated start"; the counter is
+      // "loaded with the word address" when its bytes are acknowledged). A chip of
       // two word-address bytes that gets one and then a repeated start (a master that takes it
       // for a one-byte type) is taken to keep its old counter: the address goes into the counter
       // with its last byte. A one-byte type takes a second byte as data, into the page buffer,

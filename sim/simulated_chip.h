@@ -45,6 +45,8 @@ class SimulatedChip {
 
   // The chip of type typ in the socket, as the user who chose it expects: a smaller image grows
   // to its size with 0xFF, as a blank chip is, and goes to its file; a larger one is never cut.
+  // A chip whose type the options name (type=) never grows: it is what it is, and meets a master
+  // that takes it for another type as such a chip does (see receive).
   // True when it grew; fehler holds a message when the grown image could not be saved.
   bool wachsen(const IcTyp& typ, std::string& fehler);
 

@@ -57,15 +57,18 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
         "[--chip-select N] DATEI\n",
         "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "
         "[--chip-select N] [--force]\n",
+        "        zub scan [--port PORT] [--eeprom]\n",
+        "        zub detect [--port PORT] [--chip-select N]\n",
         "        zub convert [--type TYP] [--format FORMAT] DATEI -o ABBILD\n",
         "        zub list [--type TYP] [--format FORMAT] [-o DATEI] DATEI\n",
         "        zub help [BEFEHL]\n", "        zub --version\n",
         "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 24M02 "
-        "(Vorgabe: ZUB.ini)\n",
+        "auto (Vorgabe: ZUB.ini)\n",
         "  FORMAT: Hex Dez Bin ASCII raw ihex srec text (Vorgabe: ZUB.ini)\n",
         "  PORT:   parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-GERÄT][,speed=KHZ], sim, "
         "sim:ABBILD[,OPTION]...\n",
-        "        zub ports\n", "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"})
+        "        zub ports\n",
+        "  OPTION: type=TYP wp page=N twr=MS cs=N nochip noadapter dead=N\n"})
     EXPECT_NE(a.find(zeile), std::string::npos) << zeile;
 }
 
@@ -98,7 +101,8 @@ TEST(Hilfe, ReadInAllerForm) {
             "Optionen:\n"
             "  --port PORT         Anschluss des Programmers; Vorgabe: der Parallelport an der "
             "Adresse aus ZUB.ini\n"
-            "  --type TYP          Chiptyp; Vorgabe: IC Typ aus ZUB.ini\n"
+            "  --type TYP          Chiptyp, oder auto: lesend erkennen und nur weiter, wenn "
+            "sicher; Vorgabe: IC Typ aus ZUB.ini\n"
             "  --format FORMAT     Schreibweise des Listings (Vorgabe: ZUB.ini); bei burn, verify, "
             "convert: Art der Datei\n"
             "  -o, --output DATEI  Ausgabe in DATEI (Listing oder Abbild); ohne: "
@@ -110,11 +114,11 @@ TEST(Hilfe, ReadInAllerForm) {
             "\n"
             "Werte:\n"
             "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 "
-            "24M02 (Vorgabe: ZUB.ini)\n"
+            "24M02 auto (Vorgabe: ZUB.ini)\n"
             "  FORMAT: Hex Dez Bin ASCII raw ihex srec text (Vorgabe: ZUB.ini)\n"
             "  PORT:   parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-GERÄT][,speed=KHZ], "
             "sim, sim:ABBILD[,OPTION]...\n"
-            "  OPTION: wp page=N twr=MS cs=N nochip noadapter dead=N\n"
+            "  OPTION: type=TYP wp page=N twr=MS cs=N nochip noadapter dead=N\n"
             "\n"
             "Beispiel:\n"
             "  zub read --port sim --type 24C02 --format Hex -o chip.txt\n");

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zub scan and zub detect: what answers on the bus and which chip is in the socket, found without
+// writing a byte; and the type check before read, verify, burn and erase (--type auto, a named
+// type that the chip contradicts).
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bus/bus.h"
+#include "cli/commands.h"
+#include "cli/hardware.h"
+#include "common/meldungen.h"
+#include "operations/erkennung.h"
+#include "operations/operations.h"
+
+namespace zub::cli {
+
+namespace {
+
+// The adapter's probe as an operation's outcome: NoAdapter with its reason, or Done.
+OperationResult adapter_da(Sitzung& s) {
+  BusResult probe = s.hw->bus().probe();
+  if (probe.ok()) return {};
+  OperationResult r;
+  r.kind = OperationResult::Kind::NoAdapter;
+  r.reason = std::move(probe.reason);
+  return r;
+}
+
+// The scan as i2cdetect shows it: a header of the low digits, a row per 16 addresses with the
+// address of its first cell, "--" for silence, blanks for the addresses not probed (none after
+// the last one probed).
+void tabelle(std::ostream& out, unsigned von, unsigned bis, const std::vector<uint8_t>& antworten) {
+  out << "   ";
+  for (unsigned j = 0; j < 16; ++j)
+    out << "  " << std::hex << j << std::dec;
+  out << '\n';
+  for (unsigned zeile = von & 0xF0; zeile <= bis; zeile += 16) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x:", zeile);
+    out << text;
+    for (unsigned a = zeile; a < zeile + 16 && a <= bis; ++a) {
+      if (a < von) {
+        out << "   ";
+      } else if (std::find(antworten.begin(), antworten.end(), a) != antworten.end()) {
+        std::snprintf(text, sizeof text, " %02x", a);
+        out << text;
+      } else {
+        out << " --";
+      }
+    }
+    out << '\n';
+  }
+}
+
+}  // namespace
+
+int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s) {
+  const bool gegenprobe =
+      !o.typ_auto && o.typ && !o.force && (o.befehl == "burn" || o.befehl == "erase");
+  if (!o.typ_auto && !gegenprobe) return kOk;
+  const OperationResult da = adapter_da(s);
+  if (gegenprobe) {
+    // A detection that cannot decide or fails leaves the named type to the user; the command
+    // itself reports an adapter or chip that does not answer. A blank chip is never told apart
+    // by reading, and is not asked more than once.
+    if (!da.ok() || gleichfoermig(s.hw->bus(), s.modul.device_code())) return kOk;
+    const Erkennung e = chip_erkennen(s.hw->bus(), s.modul.device_code(), o.chip_select);
+    if (!e.sicher() || e.kandidaten.front()->name == *o.typ) return kOk;
+    env.err << "zub " << o.befehl << ": " << meldung::kTypWiderspricht << " "
+            << e.kandidaten.front()->name << ", nicht " << *o.typ << " wie --type sagt; "
+            << meldung::kNichtsGeschrieben << "\n"
+            << e.beleg << "\n";
+    return kHardwareFehler;
+  }
+  if (!da.ok()) return melden(da, env, s.hw->hinweis());
+  const Erkennung e = chip_erkennen(s.hw->bus(), s.modul.device_code(), o.chip_select);
+  if (!e.bus.ok()) return melden(bus_fehler(e.bus, 0), env, s.hw->hinweis());
+  env.err << "zub " << o.befehl << ": " << e.beleg << "\n";
+  if (!e.sicher()) return kUnsicher;
+  s.modul.IC_Typ = std::string(e.kandidaten.front()->name);
+  return kOk;
+}
+
+int scan(const Optionen& o, const Umgebung& env) {
+  return mit_port(o, env, [&](Sitzung& s) {
+    if (const OperationResult r = adapter_da(s); !r.ok()) return melden(r, env, s.hw->hinweis());
+    const uint8_t von = o.eeprom ? 0x50 : 0x08;
+    const uint8_t bis = o.eeprom ? 0x57 : 0x77;
+    BusResult fehler;
+    const std::vector<uint8_t> antworten = bus_abtasten(s.hw->bus(), von, bis, fehler);
+    if (!fehler.ok()) return melden(bus_fehler(fehler, 0), env, s.hw->hinweis());
+    tabelle(env.out, von, bis, antworten);
+    env.out << '\n';
+    for (const std::string& zeile : abtastung_deuten(antworten))
+      env.out << zeile << '\n';
+    return kOk;
+  });
+}
+
+int detect(const Optionen& o, const Umgebung& env) {
+  return mit_port(o, env, [&](Sitzung& s) {
+    if (const OperationResult r = adapter_da(s); !r.ok()) return melden(r, env, s.hw->hinweis());
+    const Erkennung e = chip_erkennen(s.hw->bus(), s.modul.device_code(), o.chip_select);
+    if (!e.bus.ok()) return melden(bus_fehler(e.bus, 0), env, s.hw->hinweis());
+    // The type alone on standard output, for scripts; the evidence beside it for the user.
+    if (e.sicher()) env.out << e.kandidaten.front()->name << '\n';
+    env.err << e.beleg << '\n';
+    return e.sicher() ? kOk : kUnsicher;
+  });
+}
+
+}  // namespace zub::cli
