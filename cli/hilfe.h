@@ -116,7 +116,7 @@ inline constexpr std::array<BefehlText, 10> kBefehle{{
     {"detect",
      "Erkennt den Chiptyp, ohne zu schreiben: erste Zeile der Ausgabe der Typ allein, der Beleg "
      "auf der Standardfehlerausgabe; unsicher: die Typen, die bleiben, und Austrittscode 4",
-     "--port --chip-select", "", "t=$(zub detect --port ch341a)", &detect},
+     "--port --chip-select", "", "zub detect --port ch341a", &detect},
     {"help", "Zeigt die Hilfe zu einem Befehl", "", "[BEFEHL]", "zub help burn"},
 }};
 

@@ -742,10 +742,13 @@ TEST_F(Kommandozeile, SimulatedFaultsFromThePortText) {
     EXPECT_EQ(bytes(chip), muster(n)) << typ;
   }
 
-  // A chip that stops answering after 20 bytes: exit 2, the bytes before it stay.
+  // A chip that stops answering after 20 bytes: exit 2, the bytes before it stay. (--force: the
+  // read-only look at the chip before a burn of a named type would use up those bytes.)
   schreiben(quelle, Listing_Schreiben(muster(256), "24C02", "Hex"));
   schreiben(chip, std::vector<uint8_t>(256, 0xFF));
-  EXPECT_EQ(zub({"burn", "--port", sim() + ",dead=20", "--type", "24C02", quelle.string()}), 2);
+  EXPECT_EQ(
+      zub({"burn", "--force", "--port", sim() + ",dead=20", "--type", "24C02", quelle.string()}),
+      2);
   EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
                            "\nAdresse 0010h: " + string(meldung::kKeineQuittungDaten) + " 4\n");
   std::vector<uint8_t> erwartet(256, 0xFF);

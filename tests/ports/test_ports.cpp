@@ -345,7 +345,8 @@ TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
   const std::string erlaubt =
       "(möglich: parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a, ch341a:BUS-GERÄT, "
       "ch341a:speed=KHZ, sim, sim:DATEI, sim:DATEI,OPTION...)";
-  const std::string optionen = "(möglich: wp, page=N, twr=MS, cs=N, nochip, noadapter, dead=N)";
+  const std::string optionen =
+      "(möglich: type=TYP, wp, page=N, twr=MS, cs=N, nochip, noadapter, dead=N)";
   const std::string pfad =
       "--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0";
   const std::vector<std::pair<std::string, std::string>> faelle = {
@@ -365,6 +366,8 @@ TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
       {"sim,twr=-1", "sim: twr= braucht Millisekunden von 0 bis 1000, nicht \"-1\""},
       {"sim,dead=x", "sim: dead= braucht eine Anzahl Bytes, nicht \"x\""},
       {"sim,cs=8", "sim: cs= braucht die Pegel von A2 A1 A0 als Zahl von 0 bis 7, nicht \"8\""},
+      {"sim,type=24C03", "sim: type= braucht einen Chiptyp (24C01 bis 24M02), nicht \"24C03\""},
+      {"sim,type", "sim: unbekannte Option \"type\" " + optionen},
   };
   test::TempDir dir;
   ZUB_Modul modul;
