@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ergaenzung{"zub read --type a", {"auto"}},
         Ergaenzung{"zub scan -", {"--eeprom", "--help", "--port"}},
         Ergaenzung{"zub detect --", {"--chip-select", "--help", "--port"}},
-        Ergaenzung{"zub burn --f", {"--force"}},
+        Ergaenzung{"zub burn --f", {"--force", "--format"}},
         Ergaenzung{"zub list --format ",
                    {"ASCII", "Bin", "Dez", "Hex", "ihex", "raw", "srec", "text"}},
         Ergaenzung{"zub erase --port s", {"sim", "sim:"}}, Ergaenzung{"zub erase --port i", {"io"}},
