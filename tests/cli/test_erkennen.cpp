@@ -5,7 +5,6 @@
 // and a burn that the chip contradicts refused before anything is written.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,20 +14,15 @@
 #include "common/meldungen.h"
 #include "source/listing.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zufall.h"
 
 namespace zub {
 namespace {
 
+using test::zufall;
+
 namespace fs = std::filesystem;
 using std::string;
-
-std::vector<uint8_t> zufall(std::size_t n, unsigned saat) {
-  std::mt19937 gen(saat);
-  std::vector<uint8_t> v(n);
-  for (auto& b : v)
-    b = static_cast<uint8_t>(gen());
-  return v;
-}
 
 // Repeats every 256 bytes: mirrored writes of a larger type leave it whole.
 std::vector<uint8_t> muster(std::size_t n) {

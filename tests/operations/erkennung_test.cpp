@@ -4,23 +4,16 @@
 // the scan of the bus and what its answers mean.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "chips/ic_typen.h"
 #include "operations/erkennung.h"
 #include "sim/simulated_chip.h"
 #include "tests/support/modell_bus.h"
+#include "tests/support/zufall.h"
 
 namespace zub {
 namespace {
 
-std::vector<uint8_t> zufall(std::size_t n, unsigned saat) {
-  std::mt19937 gen(saat);
-  std::vector<uint8_t> v(n);
-  for (auto& b : v)
-    b = static_cast<uint8_t>(gen());
-  return v;
-}
+using test::zufall;
 
 std::vector<std::string> namen(const std::vector<const IcTyp*>& typen) {
   std::vector<std::string> n;

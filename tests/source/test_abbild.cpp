@@ -11,6 +11,7 @@
 #include "source/abbild.h"
 #include "source/formate.h"
 #include "source/listing.h"
+#include "tests/support/zufall.h"
 
 namespace zub {
 namespace {}  // namespace
@@ -21,13 +22,7 @@ void PrintTo(const Dateifehler& f, std::ostream* os) {
 
 namespace {
 
-std::vector<uint8_t> zufall(size_t n, unsigned saat) {
-  std::mt19937 z(saat);
-  std::vector<uint8_t> v(n);
-  for (uint8_t& b : v)
-    b = static_cast<uint8_t>(z());
-  return v;
-}
+using test::zufall;
 
 std::string_view sv(const std::vector<uint8_t>& v) {
   return {reinterpret_cast<const char*>(v.data()), v.size()};

@@ -9,7 +9,7 @@
 #include "cli/cli.h"
 #include "common/meldungen.h"
 #include "source/listing.h"
-#include "tests/bus/adapters/fakes.h"
+#include "tests/bus/adapters/kommandos.h"
 #include "tests/support/temp_dir.h"
 
 namespace zub::test {
@@ -24,47 +24,7 @@ std::vector<uint8_t> muster(std::size_t n) {
   return v;
 }
 
-struct Adapter {
-  const char* name;
-  const char* port;
-};
-void PrintTo(const Adapter& a, std::ostream* os) {
-  *os << a.name;
-}
-const Adapter kI2c{"i2c", "i2c:/dev/i2c-1"};
-const Adapter kCh341a{"ch341a", "ch341a"};
-
-class Befehle : public ::testing::Test {
- protected:
-  // The chip of the fakes, blank, of the type's size.
-  void Chip(const IcTyp& typ, SimOptions optionen = {}) {
-    chip.emplace(std::vector<uint8_t>(static_cast<std::size_t>(typ.bytes), 0xFF),
-                 std::filesystem::path(), optionen);
-    kernel = std::make_shared<FakeI2cDev>(*chip, clock);
-    usb = std::make_shared<FakeCh341a>(*chip, clock);
-    zugang.i2c = kernel;
-    zugang.usb = usb;
-    zugang.i2c_sys = dir / "sys";
-    zugang.parport_proc = dir / "proc";
-    zugang.uhr = &clock;
-  }
-
-  int zub(std::vector<string> args) {
-    out.str("");
-    err.str("");
-    args.insert(args.begin(), "zub");
-    cli::Umgebung env{dir.path(), out, err, false, &zugang};
-    return cli::run(args, env).value_or(-1);
-  }
-
-  TempDir dir;
-  VirtualClock clock;
-  std::optional<SimulatedChip> chip;
-  std::shared_ptr<FakeI2cDev> kernel;
-  std::shared_ptr<FakeCh341a> usb;
-  Geraetezugang zugang;
-  std::ostringstream out, err;
-};
+using Befehle = AdapterKommandos;
 
 class JedesAdapters : public Befehle, public ::testing::WithParamInterface<Adapter> {};
 

@@ -4,65 +4,22 @@
 // the chip contradicts sends no write of data.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 
 #include "adapters/hardware.h"
 #include "cli/cli.h"
 #include "common/meldungen.h"
 #include "source/listing.h"
-#include "tests/bus/adapters/fakes.h"
+#include "tests/bus/adapters/kommandos.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zufall.h"
 
 namespace zub::test {
 namespace {
 
 using std::string;
 
-std::vector<uint8_t> zufall(std::size_t n, unsigned saat) {
-  std::mt19937 gen(saat);
-  std::vector<uint8_t> v(n);
-  for (auto& b : v)
-    b = static_cast<uint8_t>(gen());
-  return v;
-}
-
-struct Adapter {
-  const char* name;
-  const char* port;
-};
-void PrintTo(const Adapter& a, std::ostream* os) {
-  *os << a.name;
-}
-
-class Erkennen : public ::testing::TestWithParam<Adapter> {
- protected:
-  void Chip(std::vector<uint8_t> inhalt, SimOptions optionen = {}) {
-    chip.emplace(std::move(inhalt), std::filesystem::path(), optionen);
-    kernel = std::make_shared<FakeI2cDev>(*chip, clock);
-    usb = std::make_shared<FakeCh341a>(*chip, clock);
-    zugang.i2c = kernel;
-    zugang.usb = usb;
-    zugang.i2c_sys = dir / "sys";
-    zugang.parport_proc = dir / "proc";
-  }
-
-  int zub(std::vector<string> args) {
-    out.str("");
-    err.str("");
-    args.insert(args.begin(), "zub");
-    cli::Umgebung env{dir.path(), out, err, false, &zugang};
-    return cli::run(args, env).value_or(-1);
-  }
-
-  TempDir dir;
-  VirtualClock clock;
-  std::optional<SimulatedChip> chip;
-  std::shared_ptr<FakeI2cDev> kernel;
-  std::shared_ptr<FakeCh341a> usb;
-  Geraetezugang zugang;
-  std::ostringstream out, err;
-};
+class Erkennen : public AdapterKommandos, public ::testing::WithParamInterface<Adapter> {};
 
 TEST_P(Erkennen, ScanPrintsTheTableOfTheAnsweringAddresses) {
   Chip(zufall(512, 1));
