@@ -127,7 +127,6 @@ inline constexpr std::string_view kAbbildVergroessert =
     "Simuliertes EEProm: Abbild mit FF aufgefüllt auf den Typ";
 inline constexpr std::string_view kAbbildNichtSchreibbar =
     "Das Chip-Abbild kann nicht geschrieben werden !";
-// The bus trace file of --trace; the file name goes in front.
 // A write refused on a bus of the PC itself: "i2c:/dev/i2c-0 (SMBus I801 adapter) ist ein Bus
 // des PCs selbst und trägt die SPD-EEPROMs der Speichermodule: ...".
 inline constexpr std::string_view kPcBus = "ist ein Bus des PCs selbst und trägt";
@@ -137,6 +136,10 @@ inline constexpr std::string_view kPcBusNurMitForce =
 inline constexpr std::string_view kAnzeigeFehlt =
     "Das Fenster braucht eine grafische Anzeige, DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt.";
 inline constexpr std::string_view kOhneAnzeige = "Ohne Anzeige arbeiten die Befehle";
+// zub built without the window (ZUB_GUI=OFF), started without a subcommand.
+inline constexpr std::string_view kOhneFensterGebaut =
+    "dieses zub ist ohne Fenster gebaut; die Befehle nennt \"zub help\"";
+// The bus trace file of --trace; the file name goes in front.
 inline constexpr std::string_view kSpurNichtSchreibbar =
     "Die Busaufzeichnung kann nicht geschrieben werden !";
 

@@ -24,13 +24,7 @@ using test::zufall;
 namespace fs = std::filesystem;
 using std::string;
 
-// Repeats every 256 bytes: mirrored writes of a larger type leave it whole.
-std::vector<uint8_t> muster(std::size_t n) {
-  std::vector<uint8_t> v(n);
-  for (std::size_t i = 0; i < n; ++i)
-    v[i] = static_cast<uint8_t>(i * 7 + 3);
-  return v;
-}
+using test::muster;
 
 std::vector<uint8_t> bytes(const fs::path& p) {
   const string s = test::lesen(p);

@@ -18,4 +18,12 @@ inline std::vector<uint8_t> zufall(std::size_t n, unsigned saat) {
   return v;
 }
 
+// Repeats every 256 bytes: mirrored writes of a larger type leave it whole.
+inline std::vector<uint8_t> muster(std::size_t n) {
+  std::vector<uint8_t> v(n);
+  for (std::size_t i = 0; i < n; ++i)
+    v[i] = static_cast<uint8_t>(i * 7 + 3);
+  return v;
+}
+
 }  // namespace zub::test

@@ -11,18 +11,12 @@
 #include "source/listing.h"
 #include "tests/bus/adapters/kommandos.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zufall.h"
 
 namespace zub::test {
 namespace {
 
 using std::string;
-
-std::vector<uint8_t> muster(std::size_t n) {
-  std::vector<uint8_t> v(n);
-  for (std::size_t i = 0; i < n; ++i)
-    v[i] = static_cast<uint8_t>(i * 7 + 3);
-  return v;
-}
 
 using Befehle = AdapterKommandos;
 
