@@ -227,6 +227,23 @@ std::optional<std::string> chip_select(Optionen& o, const std::string& wert) {
   return std::nullopt;
 }
 
+std::optional<std::string> no_backup(Optionen& o, const std::string&) {
+  o.no_backup = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> all_pages(Optionen& o, const std::string&) {
+  o.all_pages = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> prune(Optionen& o, const std::string& wert) {
+  const std::optional<long> n = zahl(wert);
+  if (!n || *n < 0) return grund(kPruneWert, wert);
+  o.prune = static_cast<std::size_t>(*n);
+  return std::nullopt;
+}
+
 }  // namespace hilfe::setzen
 
 std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env) {

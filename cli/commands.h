@@ -30,6 +30,9 @@ struct Optionen {
   bool byte_reads = false;            // --byte-reads
   bool no_verify = false;             // --no-verify
   bool patch = false;                 // --patch: only the addresses the file names
+  bool no_backup = false;             // --no-backup: keep no copy of the chip's old content
+  bool all_pages = false;             // --all-pages: write every page, not only those that differ
+  std::optional<std::size_t> prune;   // --prune N (backups): keep the newest N
   std::optional<int> page_size;       // --page-size N: the chip's page instead of its row's
   uint8_t fill = 0xFF;                // --fill BYTE (erase)
   uint8_t chip_select = 0;            // --chip-select N: the levels of A2 A1 A0
@@ -59,5 +62,6 @@ int erase(const Optionen& o, const Umgebung& env);
 int ports(const Optionen& o, const Umgebung& env);
 int scan(const Optionen& o, const Umgebung& env);
 int detect(const Optionen& o, const Umgebung& env);
+int backups(const Optionen& o, const Umgebung& env);
 
 }  // namespace zub::cli

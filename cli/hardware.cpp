@@ -7,6 +7,7 @@
 #include "cli/hardware.h"
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -21,7 +22,9 @@
 #include "cli/dateien.h"
 #include "cli/hilfe.h"
 #include "common/meldungen.h"
+#include "common/sicherung.h"
 #include "operations/operations.h"
+#include "operations/unterschiede.h"
 #include "source/formate.h"
 #include "source/quelltext.h"
 
@@ -84,9 +87,50 @@ int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const 
   return melden(r, env, s.hw->hinweis());
 }
 
+// The chip's whole content by the fast read, kept as a backup unless --no-backup, before the
+// first write reaches the chip. Exit code kOk with the content in alt, or the code after the
+// message: the burn writes nothing then.
+int sichern(const Optionen& o, const Umgebung& env, Sitzung& s, std::vector<uint8_t>& alt) {
+  alt.assign(static_cast<std::size_t>(typ_von(s).bytes), 0);
+  const OperationResult r = auf_chip(o, s, [&](ChipBus& chip) {
+    Fortschritt host(env, meldung::kSichern);
+    return fast_read(chip, host, alt);
+  });
+  if (const int code = melden(r, env, s.hw->hinweis()); code != kOk) return code;
+  if (o.no_backup) return kOk;
+  std::string fehler;
+  BackupStore store = BackupStore::standard();
+  const std::optional<Backup> b =
+      store.behalten(std::string(alt.begin(), alt.end()), s.modul.IC_Typ, o.port.value_or(""),
+                     std::time(nullptr), fehler);
+  if (!b) {
+    env.err << "zub " << o.befehl << ": " << fehler << "\n";
+    return kQuelltextFehler;
+  }
+  env.err << meldung::kSicherung << b->datei.string() << "\n";
+  return kOk;
+}
+
+void seiten_melden(const Umgebung& env, const PageCount& pages) {
+  if (pages.written == 0) {
+    env.err << meldung::kSchonGebrannt << "\n";
+    return;
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, std::string(meldung::kSeitenGeschrieben).c_str(), pages.written,
+                pages.right);
+  env.err << text << "\n";
+}
+
+// bild: what the chip shall hold at the addresses of bereiche (all of it, or a patch's).
 int brennen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
             std::span<const Bereich> bereiche) {
-  if (o.byte_writes && !o.patch && s.walk()) {
+  const bool walk = o.byte_writes && !o.patch && s.walk();
+  // Today's burn of every byte or page needs the old content only for the backup.
+  std::vector<uint8_t> alt;
+  if (!(o.no_backup && (walk || o.all_pages)))
+    if (const int code = sichern(o, env, s, alt); code != kOk) return code;
+  if (walk) {
     Brenn_Daten daten{};
     std::copy_n(bild.begin(), std::min(bild.size(), daten.size()), daten.begin());
     OperationResult r;
@@ -97,11 +141,23 @@ int brennen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const 
     if (!r.ok() || o.no_verify) return melden(r, env, s.hw->hinweis());
     return pruefen(o, env, s, bild, bereiche);
   }
+  if (o.all_pages) {
+    const OperationResult r = auf_chip(o, s, [&](ChipBus& chip) {
+      Fortschritt host(env, meldung::kSchreiben);
+      return fast_burn(chip, host, bild, !o.no_verify, bereiche);
+    });
+    return melden(r, env, s.hw->hinweis());
+  }
+  // A patch leaves the chip's other bytes as they are.
+  std::vector<uint8_t> neu = mit_flicken(alt, bild, bereiche);
+  PageCount pages;
   const OperationResult r = auf_chip(o, s, [&](ChipBus& chip) {
     Fortschritt host(env, meldung::kSchreiben);
-    return fast_burn(chip, host, bild, !o.no_verify, bereiche);
+    return burn_changes(chip, host, alt, neu, !o.no_verify, pages);
   });
-  return melden(r, env, s.hw->hinweis());
+  if (const int code = melden(r, env, s.hw->hinweis()); code != kOk) return code;
+  seiten_melden(env, pages);
+  return kOk;
 }
 
 // The addresses a command writes or compares: all of the chip, or those the file names for

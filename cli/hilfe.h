@@ -36,6 +36,9 @@ std::optional<std::string> patch(Optionen& o, const std::string& wert);
 std::optional<std::string> chip_select(Optionen& o, const std::string& wert);
 std::optional<std::string> force(Optionen& o, const std::string& wert);
 std::optional<std::string> eeprom(Optionen& o, const std::string& wert);
+std::optional<std::string> no_backup(Optionen& o, const std::string& wert);
+std::optional<std::string> all_pages(Optionen& o, const std::string& wert);
+std::optional<std::string> prune(Optionen& o, const std::string& wert);
 }  // namespace setzen
 
 struct OptionText {
@@ -45,7 +48,7 @@ struct OptionText {
   Setzen setzen = nullptr;  // nullptr: answered before the parser (--help)
 };
 
-inline constexpr std::array<OptionText, 15> kOptionen{{
+inline constexpr std::array<OptionText, 18> kOptionen{{
     {"--port", "PORT",
      "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini",
      &setzen::port},
@@ -76,6 +79,10 @@ inline constexpr std::array<OptionText, 15> kOptionen{{
      "lesend erkannten Typ: Vorsicht !",
      &setzen::force},
     {"--eeprom", "", "Nur die Adressen der EEPROMs abtasten, 50h bis 57h", &setzen::eeprom},
+    {"--no-backup", "", "Den alten Inhalt des Chips vorher nicht sichern", &setzen::no_backup},
+    {"--all-pages", "", "Jede Seite schreiben, nicht nur die, die sich ändern", &setzen::all_pages},
+    {"--prune", "N", "Nur die N neuesten Sicherungen behalten, die älteren löschen",
+     &setzen::prune},
     {"--help, -h", "", "Diese Hilfe zeigen"},
 }};
 
@@ -89,19 +96,19 @@ struct BefehlText {
   int (*ausfuehren)(const Optionen&, const Umgebung&) = nullptr;  // nullptr: help
 };
 
-inline constexpr std::array<BefehlText, 10> kBefehle{{
+inline constexpr std::array<BefehlText, 11> kBefehle{{
     {"read", "Liest den Chip und gibt sein Listing aus",
      "--port --type --format -o --trace --byte-reads --chip-select", "",
      "zub read --port sim --type 24C02 --format Hex -o chip.txt", &read},
     {"burn", "Brennt eine Datei in den Chip und vergleicht ihn danach",
      "--port --type --format --trace --byte-writes --no-verify --page-size --patch --chip-select "
-     "--force",
+     "--force --no-backup --all-pages",
      "DATEI", "zub burn --port parport:/dev/parport0 --type 24C16 daten.txt", &burn},
     {"verify", "Vergleicht den Chip mit einer Datei",
      "--port --type --format --trace --patch --chip-select", "DATEI",
      "zub verify --type 24C02 daten.txt", &verify},
     {"erase", "Löscht den Chip: jedes Byte wird 0xFF (oder BYTE) und danach geprüft",
-     "--port --type --trace --fill --chip-select --force", "",
+     "--port --type --trace --fill --chip-select --force --no-backup --all-pages", "",
      "zub erase --port sim --type 24C04 --fill 0x00", &erase},
     {"convert", "Wandelt eine Datei ohne Hardware in ein Abbild der Chipbytes", "--type --format",
      "DATEI -o ABBILD", "zub convert --type 24C02 daten.txt -o daten.bin", &convert},
@@ -117,6 +124,9 @@ inline constexpr std::array<BefehlText, 10> kBefehle{{
      "Erkennt den Chiptyp, ohne zu schreiben: erste Zeile der Ausgabe der Typ allein, der Beleg "
      "auf der Standardfehlerausgabe; unsicher: die Typen, die bleiben, und Austrittscode 4",
      "--port --chip-select", "", "zub detect --port ch341a", &detect},
+    {"backups",
+     "Nennt die Sicherungen, die burn und erase vor dem Schreiben anlegen, die neueste zuerst",
+     "--prune", "", "zub backups --prune 20", &backups},
     {"help", "Zeigt die Hilfe zu einem Befehl", "", "[BEFEHL]", "zub help burn"},
 }};
 
@@ -188,6 +198,7 @@ inline constexpr std::string_view kChipSelectKleinerTyp =
     "--chip-select gilt nur für 24C32 bis 24M02: A2 A1 A0 sind keine Adressbits am";
 inline constexpr std::string_view kAutoOhneChip =
     "--type auto braucht einen Chip: nur read, verify, burn und erase erkennen ihn";
+inline constexpr std::string_view kPruneWert = "--prune braucht eine Anzahl ab 0, nicht";
 inline constexpr std::string_view kChipSelectOhneWalk =
     "--chip-select geht nicht zusammen mit --byte-reads oder --byte-writes";
 

@@ -92,6 +92,20 @@ inline constexpr std::string_view kIcFehlerText =
     "Entweder ist das E²PROM defekt oder die Einstellungen für den Typ sind falsch oder aber Sie "
     "verwenden ein unbekanntes IC.";
 
+// The chip's old content kept before a burn or an erase (+ the backup's path), and what a burn of
+// the changes did.
+inline constexpr std::string_view kSicherung = "Sicherung: ";
+inline constexpr std::string_view kSichern = "E²Prom sichern";
+inline constexpr std::string_view kSchonGebrannt =
+    "Chip hält die Daten bereits; nichts geschrieben.";
+// printf form: pages written, pages the chip already held.
+inline constexpr std::string_view kSeitenGeschrieben =
+    "Seiten geschrieben: %zu, schon richtig: %zu.";
+inline constexpr std::string_view kSicherungsverzeichnis = "Sicherungen vor jedem Brennen: ";
+inline constexpr std::string_view kKeineSicherungen = "Keine Sicherungen in ";
+// printf form: how many backups were removed.
+inline constexpr std::string_view kSicherungenEntfernt = "%d Sicherungen entfernt.";
+
 // The check after a burn: caption, and what a difference shows (printf form: first differing
 // address, byte expected, byte found, how many differ).
 inline constexpr std::string_view kPruefen = "E²Prom prüfen";

@@ -10,6 +10,7 @@
 #include "bus/chip_bus.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
+#include "operations/unterschiede.h"
 
 namespace zub {
 
@@ -359,6 +360,23 @@ OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const ui
   });
 }
 
+OperationResult burn_changes(ChipBus& chip, OperationHost& host, std::span<const uint8_t> alt,
+                             std::span<const uint8_t> neu, bool verify, PageCount& pages) {
+  const auto page = static_cast<std::size_t>(chip.page_size());
+  const std::vector<Bereich> laeufe = geaenderte_laeufe(alt, neu, chip.page_size());
+  pages.written = laeufe.size();
+  pages.right = (neu.size() + page - 1) / page - laeufe.size();
+  if (laeufe.empty()) {
+    // The read just made is the check: the chip holds the image.
+    host.progress(4096.0);
+    return {};
+  }
+  // The whole chip is checked against neu, so a page write that rolled over shows and is
+  // repaired, also outside the runs written.
+  const std::vector<Bereich> alles = Alle_Adressen(neu.size());
+  return brennen(chip, host, neu, laeufe, alles, verify);
+}
+
 OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
                              std::span<const uint8_t> image) {
   BusResult r = hardware.bus().probe();
@@ -444,12 +462,24 @@ OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWind
 }
 
 OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                             OperationHost& host, const Brenn_Daten& daten) {
+                             OperationHost& host, const Brenn_Daten& daten, const Lese_Daten* alt) {
   if (ByteWalk* p = byte_walk_of(hardware, modul))
     return mit_hinweis(Chip_Brennen(*p, modul, fehler, host, daten), hardware);
   // The window verifies after the burn itself.
   return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
-    return fast_burn(chip, host, std::span<const uint8_t>(daten.data(), bytes), false);
+    const std::span<const uint8_t> neu(daten.data(), bytes);
+    if (!alt) return fast_burn(chip, host, neu, false);
+    PageCount pages;
+    return burn_changes(chip, host, std::span<const uint8_t>(alt->data(), bytes), neu, false,
+                        pages);
+  });
+}
+
+OperationResult Chip_Sichern(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+                             Lese_Daten& daten) {
+  daten.fill(0);
+  return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
+    return fast_read(chip, host, std::span<uint8_t>(daten.data(), bytes));
   });
 }
 

@@ -89,8 +89,15 @@ OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, Error
 // byte that fails; a failure of the fast read or burn is left to the caller to show.
 OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                            OperationHost& host, Lese_Daten& daten);
+// alt: the chip's content read just before (Chip_Sichern); with it, a larger chip gets only the
+// pages that differ. The walk of the types of one word address byte ignores it.
 OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                             OperationHost& host, const Brenn_Daten& daten);
+                             OperationHost& host, const Brenn_Daten& daten,
+                             const Lese_Daten* alt = nullptr);
+// The whole chip by the fast read on the window's hardware, whatever its type: the content kept
+// before a Burn or an Erase overwrites it.
+OperationResult Chip_Sichern(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+                             Lese_Daten& daten);
 
 // The message of a verify that found differences: the first differing address in hexadecimal,
 // the byte expected and the byte found, and how many bytes differ.
@@ -111,6 +118,17 @@ OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const
 // (a patch), nothing outside them is written; with none, the whole image is.
 OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
                           bool verify = true, std::span<const Bereich> bereiche = {});
+// What a burn of the changes did: the pages written, and those the chip already held.
+struct PageCount {
+  std::size_t written = 0;
+  std::size_t right = 0;
+};
+// Burns only what differs between alt (what the chip holds, just read) and neu, one run per
+// differing page, never crossing a page (no write at all when nothing differs); with verify the
+// runs written are read back as fast_burn does. The pages not written are not read again: the
+// read that gave alt compared them a moment ago, so the verify reuses it.
+OperationResult burn_changes(ChipBus& chip, OperationHost& host, std::span<const uint8_t> alt,
+                             std::span<const uint8_t> neu, bool verify, PageCount& pages);
 // The window's check after a Burn, on its hardware: probe, then Chip_Pruefen of the type's bytes.
 OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
                              std::span<const uint8_t> image);

@@ -19,6 +19,7 @@
 #include "cli/cli.h"
 #include "cli/hardware.h"
 #include "common/meldungen.h"
+#include "common/sicherung.h"
 #include "common/sperre.h"
 #include "ports/sim_adapter.h"
 #include "source/abbild.h"
@@ -70,6 +71,8 @@ class Kommandozeile : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     chip = dir / "chip.bin";
+    // Every burn keeps a backup; these stay in the test's directory.
+    ::setenv("XDG_STATE_HOME", (dir / "zustand").c_str(), 1);
   }
   ~Kommandozeile() override { fs::remove_all(dir); }
 
@@ -81,6 +84,12 @@ class Kommandozeile : public ::testing::Test {
     return cli::run(args, env).value_or(-1);
   }
   string sim() const { return "sim:" + chip.string(); }
+  // The line a burn prints for the backup it just kept.
+  string gesichert() const {
+    const auto alle = BackupStore(dir / "zustand" / "zub" / "backups").liste();
+    return alle.empty() ? "(keine Sicherung)\n"
+                        : string(meldung::kSicherung) + alle.front().datei.string() + "\n";
+  }
 
   fs::path dir, chip;
   std::ostringstream out, err;
@@ -130,7 +139,7 @@ TEST_F(Kommandozeile, BurnWritesEveryByteOfTheChip) {
   schreiben(quelle, string(".Format=Hex\r\n\r\n0005:41\r\n007F:FE\r\n"));
   EXPECT_EQ(zub({"burn", "--port", sim(), "--type", "24C01", quelle.string()}), 0);
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str(), gesichert() + "Seiten geschrieben: 16, schon richtig: 0.\n");
   std::vector<uint8_t> erwartet(128, 0);
   erwartet[5] = 0x41;
   erwartet[127] = 0xFE;
@@ -304,7 +313,7 @@ TEST_F(Kommandozeile, TheSimulatedChipGrowsToTheChosenType) {
   erwartet[0x123] = 0x77;
   erwartet[0xFFF] = 0xFE;
   EXPECT_EQ(zub({"burn", "--port", sim(), "--type", "24C32", quelle.string()}), 0);
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(err.str(), gesichert() + "Seiten geschrieben: 128, schon richtig: 0.\n");
   EXPECT_EQ(bytes(chip), erwartet);
   EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "24C32", quelle.string()}), 0);
   EXPECT_EQ(err.str(), "");
@@ -418,9 +427,14 @@ TEST_F(Kommandozeile, TraceWritesAValueChangeDump) {
 // The simulator's knobs, through the commands' core on the virtual clock.
 struct Kern : ::testing::Test {
   Kern() {
+    // Burns keep their backups here, never in the user's home.
+    ::setenv("XDG_STATE_HOME", zustand.c_str(), 1);
     o.modul.IC_Typ = "24C01";
     o.modul.Datenformat = "Hex";
   }
+  ~Kern() override { fs::remove_all(zustand); }
+  const fs::path zustand =
+      fs::temp_directory_path() / ("zub-kern-zustand-" + std::to_string(::getpid()));
   int read(SimOptions opt, const std::vector<uint8_t>& bild) {
     cli::Sitzung s(o.modul);
     s.auf_port(std::make_unique<SimulatedAdapter>(888, SimulatedChip(bild), uhr, opt), uhr);
@@ -472,6 +486,8 @@ TEST_F(Kern, BurnOntoAChipThatStopsAnswering) {
   o.dateien = {quelle.string()};
   SimOptions opt;
   opt.dead_after_bytes = 2;
+  // Every page, no read before: the chip dies in the writes.
+  o.no_backup = o.all_pages = true;
   auto adapter = std::make_unique<SimulatedAdapter>(
       888, SimulatedChip(std::vector<uint8_t>(128, 0xFF)), uhr, opt);
   SimulatedAdapter& a = *adapter;
@@ -498,6 +514,8 @@ TEST_F(Kern, ImageThatCannotBeWrittenEndsTheBurn) {
   const fs::path quelle = dir / "quelle.hex";
   schreiben(quelle, string(".Format=Hex\r\n0000:01\r\n"));
   o.dateien = {quelle.string()};
+  // No read before the write: the write cycle is what fails.
+  o.no_backup = true;
   SimulatedChip chip(std::vector<uint8_t>(128, 0xFF), bild);
   // The file's place is taken by a directory, which no write opens.
   fs::create_directories(bild);
@@ -716,8 +734,9 @@ TEST_F(Kommandozeile, SimulatedFaultsFromThePortText) {
   // Write-protected: every byte acknowledged, none stored; the check finds it.
   schreiben(chip, std::vector<uint8_t>(256, 0xFF));
   EXPECT_EQ(zub({"burn", "--port", sim() + ",wp", "--type", "24C02", quelle.string()}), 3);
-  EXPECT_EQ(err.str(),
-            "Prüffehler an Adresse 0000h: 03h erwartet, FFh gelesen; 255 Bytes weichen ab !\n");
+  EXPECT_EQ(err.str(), gesichert() +
+                           "Prüffehler an Adresse 0000h: 03h erwartet, FFh gelesen; 255 Bytes "
+                           "weichen ab !\n");
   EXPECT_EQ(bytes(chip), std::vector<uint8_t>(256, 0xFF));
   // Without the check the burn cannot tell.
   EXPECT_EQ(
@@ -742,13 +761,14 @@ TEST_F(Kommandozeile, SimulatedFaultsFromThePortText) {
     EXPECT_EQ(bytes(chip), muster(n)) << typ;
   }
 
-  // A chip that stops answering after 20 bytes: exit 2, the bytes before it stay. (--force: the
-  // read-only look at the chip before a burn of a named type would use up those bytes.)
+  // A chip that stops answering after 20 bytes: exit 2, the bytes before it stay. (--force,
+  // --no-backup and --all-pages: no read before the burn uses up those bytes, every page is
+  // written, so the chip dies in the writes.)
   schreiben(quelle, Listing_Schreiben(muster(256), "24C02", "Hex"));
   schreiben(chip, std::vector<uint8_t>(256, 0xFF));
-  EXPECT_EQ(
-      zub({"burn", "--force", "--port", sim() + ",dead=20", "--type", "24C02", quelle.string()}),
-      2);
+  EXPECT_EQ(zub({"burn", "--force", "--no-backup", "--all-pages", "--port", sim() + ",dead=20",
+                 "--type", "24C02", quelle.string()}),
+            2);
   EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
                            "\nAdresse 0010h: " + string(meldung::kKeineQuittungDaten) + " 4\n");
   std::vector<uint8_t> erwartet(256, 0xFF);

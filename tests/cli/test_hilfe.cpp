@@ -52,13 +52,13 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
         "[--byte-reads] [--chip-select N]\n",
         "        zub burn [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] "
         "[--byte-writes] [--no-verify] [--page-size N] [--patch] [--chip-select N] [--force] "
-        "DATEI\n",
+        "[--no-backup] [--all-pages] DATEI\n",
         "        zub verify [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] [--patch] "
         "[--chip-select N] DATEI\n",
         "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "
-        "[--chip-select N] [--force]\n",
+        "[--chip-select N] [--force] [--no-backup] [--all-pages]\n",
         "        zub scan [--port PORT] [--eeprom]\n",
-        "        zub detect [--port PORT] [--chip-select N]\n",
+        "        zub detect [--port PORT] [--chip-select N]\n", "        zub backups [--prune N]\n",
         "        zub convert [--type TYP] [--format FORMAT] DATEI -o ABBILD\n",
         "        zub list [--type TYP] [--format FORMAT] [-o DATEI] DATEI\n",
         "        zub help [BEFEHL]\n", "        zub --version\n",

@@ -136,10 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
     Faelle, Vervollstaendigung,
     testing::Values(
         Ergaenzung{"zub ",
-                   {"burn", "convert", "detect", "erase", "help", "list", "ports", "read", "scan",
-                    "verify"}},
+                   {"backups", "burn", "convert", "detect", "erase", "help", "list", "ports",
+                    "read", "scan", "verify"}},
         Ergaenzung{"zub re", {"read"}}, Ergaenzung{"zub --", {"--help", "--port", "--version"}},
-        Ergaenzung{"zub help b", {"burn"}}, Ergaenzung{"zub read --t", {"--trace", "--type"}},
+        Ergaenzung{"zub help b", {"backups", "burn"}},
+        Ergaenzung{"zub read --t", {"--trace", "--type"}},
         Ergaenzung{"zub burn --type 24C0", {"24C01", "24C02", "24C04", "24C08"}},
         Ergaenzung{"zub read --type a", {"auto"}},
         Ergaenzung{"zub scan -", {"--eeprom", "--help", "--port"}},
@@ -150,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         Ergaenzung{"zub erase --port s", {"sim", "sim:"}}, Ergaenzung{"zub erase --port i", {"io"}},
         // bash takes the word after the colon: the offers start there.
         Ergaenzung{"zub read --port sim:ch", {"chip.bin"}},
-        Ergaenzung{"zub burn --no", {"--no-verify"}},
+        Ergaenzung{"zub burn --no", {"--no-backup", "--no-verify"}},
+        Ergaenzung{"zub backups -", {"--help", "--prune"}},
         Ergaenzung{"zub burn --type 24C02 d", {"daten.txt"}},
         Ergaenzung{"zub burn --trace c", {"chip.bin"}}, Ergaenzung{"zub erase --fill ", {}},
         Ergaenzung{"zub convert -", {"--format", "--help", "--type", "-o"}}));

@@ -27,14 +27,23 @@ TEST_P(JedesAdapters, BurnReadAndVerifyEveryChipType) {
   for (const IcTyp& typ : kIcTypen) {
     SCOPED_TRACE(string(typ.name));
     Chip(typ);
-    const std::vector<uint8_t> bild = muster(static_cast<std::size_t>(typ.bytes));
+    // Content that does not repeat: the look at the chip before the second burn finds its type.
+    const std::vector<uint8_t> bild = zufall(static_cast<std::size_t>(typ.bytes), 19);
     const string quelle = (dir / "quelle.txt").string();
     schreiben(quelle, Listing_Schreiben(bild, typ.name, "Hex"));
     const string t(typ.name);
 
+    // The blank chip is kept first; every page differs from the pattern.
     EXPECT_EQ(zub({"burn", "--port", a.port, "--type", t, quelle}), 0) << err.str();
-    EXPECT_EQ(err.str(), "");
+    const std::size_t seiten = static_cast<std::size_t>(typ.bytes / typ.page_size);
+    EXPECT_TRUE(err.str().starts_with(meldung::kSicherung)) << err.str();
+    EXPECT_TRUE(err.str().ends_with("\nSeiten geschrieben: " + std::to_string(seiten) +
+                                    ", schon richtig: 0.\n"))
+        << err.str();
     EXPECT_EQ(chip->image(), bild);
+    // Burnt again, the chip already holds it: the read is the check, nothing is written.
+    EXPECT_EQ(zub({"burn", "--port", a.port, "--type", t, quelle}), 0) << err.str();
+    EXPECT_TRUE(err.str().ends_with(string(meldung::kSchonGebrannt) + "\n")) << err.str();
 
     EXPECT_EQ(zub({"read", "--port", a.port, "--type", t, "--format", "Dez"}), 0) << err.str();
     EXPECT_EQ(out.str(), Listing_Schreiben(bild, typ.name, "Dez"));

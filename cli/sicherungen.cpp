@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zub backups: the chip contents burn and erase kept before they wrote, newest first, and
+// --prune N to keep only the newest N.
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "cli/commands.h"
+#include "common/meldungen.h"
+#include "common/sicherung.h"
+
+namespace zub::cli {
+
+int backups(const Optionen& o, const Umgebung& env) {
+  BackupStore store = BackupStore::standard();
+  if (o.prune) {
+    std::string fehler;
+    const int entfernt = store.ausduennen(*o.prune, fehler);
+    if (entfernt < 0) {
+      env.err << "zub backups: " << fehler << "\n";
+      return kQuelltextFehler;
+    }
+    char text[80];
+    std::snprintf(text, sizeof text, std::string(meldung::kSicherungenEntfernt).c_str(), entfernt);
+    env.out << text << "\n";
+    return kOk;
+  }
+  const auto alle = store.liste();
+  if (alle.empty()) {
+    env.err << meldung::kKeineSicherungen << store.dir().string() << "\n";
+    return kOk;
+  }
+  // One line a backup: time, type, size, checksum, port; the file's path last, to burn it back.
+  for (const Backup& b : alle)
+    env.out << b.zeit << "  " << b.ic_typ << "  " << b.bytes << " Bytes  " << crc_text(b.crc)
+            << "  " << (b.port.empty() ? "-" : b.port) << "  " << b.datei.string() << "\n";
+  return kOk;
+}
+
+}  // namespace zub::cli
