@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@
 #include "app/steuerelemente.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
+#include "common/sicherung.h"
 #include "common/verzeichnis.h"
 #include "operations/operations.h"
 #include "source/listing.h"
@@ -229,17 +231,47 @@ void Main_Fenster::onBrennen() {
   std::error_code egal;
   std::filesystem::remove(datei, egal);
 
+  if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
+  // What the chip held is kept before anything overwrites it, so a wrong text burnt from the
+  // window can be burnt back; a larger chip then gets only the pages that differ.
+  Lese_Daten alt;
+  if (!Chip_Sichern_Vor_Brennen(plan, alt)) return;
+
   Balken_Zeigen(meldung::kSchreiben, kRot);
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
-  if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   const OperationResult ergebnis =
-      Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten);
+      Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten, &alt);
   Ergebnis_Zeigen(ergebnis);
   if (ergebnis.ok() && !fehleranzeige_->IC_Fehler_Sichtbar() &&
       !Pruefen_Nach_Brennen(plan, quelle.daten))
     return;
   Zeiger_Zurueck(ergebnis.kind == OperationResult::Kind::NoAdapter);
   Fortschritt_Verbergen();
+}
+
+// The whole chip by the fast read ("E²Prom sichern" over the bar), kept in the backups'
+// directory. False when the chip could not be read or the backup not kept: nothing is burnt then.
+bool Main_Fenster::Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, Lese_Daten& alt) {
+  Balken_Zeigen(meldung::kSichern, kGruen);
+  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
+  const OperationResult gelesen = Chip_Sichern(*hardware_, plan, host, alt);
+  if (!gelesen.ok()) {
+    Ergebnis_Zeigen(gelesen);
+    Zeiger_Zurueck(gelesen.kind == OperationResult::Kind::NoAdapter);
+    Fortschritt_Verbergen();
+    return false;
+  }
+  const auto bytes = static_cast<std::size_t>(ic_typ_plan(plan.IC_Typ).bytes);
+  std::string fehler;
+  BackupStore store = BackupStore::standard();
+  if (!store.behalten(std::string(alt.begin(), alt.begin() + static_cast<std::ptrdiff_t>(bytes)),
+                      plan.IC_Typ, "", std::time(nullptr), fehler)) {
+    Zeiger_Zurueck(false);
+    Fortschritt_Verbergen();
+    Meldung(QString::fromStdString(fehler), QMessageBox::Ok, QMessageBox::Ok);
+    return false;
+  }
+  return true;
 }
 
 // A chip that acknowledges every byte may still not hold them (write protection, a worn cell):

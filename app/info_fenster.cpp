@@ -11,6 +11,7 @@
 #include "app/steuerelemente.h"
 #include "app/texte.h"
 #include "common/meldungen.h"
+#include "common/sicherung.h"
 
 namespace zub::app {
 
@@ -36,6 +37,9 @@ Info_Fenster::Info_Fenster(QWidget* parent) : QWidget(parent, kWerkzeugfenster) 
   setObjectName(QStringLiteral("Info_Fenster"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qs(text::kInfo));
+  // Where the chip contents kept before every Burn are, for the user who wants one back.
+  setToolTip(qs(meldung::kSicherungsverzeichnis) +
+             QString::fromStdString(BackupStore::standard().dir().string()));
   setFixedSize(px(5625), px(1980));
   setFont(Fensterschrift());
 

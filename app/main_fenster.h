@@ -20,6 +20,7 @@
 #include "adapters/hardware.h"
 #include "common/clock.h"
 #include "common/error_windows.h"
+#include "common/fixed_bytes.h"
 #include "common/modul.h"
 #include "source/quelltext.h"
 
@@ -120,6 +121,7 @@ class Main_Fenster : public QWidget {
   // Around Read and Burn (app/befehle.cpp).
   class Befehl;  // the guard of a running command
   bool Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten);
+  bool Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, FixedBytes<kMaxBytes + 1>& alt);
   bool Ergebnis_Zeigen(const OperationResult& ergebnis);
   void Fehler_Melden(const QuelltextFehler& fehler);
   void Zeiger_Sanduhr();
