@@ -90,6 +90,8 @@ class Befehlstest : public ::testing::Test {
            ("zub-befehle-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    // The backups of the window's Burns stay in the test's directory.
+    ::setenv("XDG_STATE_HOME", (dir_ / "zustand").c_str(), 1);
   }
   void TearDown() override {
     delete waechter_;

@@ -8,6 +8,8 @@
 #include "app/option_fenster.h"
 #include "app/textdatei.h"
 #include "common/meldungen.h"
+#include "common/sicherung.h"
+#include "common/verzeichnis.h"
 #include "source/listing.h"
 #include "tests/app/befehle/befehl_test.h"
 
@@ -56,6 +58,33 @@ TEST_F(Befehlstest, Grosser24C512DurchDenEditorUndZurueck) {
   EXPECT_TRUE(Zeiger_Normal());
   EXPECT_EQ(sim_->violation_count(), 0u);
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
+// A Burn of a 24C256 keeps what the chip held ("E²Prom sichern" over the bar) in the backups'
+// directory before it writes.
+TEST_F(Befehlstest, Burn24C256SichertUndSchreibtNurGeaenderteSeiten) {
+  const std::vector<uint8_t> alt = Zufall(32768);
+  std::vector<uint8_t> neu = alt;
+  neu[70] ^= 0x01;
+  neu[20000] ^= 0x80;
+  neu[20001] ^= 0x80;
+  Starten(alt, {}, "24C256", "Hex");
+  Text(app::Text_Aus_Datei(Listing_Schreiben(neu, "24C256", "Hex")));
+  Beobachter beobachter(Label(), Balken());
+  Klicken("Command_Brennen");
+  EXPECT_EQ(Chip(), neu);
+  const auto sicherungen = BackupStore(dir_ / "zustand" / "zub" / "backups").liste();
+  ASSERT_EQ(sicherungen.size(), 1u);
+  std::string gesichert;
+  ASSERT_TRUE(datei_lesen(sicherungen.front().datei, gesichert));
+  EXPECT_EQ(gesichert, std::string(alt.begin(), alt.end()));
+  EXPECT_EQ(sicherungen.front().ic_typ, "24C256");
+  bool gesehen = false;
+  for (const Momentaufnahme& b : beobachter.bilder)
+    gesehen = gesehen || b.label == U(meldung::kSichern);
+  EXPECT_TRUE(gesehen);
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+  EXPECT_FALSE(Label()->isVisible()) << Label()->text().toStdString();
 }
 
 // A larger chip that stops answering in the middle of a Read: IC_Fehler, the editor as it was.
