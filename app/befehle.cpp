@@ -234,13 +234,15 @@ void Main_Fenster::onBrennen() {
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   // What the chip held is kept before anything overwrites it, so a wrong text burnt from the
   // window can be burnt back; a larger chip then gets only the pages that differ.
+  // The byte walk of 24C01 to 24C16 keeps its described captions and bar: no backup there yet.
   Lese_Daten alt;
-  if (!Chip_Sichern_Vor_Brennen(plan, alt)) return;
+  const bool sichern = ic_typ_plan(plan.IC_Typ).word_bytes > 1;
+  if (sichern && !Chip_Sichern_Vor_Brennen(plan, alt)) return;
 
   Balken_Zeigen(meldung::kSchreiben, kRot);
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
   const OperationResult ergebnis =
-      Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten, &alt);
+      Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten, sichern ? &alt : nullptr);
   Ergebnis_Zeigen(ergebnis);
   if (ergebnis.ok() && !fehleranzeige_->IC_Fehler_Sichtbar() &&
       !Pruefen_Nach_Brennen(plan, quelle.daten))
