@@ -219,6 +219,11 @@ std::optional<std::string> eeprom(Optionen& o, const std::string&) {
   return std::nullopt;
 }
 
+std::optional<std::string> write_test(Optionen& o, const std::string&) {
+  o.write_test = true;
+  return std::nullopt;
+}
+
 std::optional<std::string> chip_select(Optionen& o, const std::string& wert) {
   const std::optional<long> n = zahl(wert);
   if (!n || *n < 0 || *n > 7) return grund(kChipSelectWert, wert);

@@ -39,6 +39,7 @@ struct Optionen {
   std::optional<std::string> typ;     // --type, as IC_Typ spells it
   bool typ_auto = false;              // --type auto: the type the read-only detection is sure of
   bool eeprom = false;                // --eeprom (scan): the EEPROM range only
+  bool write_test = false;            // --write-test (detect): decide by writing, then restore
   std::optional<std::string> format;  // --format, as Datenformat spells it
   // --format of burn, verify, convert: the kind of the file.
   Eingabeart eingabe = Eingabeart::Erkennen;

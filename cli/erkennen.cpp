@@ -4,7 +4,10 @@
 // type that the chip contradicts).
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "common/meldungen.h"
 #include "operations/erkennung.h"
 #include "operations/operations.h"
+#include "operations/schreibtest.h"
 
 namespace zub::cli {
 
@@ -100,11 +104,53 @@ int scan(const Optionen& o, const Umgebung& env) {
   });
 }
 
+namespace {
+
+// detect --write-test: after the read-only look, what only writing can tell; the chip's content
+// kept first, every byte changed put back and the chip compared with what it held.
+int mit_schreibtest(const Optionen& o, const Umgebung& env, Sitzung& s, const Erkennung& e) {
+  std::optional<std::filesystem::path> sicherung;
+  const Schreibtest t =
+      schreibtest(s.hw->bus(), s.hw->clock(), e, s.modul.device_code(), o.chip_select,
+                  [&](std::span<const uint8_t> inhalt, const IcTyp& gelesen_als) {
+                    sicherung = sicherung_behalten(o, env, inhalt, std::string(gelesen_als.name));
+                    return sicherung.has_value();
+                  });
+  env.err << e.beleg << '\n';
+  if (t.abgebrochen) return kQuelltextFehler;
+  if (!t.bus.ok()) {
+    const int code = melden(bus_fehler(t.bus, 0), env, s.hw->hinweis());
+    env.err << meldung::kSicherungBleibt << sicherung->string() << '\n';
+    return code;
+  }
+  env.err << t.beleg << '\n';
+  if (t.schreibgeschuetzt) return kUnsicher;
+  if (!t.nicht_zurueck.empty()) {
+    env.err << meldung::kNichtZurueck;
+    for (std::size_t i = 0; i < t.nicht_zurueck.size() && i < 8; ++i) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%s%04Xh", i ? ", " : " ", t.nicht_zurueck[i]);
+      env.err << text;
+    }
+    if (t.nicht_zurueck.size() > 8) env.err << " …";
+    env.err << " (" << t.nicht_zurueck.size() << ")\n"
+            << meldung::kSicherungBleibt << sicherung->string() << '\n';
+    return kNichtGehalten;
+  }
+  env.out << t.typ->name << '\n';
+  return kOk;
+}
+
+}  // namespace
+
 int detect(const Optionen& o, const Umgebung& env) {
+  if (o.write_test)
+    if (const std::optional<int> code = pc_bus_schuetzen(o, env)) return *code;
   return mit_port(o, env, [&](Sitzung& s) {
     if (const OperationResult r = adapter_da(s); !r.ok()) return melden(r, env, s.hw->hinweis());
     const Erkennung e = chip_erkennen(s.hw->bus(), s.modul.device_code(), o.chip_select);
     if (!e.bus.ok()) return melden(bus_fehler(e.bus, 0), env, s.hw->hinweis());
+    if (o.write_test) return mit_schreibtest(o, env, s, e);
     // The type alone on standard output, for scripts; the evidence beside it for the user.
     if (e.sicher()) env.out << e.kandidaten.front()->name << '\n';
     env.err << e.beleg << '\n';

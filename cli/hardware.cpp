@@ -98,17 +98,7 @@ int sichern(const Optionen& o, const Umgebung& env, Sitzung& s, std::vector<uint
   });
   if (const int code = melden(r, env, s.hw->hinweis()); code != kOk) return code;
   if (o.no_backup) return kOk;
-  std::string fehler;
-  BackupStore store = BackupStore::standard();
-  const std::optional<Backup> b =
-      store.behalten(std::string(alt.begin(), alt.end()), s.modul.IC_Typ, o.port.value_or(""),
-                     std::time(nullptr), fehler);
-  if (!b) {
-    env.err << "zub " << o.befehl << ": " << fehler << "\n";
-    return kQuelltextFehler;
-  }
-  env.err << meldung::kSicherung << b->datei.string() << "\n";
-  return kOk;
+  return sicherung_behalten(o, env, alt, s.modul.IC_Typ) ? kOk : kQuelltextFehler;
 }
 
 void seiten_melden(const Umgebung& env, const PageCount& pages) {
@@ -219,6 +209,21 @@ Optionen mit_typ(const Optionen& o, const Sitzung& s) {
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> sicherung_behalten(const Optionen& o, const Umgebung& env,
+                                                        std::span<const uint8_t> inhalt,
+                                                        const std::string& ic_typ) {
+  std::string fehler;
+  BackupStore store = BackupStore::standard();
+  const std::optional<Backup> b = store.behalten(std::string(inhalt.begin(), inhalt.end()), ic_typ,
+                                                 o.port.value_or(""), std::time(nullptr), fehler);
+  if (!b) {
+    env.err << "zub " << o.befehl << ": " << fehler << "\n";
+    return std::nullopt;
+  }
+  env.err << meldung::kSicherung << b->datei.string() << "\n";
+  return b->datei;
+}
 
 int melden(const OperationResult& r, const Umgebung& env, const std::string& hinweis) {
   using Kind = OperationResult::Kind;
@@ -333,9 +338,6 @@ int mit_datei(const Optionen& o, const Umgebung& env, Mit_Datei&& tun) {
   });
 }
 
-namespace {
-
-// Burn and erase refuse a bus of the PC itself (SPD, EDID) unless --force; reading stays allowed.
 std::optional<int> pc_bus_schuetzen(const Optionen& o, const Umgebung& env) {
   if (o.force || !o.port) return std::nullopt;
   const std::optional<PcBusTreffer> pc =
@@ -345,8 +347,6 @@ std::optional<int> pc_bus_schuetzen(const Optionen& o, const Umgebung& env) {
           << ' ' << pc->traegt << ": " << meldung::kPcBusNurMitForce << '\n';
   return kHardwareFehler;
 }
-
-}  // namespace
 
 int burn(const Optionen& o, const Umgebung& env) {
   if (const std::optional<int> code = pc_bus_schuetzen(o, env)) return *code;

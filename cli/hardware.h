@@ -3,8 +3,12 @@
 // the tests also drive with a simulated adapter and its knobs on a virtual clock.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "adapters/hardware.h"
@@ -36,6 +40,12 @@ struct Sitzung {
 // adapter cannot be reached, when it knows, told after a failure of the chip.
 int melden(const OperationResult& r, const Umgebung& env, const std::string& hinweis);
 
+// Keeps inhalt, a chip's content read just before, as a backup (the path on standard error),
+// before anything writes to the chip; nullopt after the reason when it cannot be kept.
+std::optional<std::filesystem::path> sicherung_behalten(const Optionen& o, const Umgebung& env,
+                                                        std::span<const uint8_t> inhalt,
+                                                        const std::string& ic_typ);
+
 // Opens --port on the real clock and runs kern on the session; the exit code.
 int mit_port(const Optionen& o, const Umgebung& env, const std::function<int(Sitzung&)>& kern);
 
@@ -44,6 +54,10 @@ int mit_port(const Optionen& o, const Umgebung& env, const std::function<int(Sit
 // with kUnsicher; burn and erase with a named type end with kHardwareFehler, before anything is
 // written, where the detection is sure of another type (not with --force). kOk to go on.
 int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s);
+
+// Burn, erase and detect --write-test refuse a bus of the PC itself (SPD, EDID) unless --force,
+// with the message: the exit code then; reading stays allowed.
+std::optional<int> pc_bus_schuetzen(const Optionen& o, const Umgebung& env);
 
 // As read(), burn(), verify() and erase(), on the session's hardware instead of --port.
 int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s);

@@ -36,6 +36,7 @@ std::optional<std::string> patch(Optionen& o, const std::string& wert);
 std::optional<std::string> chip_select(Optionen& o, const std::string& wert);
 std::optional<std::string> force(Optionen& o, const std::string& wert);
 std::optional<std::string> eeprom(Optionen& o, const std::string& wert);
+std::optional<std::string> write_test(Optionen& o, const std::string& wert);
 std::optional<std::string> no_backup(Optionen& o, const std::string& wert);
 std::optional<std::string> all_pages(Optionen& o, const std::string& wert);
 std::optional<std::string> prune(Optionen& o, const std::string& wert);
@@ -48,7 +49,7 @@ struct OptionText {
   Setzen setzen = nullptr;  // nullptr: answered before the parser (--help)
 };
 
-inline constexpr std::array<OptionText, 18> kOptionen{{
+inline constexpr std::array<OptionText, 19> kOptionen{{
     {"--port", "PORT",
      "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini",
      &setzen::port},
@@ -79,6 +80,10 @@ inline constexpr std::array<OptionText, 18> kOptionen{{
      "lesend erkannten Typ: Vorsicht !",
      &setzen::force},
     {"--eeprom", "", "Nur die Adressen der EEPROMs abtasten, 50h bis 57h", &setzen::eeprom},
+    {"--write-test", "",
+     "Was Lesen nicht entscheidet, durch Schreiben klären, mit Seitengröße und Schreibzyklus; "
+     "der alte Inhalt wird vorher gesichert und danach zurückgeschrieben",
+     &setzen::write_test},
     {"--no-backup", "", "Den alten Inhalt des Chips vorher nicht sichern", &setzen::no_backup},
     {"--all-pages", "", "Jede Seite schreiben, nicht nur die, die sich ändern", &setzen::all_pages},
     {"--prune", "N", "Nur die N neuesten Sicherungen behalten, die älteren löschen",
@@ -121,9 +126,10 @@ inline constexpr std::array<BefehlText, 11> kBefehle{{
      "und was sie bedeuten",
      "--port --eeprom", "", "zub scan --port i2c:/dev/i2c-1", &scan},
     {"detect",
-     "Erkennt den Chiptyp, ohne zu schreiben: erste Zeile der Ausgabe der Typ allein, der Beleg "
-     "auf der Standardfehlerausgabe; unsicher: die Typen, die bleiben, und Austrittscode 4",
-     "--port --chip-select", "", "zub detect --port ch341a", &detect},
+     "Erkennt den Chiptyp, ohne zu schreiben (mit --write-test durch Schreiben, danach "
+     "zurückgeschrieben): erste Zeile der Ausgabe der Typ allein, der Beleg auf der "
+     "Standardfehlerausgabe; unsicher: die Typen, die bleiben, und Austrittscode 4",
+     "--port --chip-select --write-test --force", "", "zub detect --port ch341a", &detect},
     {"backups",
      "Nennt die Sicherungen, die burn und erase vor dem Schreiben anlegen, die neueste zuerst",
      "--prune", "", "zub backups --prune 20", &backups},

@@ -95,6 +95,11 @@ inline constexpr std::string_view kIcFehlerText =
 // The chip's old content kept before a burn or an erase (+ the backup's path), and what a burn of
 // the changes did.
 inline constexpr std::string_view kSicherung = "Sicherung: ";
+// detect --write-test: a chip that does not end as it began (+ the addresses), and where its
+// old content is.
+inline constexpr std::string_view kNichtZurueck =
+    "Der Chip hält nach dem Schreibtest nicht mehr seinen alten Inhalt, an";
+inline constexpr std::string_view kSicherungBleibt = "Sein alter Inhalt bleibt in der Sicherung: ";
 inline constexpr std::string_view kSichern = "E²Prom sichern";
 inline constexpr std::string_view kSchonGebrannt =
     "Chip hält die Daten bereits; nichts geschrieben.";

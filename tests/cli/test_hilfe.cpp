@@ -58,7 +58,8 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
         "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "
         "[--chip-select N] [--force] [--no-backup] [--all-pages]\n",
         "        zub scan [--port PORT] [--eeprom]\n",
-        "        zub detect [--port PORT] [--chip-select N]\n", "        zub backups [--prune N]\n",
+        "        zub detect [--port PORT] [--chip-select N] [--write-test] [--force]\n",
+        "        zub backups [--prune N]\n",
         "        zub convert [--type TYP] [--format FORMAT] DATEI -o ABBILD\n",
         "        zub list [--type TYP] [--format FORMAT] [-o DATEI] DATEI\n",
         "        zub help [BEFEHL]\n", "        zub --version\n",
