@@ -171,10 +171,14 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::stri
     }
     std::unique_ptr<Bus> bus = zeile->bus(*angabe, o.clock, o.zugang, fehler);
     if (!bus) return nullptr;
+    // Before the probe: the adapter takes the clock as it opens.
+    if (o.khz && !bus->set_speed(*o.khz, fehler)) return nullptr;
     auto hw = auf_bus(std::move(bus));
     hw->sperre_halten(std::move(sperre));
     return hw;
   }
+  // The adapters on the parallel port's lines clock the bus themselves, at one speed.
+  if (o.khz && !BitBangBus::takt_pruefen(*o.khz, fehler)) return nullptr;
   PortFehler port_art = PortFehler::Angabe;
   std::unique_ptr<Port> port =
       port_oeffnen(o.port, o.modul, o.clock, o.programm_dir, fehler, &port_art);

@@ -112,6 +112,10 @@ struct HardwareOptionen {
   ErrorWindows& fenster;
   std::optional<std::filesystem::path> trace =
       {};  // a VCD file for the parallel port's bus traffic
+  // The clock of the two-wire bus in kHz (--speed); nothing: the adapter's own or its --port
+  // option's. An adapter that cannot run at it is refused (Fehlerart::Aufruf) before its port
+  // or chip image is opened.
+  std::optional<int> khz = {};
   Geraetezugang zugang = {};
 };
 

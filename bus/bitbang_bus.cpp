@@ -33,6 +33,10 @@ void BitBangBus::wait_from(Clock::duration edge, Clock::duration min) {
 }
 
 bool BitBangBus::set_speed(int khz, std::string& fehler) {
+  return takt_pruefen(khz, fehler);
+}
+
+bool BitBangBus::takt_pruefen(int khz, std::string& fehler) {
   if (khz == 100) return true;
   fehler = "--speed " + std::to_string(khz) +
            ": der Parallelport-Adapter taktet den I²C-Bus nur mit 100 kHz (Standard-Mode)";

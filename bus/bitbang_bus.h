@@ -39,6 +39,8 @@ class BitBangBus final : public Bus {
   BusResult transfer(std::span<const I2cMessage> messages) override;
   // Standard mode only: its minimum times are what the waits keep.
   bool set_speed(int khz, std::string& fehler) override;
+  // The same answer before a port is open, so a refused clock opens nothing.
+  static bool takt_pruefen(int khz, std::string& fehler);
   Clock& clock() override { return clock_; }
 
  private:

@@ -224,6 +224,14 @@ std::optional<std::string> write_test(Optionen& o, const std::string&) {
   return std::nullopt;
 }
 
+std::optional<std::string> speed(Optionen& o, const std::string& wert) {
+  // Which clocks a bus takes is the adapter's to say, once it is known.
+  const std::optional<long> n = zahl(wert);
+  if (!n || *n < 1 || *n > 5000) return grund(kSpeedWert, wert);
+  o.speed = static_cast<int>(*n);
+  return std::nullopt;
+}
+
 std::optional<std::string> chip_select(Optionen& o, const std::string& wert) {
   const std::optional<long> n = zahl(wert);
   if (!n || *n < 0 || *n > 7) return grund(kChipSelectWert, wert);

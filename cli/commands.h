@@ -40,6 +40,7 @@ struct Optionen {
   bool typ_auto = false;              // --type auto: the type the read-only detection is sure of
   bool eeprom = false;                // --eeprom (scan): the EEPROM range only
   bool write_test = false;            // --write-test (detect): decide by writing, then restore
+  std::optional<int> speed;           // --speed KHZ: the bus clock; the adapter decides
   std::optional<std::string> format;  // --format, as Datenformat spells it
   // --format of burn, verify, convert: the kind of the file.
   Eingabeart eingabe = Eingabeart::Erkennen;

@@ -171,6 +171,7 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
                              .programm_dir = env.programm_verzeichnis,
                              .fenster = s->fehler,
                              .trace = trace,
+                             .khz = o.speed,
                              .zugang = env.zugang ? *env.zugang : Geraetezugang{}},
                             grund, art);
   if (!s->hw) {

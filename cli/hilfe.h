@@ -40,6 +40,7 @@ std::optional<std::string> write_test(Optionen& o, const std::string& wert);
 std::optional<std::string> no_backup(Optionen& o, const std::string& wert);
 std::optional<std::string> all_pages(Optionen& o, const std::string& wert);
 std::optional<std::string> prune(Optionen& o, const std::string& wert);
+std::optional<std::string> speed(Optionen& o, const std::string& wert);
 }  // namespace setzen
 
 struct OptionText {
@@ -49,7 +50,7 @@ struct OptionText {
   Setzen setzen = nullptr;  // nullptr: answered before the parser (--help)
 };
 
-inline constexpr std::array<OptionText, 19> kOptionen{{
+inline constexpr std::array<OptionText, 20> kOptionen{{
     {"--port", "PORT",
      "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini",
      &setzen::port},
@@ -88,6 +89,10 @@ inline constexpr std::array<OptionText, 19> kOptionen{{
     {"--all-pages", "", "Jede Seite schreiben, nicht nur die, die sich ändern", &setzen::all_pages},
     {"--prune", "N", "Nur die N neuesten Sicherungen behalten, die älteren löschen",
      &setzen::prune},
+    {"--speed", "KHZ",
+     "Takt des I²C-Busses in kHz: CH341A 20, 100, 400 oder 750; Parallelport nur 100; den eines "
+     "I²C-Busses des Kernels setzt der Kernel",
+     &setzen::speed},
     {"--help, -h", "", "Diese Hilfe zeigen"},
 }};
 
@@ -103,17 +108,17 @@ struct BefehlText {
 
 inline constexpr std::array<BefehlText, 11> kBefehle{{
     {"read", "Liest den Chip und gibt sein Listing aus",
-     "--port --type --format -o --trace --byte-reads --chip-select", "",
+     "--port --type --format -o --trace --byte-reads --chip-select --speed", "",
      "zub read --port sim --type 24C02 --format Hex -o chip.txt", &read},
     {"burn", "Brennt eine Datei in den Chip und vergleicht ihn danach",
      "--port --type --format --trace --byte-writes --no-verify --page-size --patch --chip-select "
-     "--force --no-backup --all-pages",
+     "--force --no-backup --all-pages --speed",
      "DATEI", "zub burn --port parport:/dev/parport0 --type 24C16 daten.txt", &burn},
     {"verify", "Vergleicht den Chip mit einer Datei",
-     "--port --type --format --trace --patch --chip-select", "DATEI",
+     "--port --type --format --trace --patch --chip-select --speed", "DATEI",
      "zub verify --type 24C02 daten.txt", &verify},
     {"erase", "Löscht den Chip: jedes Byte wird 0xFF (oder BYTE) und danach geprüft",
-     "--port --type --trace --fill --chip-select --force --no-backup --all-pages", "",
+     "--port --type --trace --fill --chip-select --force --no-backup --all-pages --speed", "",
      "zub erase --port sim --type 24C04 --fill 0x00", &erase},
     {"convert", "Wandelt eine Datei ohne Hardware in ein Abbild der Chipbytes", "--type --format",
      "DATEI -o ABBILD", "zub convert --type 24C02 daten.txt -o daten.bin", &convert},
@@ -124,12 +129,12 @@ inline constexpr std::array<BefehlText, 11> kBefehle{{
     {"scan",
      "Tastet den Bus ab, ohne zu schreiben: eine Tabelle der antwortenden Adressen wie i2cdetect "
      "und was sie bedeuten",
-     "--port --eeprom", "", "zub scan --port i2c:/dev/i2c-1", &scan},
+     "--port --eeprom --speed", "", "zub scan --port i2c:/dev/i2c-1", &scan},
     {"detect",
      "Erkennt den Chiptyp, ohne zu schreiben (mit --write-test durch Schreiben, danach "
      "zurückgeschrieben): erste Zeile der Ausgabe der Typ allein, der Beleg auf der "
      "Standardfehlerausgabe; unsicher: die Typen, die bleiben, und Austrittscode 4",
-     "--port --chip-select --write-test --force", "", "zub detect --port ch341a", &detect},
+     "--port --chip-select --write-test --force --speed", "", "zub detect --port ch341a", &detect},
     {"backups",
      "Nennt die Sicherungen, die burn und erase vor dem Schreiben anlegen, die neueste zuerst",
      "--prune", "", "zub backups --prune 20", &backups},
@@ -202,6 +207,8 @@ inline constexpr std::string_view kChipSelectWert =
     "--chip-select braucht die Pegel von A2 A1 A0, 0 bis 7, nicht";
 inline constexpr std::string_view kChipSelectKleinerTyp =
     "--chip-select gilt nur für 24C32 bis 24M02: A2 A1 A0 sind keine Adressbits am";
+inline constexpr std::string_view kSpeedWert =
+    "--speed braucht den Takt in kHz, eine ganze Zahl von 1 bis 5000, nicht";
 inline constexpr std::string_view kAutoOhneChip =
     "--type auto braucht einen Chip: nur read, verify, burn und erase erkennen ihn";
 inline constexpr std::string_view kPruneWert = "--prune braucht eine Anzahl ab 0, nicht";

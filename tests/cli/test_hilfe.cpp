@@ -49,16 +49,17 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
   EXPECT_TRUE(a.starts_with("Aufruf: zub [--port PORT]")) << a;
   for (const std::string_view zeile :
        {"        zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] [--trace DATEI] "
-        "[--byte-reads] [--chip-select N]\n",
+        "[--byte-reads] [--chip-select N] [--speed KHZ]\n",
         "        zub burn [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] "
         "[--byte-writes] [--no-verify] [--page-size N] [--patch] [--chip-select N] [--force] "
-        "[--no-backup] [--all-pages] DATEI\n",
+        "[--no-backup] [--all-pages] [--speed KHZ] DATEI\n",
         "        zub verify [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] [--patch] "
-        "[--chip-select N] DATEI\n",
+        "[--chip-select N] [--speed KHZ] DATEI\n",
         "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "
-        "[--chip-select N] [--force] [--no-backup] [--all-pages]\n",
-        "        zub scan [--port PORT] [--eeprom]\n",
-        "        zub detect [--port PORT] [--chip-select N] [--write-test] [--force]\n",
+        "[--chip-select N] [--force] [--no-backup] [--all-pages] [--speed KHZ]\n",
+        "        zub scan [--port PORT] [--eeprom] [--speed KHZ]\n",
+        "        zub detect [--port PORT] [--chip-select N] [--write-test] [--force] [--speed "
+        "KHZ]\n",
         "        zub backups [--prune N]\n",
         "        zub convert [--type TYP] [--format FORMAT] DATEI -o ABBILD\n",
         "        zub list [--type TYP] [--format FORMAT] [-o DATEI] DATEI\n",
@@ -95,7 +96,7 @@ TEST(Hilfe, JederBefehlMitOptionenUndBeispiel) {
 TEST(Hilfe, ReadInAllerForm) {
   EXPECT_EQ(zub({"read", "--help"}).out,
             "Aufruf: zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] "
-            "[--trace DATEI] [--byte-reads] [--chip-select N]\n"
+            "[--trace DATEI] [--byte-reads] [--chip-select N] [--speed KHZ]\n"
             "\n"
             "Liest den Chip und gibt sein Listing aus.\n"
             "\n"
@@ -112,6 +113,8 @@ TEST(Hilfe, ReadInAllerForm) {
             "schreiben\n"
             "  --byte-reads        Byte für Byte lesen wie das Fenster statt schnell am Stück\n"
             "  --chip-select N     Pegel von A2 A1 A0 eines 24C32 bis 24M02, 0 bis 7; Vorgabe: 0\n"
+            "  --speed KHZ         Takt des I²C-Busses in kHz: CH341A 20, 100, 400 oder 750; "
+            "Parallelport nur 100; den eines I²C-Busses des Kernels setzt der Kernel\n"
             "\n"
             "Werte:\n"
             "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 "

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 #include "adapters/hardware.h"
 #include "cli/cli.h"
@@ -219,6 +220,59 @@ TEST_F(Befehle, BusesOfThePcAreNotForBurning) {
   EXPECT_EQ(zub({"burn", "--force", "--port", "i2c:/dev/i2c-0", "--type", "24C02", quelle}), 0)
       << err.str();
   EXPECT_EQ(chip->image()[0], 0x00);
+}
+
+// --speed: the CH341A takes its four clocks, set as it opens (and before a --port speed=); the
+// parallel port's adapter runs at 100 kHz only and a Linux I2C bus at the kernel's. A clock an
+// adapter cannot run at is a usage error that reaches no bus and creates no chip image.
+TEST_F(Befehle, SpeedForEveryBus) {
+  Chip(kIcTypen[1]);
+  EXPECT_EQ(zub({"read", "--port", "ch341a", "--type", "24C02", "--speed", "400"}), 0) << err.str();
+  ASSERT_FALSE(usb->pakete.empty());
+  EXPECT_EQ(usb->pakete.front(), (std::vector<uint8_t>{0xAA, 0x62, 0x00}));
+  EXPECT_EQ(usb->khz, 400);
+  usb->pakete.clear();
+  EXPECT_EQ(zub({"read", "--port", "ch341a:speed=20", "--type", "24C02", "--format", "Hex",
+                 "--speed=750"}),
+            0);
+  EXPECT_EQ(usb->pakete.front(), (std::vector<uint8_t>{0xAA, 0x63, 0x00}));
+  EXPECT_EQ(out.str(), Listing_Schreiben(chip->image(), "24C02", "Hex"));
+
+  const string abbild = (dir / "chip.bin").string();
+  const std::vector<std::tuple<std::vector<string>, string>> faelle = {
+      {{"read", "--port", "ch341a", "--speed", "1000"},
+       "zub read: --speed 1000: der CH341A taktet den I²C-Bus nur mit 20, 100, 400 oder 750 kHz\n"},
+      {{"erase", "--port", "i2c:/dev/i2c-1", "--speed", "100"},
+       "zub erase: --speed 100: den Takt von /dev/i2c-1 setzt der Kernel (Gerätebaum oder "
+       "Parameter des Adaptertreibers), nicht ZUB\n"},
+      {{"scan", "--port", "sim:" + abbild, "--speed", "400"},
+       "zub scan: --speed 400: der Parallelport-Adapter taktet den I²C-Bus nur mit 100 kHz "
+       "(Standard-Mode)\n"},
+      {{"detect", "--port", "parport:/dev/parport7", "--speed", "20"},
+       "zub detect: --speed 20: der Parallelport-Adapter taktet den I²C-Bus nur mit 100 kHz "
+       "(Standard-Mode)\n"},
+  };
+  for (const auto& [args, meldung] : faelle) {
+    usb->log.clear();
+    EXPECT_EQ(zub(args), 64) << meldung;
+    EXPECT_EQ(err.str(), meldung);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(usb->log.empty());
+  }
+  EXPECT_TRUE(kernel->log.empty());
+  EXPECT_FALSE(std::filesystem::exists(abbild));
+  EXPECT_EQ(zub({"read", "--port", "sim:" + abbild, "--type", "24C02", "--format", "Hex", "--speed",
+                 "100"}),
+            0)
+      << err.str();
+  EXPECT_EQ(out.str(), Listing_Schreiben(std::vector<uint8_t>(256, 0xFF), "24C02", "Hex"));
+  for (const string wert : {"0", "x", "100k", "5001"}) {
+    EXPECT_EQ(zub({"read", "--port", "ch341a", "--speed", wert}), 64);
+    EXPECT_TRUE(err.str().starts_with(
+        "zub read: --speed braucht den Takt in kHz, eine ganze Zahl von 1 bis 5000, nicht '" +
+        wert + "'"))
+        << err.str();
+  }
 }
 
 }  // namespace
