@@ -31,6 +31,9 @@ struct BusResult {
   int message = 0;  // the message of the transfer where it happened
   int byte = 0;     // NoAckWord, NoAckData: the byte's index (data bytes counted from 0)
   std::string reason;
+  // Failed because the adapter takes no message this long (its driver's limit); max_write() and
+  // max_read() now give half of it, so the same bytes in shorter messages may pass.
+  bool zu_lang = false;
 
   bool ok() const { return kind == Kind::Done; }
   // The probe found no adapter, for the reason given.

@@ -55,10 +55,30 @@ BusResult ChipBus::write(uint32_t address, std::span<const uint8_t> data) {
 
 BusResult ChipBus::write_waited(uint32_t address, std::span<const uint8_t> data,
                                 Clock::duration timeout) {
-  const Schreiben s(*this, address, data);
-  WritePoll plan;
-  plan.timeout = timeout;
-  return s.zuordnen(bus_.write_and_poll(s.msg, s.msg[0].address, plan));
+  const std::size_t word = static_cast<std::size_t>(typ_.word_bytes);
+  for (;;) {
+    // An adapter that turned out to take shorter messages: the run in pieces it takes, each
+    // waited out; a single data byte is tried even where the limit learnt leaves none.
+    const std::size_t passt = bus_.max_write() > word ? bus_.max_write() - word : 1;
+    if (data.size() > passt) {
+      for (std::size_t done = 0; done < data.size();) {
+        const std::size_t rest = data.size() - done;
+        const std::size_t n = std::min(bus_.max_write() > word ? bus_.max_write() - word : 1, rest);
+        BusResult t =
+            write_waited(address + static_cast<uint32_t>(done), data.subspan(done, n), timeout);
+        if (t.kind == BusResult::Kind::NoAckData) t.byte += static_cast<int>(done);
+        if (!t.ok()) return t;
+        done += n;
+      }
+      return {};
+    }
+    const Schreiben s(*this, address, data);
+    WritePoll plan;
+    plan.timeout = timeout;
+    BusResult r = s.zuordnen(bus_.write_and_poll(s.msg, s.msg[0].address, plan));
+    // Refused for its length: the adapter's limit is lower now, so the run goes in pieces.
+    if (!r.zu_lang || data.size() <= 1) return r;
+  }
 }
 
 BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out, uint32_t then_address,
@@ -105,6 +125,9 @@ BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out, uint32_t then_
     }
     BusResult r = bus_.transfer_ahead(msgs, ahead);
     if (r.kind == BusResult::Kind::NoAckData) r.kind = BusResult::Kind::NoAckWord;
+    // An adapter that turned out to take shorter reads: the rest in reads it takes.
+    if (r.zu_lang && bus_.max_read() > 0 && bus_.max_read() < n)
+      return read(at, out.subspan(at - address), then_address, then_bytes);
     if (!r.ok()) return r;
   }
   return {};

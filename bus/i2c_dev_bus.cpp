@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -117,6 +118,29 @@ BusResult I2cDevBus::probe() {
   return {};
 }
 
+std::optional<BusResult> I2cDevBus::kuerzen(std::span<const I2cMessage> messages,
+                                            int fehlernummer) {
+  // The longest message is the one the adapter's driver refused: from now on its direction takes
+  // half of it, for as long as the bus is open.
+  // Of two alike the later, the read after its word address.
+  const I2cMessage* laengste = nullptr;
+  for (const I2cMessage& m : messages)
+    if (!laengste || m.data.size() >= laengste->data.size()) laengste = &m;
+  if (!laengste || laengste->data.empty()) return std::nullopt;
+  const std::size_t n = laengste->data.size();
+  BusResult r;
+  r.kind = BusResult::Kind::Failed;
+  r.reason = geraet_.string() + ": der Adapter nimmt keine " +
+             (laengste->read ? "Lesenachricht" : "Schreibnachricht") + " von " + std::to_string(n) +
+             (n == 1 ? " Byte" : " Bytes") + " an (" + std::strerror(fehlernummer) + ")";
+  if (n >= 2) {
+    std::size_t& grenze = laengste->read ? grenzen_.read : grenzen_.write;
+    grenze = std::min(grenze, n / 2);
+    r.zu_lang = true;
+  }
+  return r;
+}
+
 BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
   if (fd_ < 0) {
     if (BusResult r = probe(); !r.ok()) return r;
@@ -133,6 +157,9 @@ BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
   }
   const int r = sys_->uebertragen(fd_, msgs);
   if (r == 0) return {};
+  if (r == -EOPNOTSUPP || r == -EINVAL) {
+    if (std::optional<BusResult> zu_lang = kuerzen(messages, -r)) return *zu_lang;
+  }
   if (r == -EOPNOTSUPP && quick_ && messages.size() == 1 && !messages[0].read &&
       messages[0].data.empty()) {
     // An adapter that claims the quick command and still refuses a message of no bytes (the

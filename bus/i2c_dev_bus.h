@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,7 +38,9 @@ class I2cDevSystem {
 std::shared_ptr<I2cDevSystem> linux_i2c_dev();
 
 // What an adapter takes in one message. I2C_RDWR itself takes 8192 bytes; a few adapters take
-// less, known by the name the kernel gives them in /sys/class/i2c-dev/i2c-N/name.
+// less. The name the kernel gives them in /sys/class/i2c-dev/i2c-N/name is a first guess; the bus
+// learns the rest from the answers (a message too long is refused with EOPNOTSUPP by the kernel's
+// quirk check, with EINVAL by hid-cp2112 and others).
 struct I2cGrenzen {
   std::size_t write = 8192;
   std::size_t read = 8192;
@@ -69,6 +72,11 @@ class I2cDevBus final : public Bus {
   Clock& clock() override { return clock_; }
 
  private:
+  // After EOPNOTSUPP or EINVAL: the longest message was too long for the adapter. The result
+  // names its length; zu_lang with its direction's limit halved, not where it was one byte.
+  // nullopt where every message was empty: not a question of length.
+  std::optional<BusResult> kuerzen(std::span<const I2cMessage> messages, int fehlernummer);
+
   std::filesystem::path geraet_;
   Clock& clock_;
   std::shared_ptr<I2cDevSystem> sys_;

@@ -60,6 +60,10 @@ class FakeI2cDev final : public I2cDevSystem {
   int transfer_fehler = 0;    // every I2C_RDWR fails with this errno
   std::size_t fehler_ab = 0;  // transfer_fehler from this I2C_RDWR on (0: the first)
   int khz = 100;
+  // A driver's limit on the bytes of one message (0: none) and its answer to a longer one: the
+  // kernel's quirk check gives EOPNOTSUPP, hid-cp2112 and others EINVAL. Nothing reaches the bus.
+  std::size_t grenze = 0;
+  int grenze_errno = EOPNOTSUPP;
   std::vector<std::vector<Msg>> transfers;
 
   int oeffnen(const std::filesystem::path& geraet) override {
@@ -85,6 +89,8 @@ class FakeI2cDev final : public I2cDevSystem {
     if (msgs.empty() || msgs.size() > I2C_RDWR_IOCTL_MAX_MSGS) return -EINVAL;
     for (const i2c_msg& m : msgs)
       if (m.len > 8192) return -EINVAL;
+    for (const i2c_msg& m : msgs)
+      if (grenze && m.len > grenze) return -grenze_errno;
     if (transfer_fehler && transfers.size() > fehler_ab) return -transfer_fehler;
     for (std::size_t k = 0; k < msgs.size(); ++k) {
       const i2c_msg& m = msgs[k];

@@ -3,6 +3,7 @@
 // every chip type; the error cases as the command line reports them; zub ports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <tuple>
 
@@ -273,6 +274,75 @@ TEST_F(Befehle, SpeedForEveryBus) {
         wert + "'"))
         << err.str();
   }
+}
+
+// An adapter whose driver takes at most 61 bytes in a message, unknown by its name: the bus
+// halves a refused message until it passes and keeps that length for the rest of the command,
+// so a 24C512 is burnt and read whole, with one refusal per halving and no more.
+TEST_F(Befehle, AdapterLimitsAreLearnt) {
+  const IcTyp& typ = ic_typ_plan("24C512");
+  const std::vector<uint8_t> bild = muster(static_cast<std::size_t>(typ.bytes));
+  const string quelle = (dir / "quelle.bin").string();
+  schreiben(quelle, string(bild.begin(), bild.end()));
+  const auto zaehlen = [&](std::size_t& abgelehnt, std::size_t& seiten, std::size_t& lesen) {
+    abgelehnt = seiten = lesen = 0;
+    for (const std::vector<Msg>& t : kernel->transfers) {
+      if (std::any_of(t.begin(), t.end(), [](const Msg& m) { return m.len > 61; }))
+        ++abgelehnt;
+      else if (t.size() == 1 && !(t[0].flags & I2C_M_RD) && t[0].len > 2)
+        ++seiten;
+      else if (t.size() == 2)
+        ++lesen;
+    }
+  };
+  for (const int antwort : {EOPNOTSUPP, EINVAL}) {
+    SCOPED_TRACE(antwort);
+    Chip(typ);
+    kernel->grenze = 61;
+    kernel->grenze_errno = antwort;
+    EXPECT_EQ(zub({"burn", "--port", kI2c.port, "--type", "24C512", quelle}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(chip->image(), bild);
+    std::size_t abgelehnt = 0, seiten = 0, lesen = 0;
+    zaehlen(abgelehnt, seiten, lesen);
+    // The page write of 130 bytes and its half; the verify's read of 256 bytes, 128 and 64.
+    EXPECT_EQ(abgelehnt, 2u + 3u);
+    // The first page in runs of 63 bytes, each of 30, 30 and the rest; every other page in
+    // runs of 30 data bytes, the word address before them.
+    EXPECT_EQ(seiten, 6u + 511u * 5u);
+    // The look at the chip before the burn (through one word address byte), then the verify.
+    EXPECT_EQ(lesen, 1u + 65536u / 32u);
+
+    kernel->transfers.clear();
+    EXPECT_EQ(zub({"read", "--port", kI2c.port, "--type", "24C512", "--format", "Hex"}), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), Listing_Schreiben(bild, "24C512", "Hex"));
+    zaehlen(abgelehnt, seiten, lesen);
+    EXPECT_EQ(abgelehnt, 3u);
+    EXPECT_EQ(lesen, 65536u / 32u);
+    // And the poll that tells a chip that answers from bytes of 0xFF.
+    EXPECT_EQ(kernel->transfers.size(), 3u + 65536u / 32u + 1u);
+    EXPECT_TRUE(chip->take_violations().empty());
+  }
+}
+
+// A driver that takes not even a word address and one data byte: the burn ends at the first
+// page with the adapter's limit named, after one refusal per halving.
+TEST_F(Befehle, AnAdapterThatTakesNotOneByte) {
+  Chip(kIcTypen[1]);
+  kernel->grenze = 1;
+  const string quelle = (dir / "quelle.txt").string();
+  schreiben(quelle, ".Format=Hex\r\n0000:00\r\n");
+  EXPECT_EQ(zub({"burn", "--port", kI2c.port, "--type", "24C02", quelle}), 2);
+  EXPECT_EQ(err.str(), string(meldung::kAdapterMeldetFehler) +
+                           "\nAdresse 0000h: /dev/i2c-1: der Adapter nimmt keine Schreibnachricht "
+                           "von 2 Bytes an (Operation not supported)\n");
+  // 9 bytes (a page of 8 and its word address), 4 (half: 3 data bytes), 2 (one).
+  std::vector<uint16_t> laengen;
+  for (const std::vector<Msg>& t : kernel->transfers)
+    if (t.size() == 1 && !(t[0].flags & I2C_M_RD) && t[0].len >= 2) laengen.push_back(t[0].len);
+  EXPECT_EQ(laengen, (std::vector<uint16_t>{9, 4, 2}));
+  EXPECT_EQ(chip->image(), std::vector<uint8_t>(256, 0xFF));
 }
 
 }  // namespace
