@@ -26,6 +26,12 @@ void ByteWalk::Warte_Mikrosekunden(int32_t n) {
   nominal_ += dauer;
 }
 
+void ByteWalk::Nicht_Quittiert(BusResult::Kind was) {
+  letzter_fehler_ = {};
+  letzter_fehler_.kind = was;
+  fehler_.IC_Fehler_Zeigen();
+}
+
 void ByteWalk::Leitungen_In_Ruhe() {
   lines_.at_rest();
 }
@@ -119,7 +125,7 @@ void ByteWalk::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t 
   for (uint8_t Versuch = 1; !quittiert; ++Versuch) {
     if (Versuch > kLetzterVersuch) {
       // Clock high and data line released: the error window puts them at rest.
-      fehler_.IC_Fehler_Zeigen();
+      Nicht_Quittiert(BusResult::Kind::NoAckDevice);
       return;
     }
     Warte_Mikrosekunden(500);
@@ -144,7 +150,7 @@ void ByteWalk::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t 
   for (int poll = 0;; ++poll) {
     if (poll == kPollsDatenbyte) {
       // Never retried, and no stop: the byte counts as failed.
-      fehler_.IC_Fehler_Zeigen();
+      Nicht_Quittiert(BusResult::Kind::NoAckData);
       return;
     }
     if (Quittung_Pruefen()) break;
@@ -181,7 +187,7 @@ uint8_t ByteWalk::Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A
   Start_Bedingung();
   Device_Adresse_Senden(A10, A9, A8, 0);
   if (!quittung_abwarten()) {
-    fehler_.IC_Fehler_Zeigen();
+    Nicht_Quittiert(BusResult::Kind::NoAckDevice);
     return 0;
   }
   lines_.set_scl(0);
@@ -192,7 +198,7 @@ uint8_t ByteWalk::Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A
   Start_Bedingung();  // the repeated start
   Device_Adresse_Senden(A10, A9, A8, 1);
   if (!quittung_abwarten()) {
-    fehler_.IC_Fehler_Zeigen();
+    Nicht_Quittiert(BusResult::Kind::NoAckDevice);
     return 0;
   }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "bus/bus.h"
 #include "common/clock.h"
 #include "common/error_windows.h"
 #include "common/modul.h"
@@ -32,6 +33,10 @@ class ByteWalk {
   // What the error windows do when they become active: clock low, then data line released.
   void Leitungen_In_Ruhe();
 
+  // What the chip did not acknowledge at the last byte that showed IC_Fehler: the device address
+  // (of the write or of the read after the repeated start), or the data byte of a write.
+  const BusResult& letzter_fehler() const { return letzter_fehler_; }
+
   // Sum of the waits asked for since construction (the nominal bus time), for the benchmark.
   Clock::duration nominal_wait() const { return nominal_; }
 
@@ -52,7 +57,10 @@ class ByteWalk {
   AdapterLines lines_;
   Clock& clock_;
   ErrorWindows& fehler_;
+  void Nicht_Quittiert(BusResult::Kind was);
+
   Clock::duration nominal_{0};
+  BusResult letzter_fehler_;
 };
 
 }  // namespace zub

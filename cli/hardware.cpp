@@ -237,11 +237,13 @@ int melden(const OperationResult& r, const Umgebung& env, const std::string& hin
       return kHardwareFehler;
     case Kind::Differs:
       env.err << pruef_meldung(r) << "\n";
+      if (r.unveraendert) env.err << meldung::kSchreibschutz << "\n";
       return kNichtGehalten;
     case Kind::NoAnswer:
     case Kind::Stopped:
-      // The walk tells no more than that the chip failed.
       env.err << meldung::kIcAntwortetNicht << "\n";
+      // The walk's byte that failed, and what the chip did not acknowledge there.
+      if (!r.reason.empty()) env.err << "Adresse " << hex4(r.address) << ": " << r.reason << "\n";
       break;
     case Kind::AdapterFault:
       env.err << meldung::kAdapterMeldetFehler << "\n"

@@ -118,6 +118,10 @@ inline constexpr std::string_view kPruefFehler =
     "Prüffehler an Adresse %04Xh: %02Xh erwartet, %02Xh gelesen; %zu Bytes weichen ab !";
 inline constexpr std::string_view kPruefFehlerEinByte =
     "Prüffehler an Adresse %04Xh: %02Xh erwartet, %02Xh gelesen; %zu Byte weicht ab !";
+// After the check of a burn where writing each differing byte again changed none of them.
+inline constexpr std::string_view kSchreibschutz =
+    "Der Chip hat kein nachgebranntes Byte angenommen: ist er schreibgeschützt? Pin 7 (WP) muss "
+    "an GND liegen.";
 
 // What a bus transaction ended with (command line messages, the verify caption).
 inline constexpr std::string_view kKeinAdapter = "kein Adapter";

@@ -46,6 +46,15 @@ OperationResult Chip_Durchlaufen(const ZUB_Modul& modul, ErrorWindows& fehler, O
   return {};
 }
 
+// A byte of the walk that failed: what the chip did not acknowledge there, as the transactions
+// name it.
+OperationResult mit_grund(OperationResult o, const ByteWalk& programmer) {
+  if (o.kind == OperationResult::Kind::NoAnswer &&
+      programmer.letzter_fehler().kind != BusResult::Kind::Done)
+    o.reason = beschreibung(programmer.letzter_fehler());
+  return o;
+}
+
 }  // namespace
 
 OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
@@ -54,10 +63,14 @@ OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWi
   programmer.Programmer_Pruefen();
   if (fehler.Fehler_Fenster_Sichtbar()) return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
-  return Chip_Durchlaufen(modul, fehler, host, [&](int k, int i, BlockBits bits) {
-    // The offset within the block goes out as the word address; the block bits select the block.
-    daten[static_cast<size_t>(k * 256 + i)] = programmer.Byte_Lesen(i, bits.a10, bits.a9, bits.a8);
-  });
+  return mit_grund(Chip_Durchlaufen(modul, fehler, host,
+                                    [&](int k, int i, BlockBits bits) {
+                                      // The offset within the block goes out as the word address;
+                                      // the block bits select the block.
+                                      daten[static_cast<size_t>(k * 256 + i)] =
+                                          programmer.Byte_Lesen(i, bits.a10, bits.a9, bits.a8);
+                                    }),
+                   programmer);
 }
 
 OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
@@ -65,11 +78,14 @@ OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, Error
   programmer.Programmer_Pruefen();
   if (fehler.Fehler_Fenster_Sichtbar()) return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
-  return Chip_Durchlaufen(modul, fehler, host, [&](int k, int i, BlockBits bits) {
-    const int adresse = k * 256 + i;
-    programmer.Byte_Schreiben(adresse, bits.a10, bits.a9, bits.a8,
-                              daten[static_cast<size_t>(adresse)]);
-  });
+  return mit_grund(Chip_Durchlaufen(modul, fehler, host,
+                                    [&](int k, int i, BlockBits bits) {
+                                      const int adresse = k * 256 + i;
+                                      programmer.Byte_Schreiben(
+                                          adresse, bits.a10, bits.a9, bits.a8,
+                                          daten[static_cast<size_t>(adresse)]);
+                                    }),
+                   programmer);
 }
 
 }  // namespace zub
@@ -278,6 +294,8 @@ OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint
   std::vector<uint32_t> diff;
   OperationResult o = lesen_und_vergleichen(chip, host, image, geprueft, gelesen, diff);
   if (!o.ok()) return o;
+  const std::vector<uint32_t> zuerst = diff;
+  const std::vector<uint8_t> zuerst_gelesen = diff.empty() ? std::vector<uint8_t>() : gelesen;
 
   // A chip with smaller pages than its row says rolls a page write over onto the start of its
   // own page: the differing pages go again in halves, down to single bytes, and nothing outside
@@ -306,7 +324,11 @@ OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint
     }
     if (unit == 1) break;
   }
-  return mit_unterschieden(image, diff, gelesen);
+  o = mit_unterschieden(image, diff, gelesen);
+  o.unveraendert = !diff.empty() && diff == zuerst && std::ranges::all_of(diff, [&](uint32_t a) {
+    return gelesen[a] == zuerst_gelesen[a];
+  });
+  return o;
 }
 
 // The whole pages the ranges touch, within size: where a page write that rolls over can land.

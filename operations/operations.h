@@ -65,6 +65,9 @@ struct OperationResult {
   uint8_t expected = 0;
   uint8_t found = 0;
   std::size_t differing = 0;
+  // Differs after a burn: writing the differing bytes again, down to single bytes, changed none
+  // of them (a chip whose WP pin is high keeps what it holds).
+  bool unveraendert = false;
 
   bool ok() const { return kind == Kind::Done; }
 };

@@ -275,8 +275,9 @@ TEST_F(Kommandozeile, ChipDoesNotAnswer) {
   EXPECT_EQ(zub({"read", "--port", sim()}), 2);
   EXPECT_EQ(err.str(), keine_quittung);
   EXPECT_EQ(out.str(), "");
+  // The window's walk names the address and what was not acknowledged as well.
   EXPECT_EQ(zub({"read", "--byte-reads", "--port", sim()}), 2);
-  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) + "\n");
+  EXPECT_EQ(err.str(), keine_quittung);
 
   const fs::path quelle = dir / "quelle.hex";
   schreiben(quelle, string(".Format=Hex\r\n0000:00\r\n"));
@@ -457,10 +458,9 @@ TEST_F(Kern, ReadFailingAtTheLastByteIsAFailure) {
     o.byte_reads = byteweise;
     err.str("");
     EXPECT_EQ(read(opt, muster(128)), 2);
-    EXPECT_EQ(
-        err.str(),
-        string(meldung::kIcAntwortetNicht) + "\n" +
-            (byteweise ? "" : "Adresse 0000h: " + string(meldung::kKeineQuittungGeraet) + "\n"));
+    EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) + "\nAdresse " +
+                             (byteweise ? "007Fh" : "0000h") + ": " +
+                             string(meldung::kKeineQuittungGeraet) + "\n");
     EXPECT_EQ(out.str(), "");
   }
 }
@@ -563,7 +563,8 @@ TEST_F(Kern, AnErrorEndsTheProgressLineFirst) {
   o.fill = 0x00;
   EXPECT_EQ(cli::erase_auf(o, env, s), 3);
   const string fehler =
-      "Prüffehler an Adresse 0000h: 00h erwartet, FFh gelesen; 128 Bytes weichen ab !\n";
+      "Prüffehler an Adresse 0000h: 00h erwartet, FFh gelesen; 128 Bytes weichen ab !\n" +
+      string(meldung::kSchreibschutz) + "\n";
   ASSERT_TRUE(err.str().ends_with(fehler)) << err.str();
   EXPECT_TRUE(err.str().ends_with(" %\n" + fehler)) << err.str();
 }
@@ -734,9 +735,12 @@ TEST_F(Kommandozeile, SimulatedFaultsFromThePortText) {
   // Write-protected: every byte acknowledged, none stored; the check finds it.
   schreiben(chip, std::vector<uint8_t>(256, 0xFF));
   EXPECT_EQ(zub({"burn", "--port", sim() + ",wp", "--type", "24C02", quelle.string()}), 3);
+  // Writing each differing byte again changed none of them: the hint to the WP pin.
   EXPECT_EQ(err.str(), gesichert() +
                            "Prüffehler an Adresse 0000h: 03h erwartet, FFh gelesen; 255 Bytes "
-                           "weichen ab !\n");
+                           "weichen ab !\n"
+                           "Der Chip hat kein nachgebranntes Byte angenommen: ist er "
+                           "schreibgeschützt? Pin 7 (WP) muss an GND liegen.\n");
   EXPECT_EQ(bytes(chip), std::vector<uint8_t>(256, 0xFF));
   // Without the check the burn cannot tell.
   EXPECT_EQ(
@@ -773,6 +777,15 @@ TEST_F(Kommandozeile, SimulatedFaultsFromThePortText) {
                            "\nAdresse 0010h: " + string(meldung::kKeineQuittungDaten) + " 4\n");
   std::vector<uint8_t> erwartet(256, 0xFF);
   std::copy_n(muster(256).begin(), 20, erwartet.begin());
+  EXPECT_EQ(bytes(chip), erwartet);
+  // The window's walk byte by byte: the same chip no longer answers at the byte after the
+  // twentieth.
+  schreiben(chip, std::vector<uint8_t>(256, 0xFF));
+  EXPECT_EQ(zub({"burn", "--force", "--byte-writes", "--port", sim() + ",dead=20", "--type",
+                 "24C02", quelle.string()}),
+            2);
+  EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
+                           "\nAdresse 0014h: " + string(meldung::kKeineQuittungGeraet) + "\n");
   EXPECT_EQ(bytes(chip), erwartet);
 
   EXPECT_EQ(zub({"read", "--port", sim() + ",nochip", "--type", "24C02"}), 2);
