@@ -49,7 +49,7 @@ int aufruf_fehler(const Umgebung& env, std::string_view befehl, const std::strin
   env.err << "zub";
   if (!befehl.empty()) env.err << ' ' << befehl;
   env.err << ": " << grund << '\n';
-  hilfe::aufruf_schreiben(env.err);
+  hilfe::hinweis_schreiben(env.err, befehl);
   return kUsage;
 }
 

@@ -176,6 +176,7 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
                             grund, art);
   if (!s->hw) {
     env.err << "zub " << o.befehl << ": " << grund << "\n";
+    if (art == Hardware::Fehlerart::Aufruf) hilfe::hinweis_schreiben(env.err, o.befehl);
     code = art == Hardware::Fehlerart::Aufruf   ? kUsage
            : art == Hardware::Fehlerart::Belegt ? kHardwareFehler
                                                 : kQuelltextFehler;

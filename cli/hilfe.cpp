@@ -146,6 +146,11 @@ std::string aufruf_zeile(const BefehlText& b) {
   return s;
 }
 
+void hinweis_schreiben(std::ostream& out, std::string_view befehl) {
+  const BefehlText* b = befehl_suchen(befehl);
+  out << "Hilfe: zub " << (b && b->ausfuehren ? "help " + std::string(befehl) : "--help") << '\n';
+}
+
 void aufruf_schreiben(std::ostream& out) {
   out << "Aufruf: zub [--port PORT]          das Fenster\n";
   for (const BefehlText& b : kBefehle)

@@ -241,6 +241,10 @@ std::string aufruf_zeile(const BefehlText& b);
 // The usage: every command's call, the values of TYP, FORMAT and PORT, and where more help is.
 void aufruf_schreiben(std::ostream& out);
 
+// After a usage error, one line instead of the usage: "Hilfe: zub help BEFEHL" for a command
+// that has its help, else "Hilfe: zub --help".
+void hinweis_schreiben(std::ostream& out, std::string_view befehl);
+
 // One command's help: its call, what it does, its options, an example.
 void befehl_schreiben(const BefehlText& b, std::ostream& out);
 

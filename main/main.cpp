@@ -32,7 +32,7 @@ void Standardkanaele_Belegen() {
 
 int zub::start::aufruf_fehler(const std::string& grund) {
   std::cerr << "zub: " << grund << '\n';
-  zub::cli::hilfe::aufruf_schreiben(std::cerr);
+  zub::cli::hilfe::hinweis_schreiben(std::cerr, "");
   return kAufruffehler;
 }
 

@@ -445,7 +445,10 @@ TEST_P(AufrufFehlerTest, Exit64MitKurzerAnleitung) {
   const Lauf l = zub(args);
   EXPECT_EQ(l.code, 64);
   EXPECT_EQ(l.out, "");
-  EXPECT_NE(l.err.find("\nAufruf: zub"), std::string::npos) << l.err;
+  EXPECT_TRUE(
+      l.err.ends_with("\nHilfe: zub " + (args[0] == "frob" ? "--help" : "help " + args[0]) + "\n"))
+      << l.err;
+  EXPECT_EQ(l.err.find("Aufruf: zub"), std::string::npos) << l.err;
   EXPECT_FALSE(fs::exists(dir_ / "o.bin"));
 }
 

@@ -174,11 +174,14 @@ struct Fehlerfall {
 
 class AufrufFehler : public testing::TestWithParam<Fehlerfall> {};
 
-TEST_P(AufrufFehler, DeutscheBegruendungUndDerAufruf) {
+// One line with the reason, one with where the help is; not the whole usage.
+TEST_P(AufrufFehler, DeutscheBegruendungUndWoDieHilfeIst) {
   const Lauf l = zub(GetParam().args);
   EXPECT_EQ(l.code, 64);
   EXPECT_EQ(l.out, "");
-  EXPECT_EQ(l.err, GetParam().zeile + "\n" + aufruf());
+  const std::string& befehl = GetParam().args[0];
+  EXPECT_EQ(l.err, GetParam().zeile + "\nHilfe: zub " +
+                       (befehl == "frob" || befehl == "help" ? "--help" : "help " + befehl) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

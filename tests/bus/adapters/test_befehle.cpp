@@ -90,7 +90,8 @@ TEST_P(JedesAdapters, TraceIsForTheParallelPortOnly) {
   Chip(kIcTypen[1]);
   EXPECT_EQ(zub({"read", "--port", GetParam().port, "--trace", (dir / "t.vcd").string()}), 64);
   EXPECT_EQ(err.str(),
-            "zub read: --trace zeichnet nur den Parallelport und den simulierten Chip auf\n");
+            "zub read: --trace zeichnet nur den Parallelport und den simulierten Chip auf\n"
+            "Hilfe: zub help read\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapter, JedesAdapters, ::testing::Values(kI2c, kCh341a),
@@ -242,16 +243,17 @@ TEST_F(Befehle, SpeedForEveryBus) {
   const string abbild = (dir / "chip.bin").string();
   const std::vector<std::tuple<std::vector<string>, string>> faelle = {
       {{"read", "--port", "ch341a", "--speed", "1000"},
-       "zub read: --speed 1000: der CH341A taktet den I²C-Bus nur mit 20, 100, 400 oder 750 kHz\n"},
+       "zub read: --speed 1000: der CH341A taktet den I²C-Bus nur mit 20, 100, 400 oder 750 kHz\n"
+       "Hilfe: zub help read\n"},
       {{"erase", "--port", "i2c:/dev/i2c-1", "--speed", "100"},
        "zub erase: --speed 100: den Takt von /dev/i2c-1 setzt der Kernel (Gerätebaum oder "
-       "Parameter des Adaptertreibers), nicht ZUB\n"},
+       "Parameter des Adaptertreibers), nicht ZUB\nHilfe: zub help erase\n"},
       {{"scan", "--port", "sim:" + abbild, "--speed", "400"},
        "zub scan: --speed 400: der Parallelport-Adapter taktet den I²C-Bus nur mit 100 kHz "
-       "(Standard-Mode)\n"},
+       "(Standard-Mode)\nHilfe: zub help scan\n"},
       {{"detect", "--port", "parport:/dev/parport7", "--speed", "20"},
        "zub detect: --speed 20: der Parallelport-Adapter taktet den I²C-Bus nur mit 100 kHz "
-       "(Standard-Mode)\n"},
+       "(Standard-Mode)\nHilfe: zub help detect\n"},
   };
   for (const auto& [args, meldung] : faelle) {
     usb->log.clear();
