@@ -50,7 +50,8 @@ std::string oeffnen_fehler(const fs::path& pfad, int fehlernummer) {
     case ENXIO:
       return pfad.string() + ": kein I²C-Bus vorhanden";
     default:
-      return pfad.string() + " kann nicht geöffnet werden: " + std::strerror(fehlernummer);
+      return pfad.string() +
+             " kann nicht geöffnet werden: " + fehlergrund(fehlernummer, Zugriff::Lesen);
   }
 }
 
@@ -103,7 +104,7 @@ BusResult I2cDevBus::probe() {
     if (r == -ENOTTY || r == -EINVAL)
       return BusResult::no_adapter(geraet_.string() + " ist kein I²C-Gerät");
     return BusResult::no_adapter(geraet_.string() +
-                                 ": I2C_FUNCS fehlgeschlagen: " + std::strerror(-r));
+                                 ": I2C_FUNCS fehlgeschlagen: " + fehlergrund(-r, Zugriff::Lesen));
   }
   if ((bits & I2C_FUNC_I2C) == 0) {
     sys_->schliessen(fd);
@@ -132,7 +133,8 @@ std::optional<BusResult> I2cDevBus::kuerzen(std::span<const I2cMessage> messages
   r.kind = BusResult::Kind::Failed;
   r.reason = geraet_.string() + ": der Adapter nimmt keine " +
              (laengste->read ? "Lesenachricht" : "Schreibnachricht") + " von " + std::to_string(n) +
-             (n == 1 ? " Byte" : " Bytes") + " an (" + std::strerror(fehlernummer) + ")";
+             (n == 1 ? " Byte" : " Bytes") + " an (" + fehlergrund(fehlernummer, Zugriff::Lesen) +
+             ")";
   if (n >= 2) {
     std::size_t& grenze = laengste->read ? grenzen_.read : grenzen_.write;
     grenze = std::min(grenze, n / 2);
@@ -183,7 +185,8 @@ BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
       break;
     default:
       fehler.kind = BusResult::Kind::Failed;
-      fehler.reason = geraet_.string() + ": Übertragung fehlgeschlagen: " + std::strerror(-r);
+      fehler.reason =
+          geraet_.string() + ": Übertragung fehlgeschlagen: " + fehlergrund(-r, Zugriff::Lesen);
       break;
   }
   return fehler;

@@ -27,6 +27,13 @@ inline constexpr std::string_view kAnfuehrungFehlt = "\" fehlt !";
 inline constexpr std::string_view kZuVieleZeichen = "Zu viele Zeichen !";
 inline constexpr std::string_view kSyntaxError = "Syntax Error !";
 inline constexpr std::string_view kAdressfehler = "Adressfehler !";
+// What editors and old DOS tools leave in a file, named so the user finds it.
+inline constexpr std::string_view kBomAmAnfang =
+    "Die Datei beginnt mit einer UTF-8-Markierung (BOM, Bytes EF BB BF): bitte ohne BOM "
+    "speichern !";
+inline constexpr std::string_view kLeerVorDoppelpunkt = "Leerzeichen vor dem Doppelpunkt !";
+inline constexpr std::string_view kDosDateiende =
+    "DOS-Dateiende-Zeichen ^Z (1Ah) nach den Daten: bitte entfernen !";
 
 // Image files of other tools: Intel HEX, S-records, raw images. A record's error is reported
 // with its line ("Zeile N: ..."); the parts in between are filled in where the error is found.

@@ -352,6 +352,21 @@ std::string fehlergrund(int fehlernummer, Zugriff zugriff) {
       return "kein Speicher frei";
     case EAGAIN:
       return "vorübergehend nicht verfügbar";
+    // What drivers of devices answer (i2c-dev, ppdev, ioperm).
+    case EOPNOTSUPP:
+      return "nicht unterstützt";
+    case EINVAL:
+      return "ungültige Anfrage";
+    case ENOTTY:
+      return "Anfrage passt nicht zum Gerät";
+    case ETIMEDOUT:
+      return "Zeitüberschreitung";
+    case EPROTO:
+      return "Protokollfehler";
+    case EREMOTEIO:
+      return "Fehler am entfernten Gerät";
+    case ESHUTDOWN:
+      return "Gerät abgeschaltet";
     default:
       // A rare case; the C library's text (English on most systems) still names the cause.
       return std::strerror(fehlernummer);

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/verzeichnis.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
 #define ZUB_HAT_PORTBEFEHLE 1
@@ -58,7 +60,8 @@ std::string zugriff_fehler(int32_t adresse, int fehlernummer) {
     case ENOSYS:
       return "direkte Portzugriffe gibt es auf diesem System nicht";
     default:
-      return "direkte Portzugriffe an " + wo + " nicht möglich: " + std::strerror(fehlernummer);
+      return "direkte Portzugriffe an " + wo +
+             " nicht möglich: " + fehlergrund(fehlernummer, Zugriff::Lesen);
   }
 }
 

@@ -63,7 +63,8 @@ std::string oeffnen_fehler(const fs::path& pfad, int fehlernummer) {
     case EBUSY:
       return pfad.string() + " ist belegt";
     default:
-      return pfad.string() + " kann nicht geöffnet werden: " + std::strerror(fehlernummer);
+      return pfad.string() +
+             " kann nicht geöffnet werden: " + fehlergrund(fehlernummer, Zugriff::Lesen);
   }
 }
 
@@ -71,7 +72,7 @@ std::string belegen_fehler(const fs::path& pfad, int fehlernummer) {
   if (fehlernummer == ENOTTY || fehlernummer == EINVAL) {
     return pfad.string() + " ist kein Parallelport-Gerät";
   }
-  return pfad.string() + " kann nicht belegt werden: " + std::strerror(fehlernummer);
+  return pfad.string() + " kann nicht belegt werden: " + fehlergrund(fehlernummer, Zugriff::Lesen);
 }
 
 // The first number of a base-addr file ("888\t1912\n": the base, then the ECP registers, which
@@ -232,7 +233,7 @@ uint8_t PpdevPort::lesen(int32_t adresse) {
   if (!g) return kKeinPort;
   uint8_t wert = kKeinPort;
   if (const int r = sys_->lesen(g->fd, reg, wert); r != 0) {
-    hinweis_ = g->pfad.string() + ": Lesen fehlgeschlagen: " + std::strerror(-r);
+    hinweis_ = g->pfad.string() + ": Lesen fehlgeschlagen: " + fehlergrund(-r, Zugriff::Lesen);
     return kKeinPort;
   }
   hinweis_.clear();
@@ -247,7 +248,7 @@ void PpdevPort::schreiben(int32_t adresse, uint8_t wert) {
   // the hardware either.
   if (reg == PortRegister::Status) return;
   if (const int r = sys_->schreiben(g->fd, reg, wert); r != 0) {
-    hinweis_ = g->pfad.string() + ": Schreiben fehlgeschlagen: " + std::strerror(-r);
+    hinweis_ = g->pfad.string() + ": Schreiben fehlgeschlagen: " + fehlergrund(-r, Zugriff::Lesen);
     return;
   }
   hinweis_.clear();

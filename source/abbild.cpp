@@ -183,7 +183,9 @@ AbbildErgebnis saetze_lesen(std::string_view text, const IcTyp& typ, Dateiart ar
     ++nummer;
     z = ohne_blanks_am_ende(z);
     if (z.empty()) continue;
-    if (ende) return bild.fehler(std::string(meldung::kNachDemEnde), nummer);
+    if (ende)
+      return bild.fehler(std::string(z == "\x1A" ? meldung::kDosDateiende : meldung::kNachDemEnde),
+                         nummer);
     if (Befund f = satz(z, bild, ende)) return bild.fehler(std::move(*f), nummer);
   }
   if (ende_noetig && !ende) return bild.fehler(std::string(meldung::kEndeFehlt), nummer + 1);
@@ -280,7 +282,9 @@ Dateiart Dateiart_Erkennen(std::string_view datei, bool roh) {
   const bool text = ist_text(datei);
   const bool chip = chipgroesse(datei.size());
   if (text || !chip) {
-    const std::string_view z = erste_volle_zeile(datei);
+    // A record line with blanks before it is still one, with a mistake the reader names.
+    std::string_view z = erste_volle_zeile(datei);
+    z.remove_prefix(std::min(z.size(), z.find_first_not_of(" \t")));
     if (z.starts_with(':')) return Dateiart::Intel_Hex;
     if (z.size() >= 2 && z[0] == 'S' && z[1] >= '0' && z[1] <= '9') return Dateiart::S_Record;
   }
@@ -295,7 +299,12 @@ AbbildErgebnis Intel_Hex_Lesen(std::string_view text, const IcTyp& typ) {
   return saetze_lesen(
       text, typ, Dateiart::Intel_Hex, true,
       [&](std::string_view z, Bildaufbau& bild, bool& ende) -> Befund {
-        if (z[0] != ':') return std::string(meldung::kIntelHexOhneDoppelpunkt);
+        if (z[0] != ':') {
+          const std::size_t erstes = z.find_first_not_of(" \t");
+          return std::string(erstes != std::string_view::npos && z[erstes] == ':'
+                                 ? meldung::kLeerVorDoppelpunkt
+                                 : meldung::kIntelHexOhneDoppelpunkt);
+        }
         // Length, address (2), type, data, checksum.
         if (Befund f = satz_bytes(
                 z.substr(1), 2, 5, [](const std::vector<uint8_t>& s) { return size_t{5} + s[0]; },

@@ -351,8 +351,11 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
   const std::optional<Notation> notation = Notation_Erkennen(zeile);
   if (!notation) {
     const bool unbekannt = cp1252::gross(zeile).starts_with(".FORMAT=");
-    ergebnis.fehler = QuelltextFehler{
-        std::string(unbekannt ? meldung::kFormatUnbekannt : meldung::kFormatFehlt), 1, "", true};
+    const bool bom = zeile.starts_with("\xEF\xBB\xBF");
+    ergebnis.fehler = QuelltextFehler{std::string(bom         ? meldung::kBomAmAnfang
+                                                  : unbekannt ? meldung::kFormatUnbekannt
+                                                              : meldung::kFormatFehlt),
+                                      1, "", true};
     ergebnis.daten.fill(0);
     return ergebnis;
   }
@@ -369,6 +372,8 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
     if (zeilen_nummer < INT_MAX) ++zeilen_nummer;
     if (!zeilen.naechste(zeile)) break;
     if (zeile.empty() || zeile[0] == ' ' || zeile[0] == ';') continue;
+    // A DOS editor's end-of-file mark after the last line.
+    const bool dos_ende = zeile[0] == '\x1A';
 
     // An ASCII listing writes a CR or LF byte as it is between its quotes, so the line break
     // splits the line: the quote, the break and a closing quote before the line's end are that
@@ -383,7 +388,9 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
     }
 
     Pruefung befund;
-    if (*notation == Notation::Self) {
+    if (dos_ende) {
+      befund = fehler(meldung::kDosDateiende);
+    } else if (*notation == Notation::Self) {
       befund = self.zeile(zeile);
     } else {
       const size_t doppelpunkt = zeile.find(':');
@@ -394,23 +401,28 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
         // The whole value counts: cut to a window of characters, a long text would burn
         // another value than it says.
         const std::string_view wert_text = zeile.substr(doppelpunkt + 1);
-        switch (*notation) {
-          case Notation::Hex:
-            befund = hex_zeile(bild, adress_text, wert_text);
-            break;
-          case Notation::Dez:
-            befund = dez_zeile(bild, adress_text, wert_text);
-            break;
-          case Notation::Bin:
-            befund = bin_zeile(bild, adress_text, wert_text);
-            break;
-          case Notation::Ascii:
-            // The closing quote is looked for within the first characters only.
-            befund = ascii_zeile(bild, adress_text, fenster(wert_text, 0, 16), zeilen_nummer);
-            break;
-          case Notation::Self:
-            break;
-        }
+        // DEZ and ASCII take a blank after a number; HEX and BIN addresses are digits alone.
+        const bool leer_davor = adress_text.ends_with(' ') || adress_text.ends_with('\t');
+        if (leer_davor && (*notation == Notation::Hex || *notation == Notation::Bin))
+          befund = fehler(meldung::kLeerVorDoppelpunkt);
+        else
+          switch (*notation) {
+            case Notation::Hex:
+              befund = hex_zeile(bild, adress_text, wert_text);
+              break;
+            case Notation::Dez:
+              befund = dez_zeile(bild, adress_text, wert_text);
+              break;
+            case Notation::Bin:
+              befund = bin_zeile(bild, adress_text, wert_text);
+              break;
+            case Notation::Ascii:
+              // The closing quote is looked for within the first characters only.
+              befund = ascii_zeile(bild, adress_text, fenster(wert_text, 0, 16), zeilen_nummer);
+              break;
+            case Notation::Self:
+              break;
+          }
       }
     }
     if (befund) {

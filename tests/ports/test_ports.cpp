@@ -183,7 +183,7 @@ TEST(PpdevPort, OpenOrClaimFailureIsTriedOnceAndGivesTheConstant) {
        {"open " + geraet, "claim 10", "close 10"}},
       {0,
        EIO,
-       geraet + " kann nicht belegt werden: " + std::strerror(EIO),
+       geraet + " kann nicht belegt werden: Ein-/Ausgabefehler",
        {"open " + geraet, "claim 10", "close 10"}},
   };
   for (const auto& f : faelle) {
@@ -211,7 +211,7 @@ TEST(PpdevPort, FailedReadGivesTheConstantUntilTheDeviceAnswersAgain) {
   sys->lesen_fehler = EIO;
   EXPECT_EQ(port->read_register(889), Port::kKeinPort);
   EXPECT_EQ(port->hinweis(),
-            (p.dev / "parport0").string() + ": Lesen fehlgeschlagen: " + std::strerror(EIO));
+            (p.dev / "parport0").string() + ": Lesen fehlgeschlagen: Ein-/Ausgabefehler");
   sys->lesen_fehler = 0;
   EXPECT_EQ(port->read_register(889), 0x7A);
   EXPECT_EQ(port->hinweis(), "");

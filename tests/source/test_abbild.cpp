@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Adresse 0002h: Adresse schon einmal verwendet !", 2}},
         Schlecht{"HexOhneDoppelpunkt",
                  Format::Intel_Hex,
-                 kHexGut + " :00000001FF\r\n",
+                 kHexGut + "00000001FF\r\n",
                  {"Ein Intel-HEX-Satz beginnt mit \":\" !", 2}},
         Schlecht{"HexOhneEnde",
                  Format::Intel_Hex,
@@ -524,6 +524,33 @@ TEST(Formate, DatenSchreibenJedesFormat) {
   EXPECT_EQ(Daten_Schreiben(bild, belegt, "24C02", "ihex"), ":0100030033C9\r\n:00000001FF\r\n");
   EXPECT_EQ(Daten_Schreiben(bild, belegt, "24C02", "srec"),
             "S00800003234433032EC\r\nS104000333C5\r\nS5030001FB\r\nS9030000FC\r\n");
+}
+
+// What editors and DOS tools leave in a file is named, not taken for another mistake: a UTF-8
+// byte order mark before a source text or a HEX file, a blank before the colon of a HEX or BIN
+// line or of an Intel HEX record, the end-of-file mark ^Z after the last line or end record.
+TEST(Abbild, SpurenAndererWerkzeugeWerdenBenannt) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string kBom(meldung::kBomAmAnfang), kLeer(meldung::kLeerVorDoppelpunkt),
+      kZ(meldung::kDosDateiende);
+  const std::vector<std::pair<std::string, Dateifehler>> faelle = {
+      {bom + ".Format=Hex\r\n0000:41\r\n", {kBom, 1}},
+      {bom + ":0100000041BE\r\n:00000001FF\r\n", {kBom, 1}},
+      {".Format=Hex\r\n0000 :41\r\n", {kLeer, 2}},
+      {".Format=Bin\r\n0000000\t:01000001\r\n", {kLeer, 2}},
+      {":0100000041BE\r\n :00000001FF\r\n", {kLeer, 2}},
+      {" :0100000041BE\r\n:00000001FF\r\n", {kLeer, 1}},
+      {":0100000041BE\r\n:00000001FF\r\n\x1A", {kZ, 3}},
+      {"S104000041BA\r\nS9030000FC\r\n\x1A", {kZ, 3}},
+      {".Format=Hex\r\n0000:41\r\n\x1A", {kZ, 3}},
+  };
+  for (const auto& [text, fehler] : faelle) {
+    const AbbildErgebnis e = Abbild_Lesen(text, "24C01");
+    ASSERT_TRUE(e.fehler) << text;
+    EXPECT_EQ(*e.fehler, fehler) << text;
+  }
+  // Blanks after a DEZ or ASCII number stay what they were: the rest of the line.
+  EXPECT_FALSE(Abbild_Lesen(".Format=Dez\r\n0000 :65\r\n", "24C01").fehler);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(Befehle, AnAdapterFaultIsNotAMissingChip) {
   EXPECT_EQ(zub({"read", "--port", kI2c.port, "--type", "24C02"}), 2);
   EXPECT_EQ(err.str(), string(meldung::kAdapterMeldetFehler) +
                            "\nAdresse 0000h: /dev/i2c-1: Übertragung fehlgeschlagen: "
-                           "Input/output error\n");
+                           "Ein-/Ausgabefehler\n");
   EXPECT_EQ(out.str(), "");
 }
 
@@ -108,6 +108,10 @@ TEST_F(Befehle, AdapterNotFound) {
       {"i2c:/dev/i2c-1",
        [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EACCES; },
        "keine Berechtigung für /dev/i2c-1 (Gruppe i2c)"},
+      // The system's reasons in German too.
+      {"i2c:/dev/i2c-1",
+       [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EISDIR; },
+       "/dev/i2c-1 kann nicht geöffnet werden: ist ein Verzeichnis"},
       {"i2c:/dev/i2c-1", [](FakeI2cDev& k, FakeCh341a&) { k.funcs = I2C_FUNC_SMBUS_EMUL; },
        "/dev/i2c-1: der Adapter kann keine I²C-Transfers, nur SMBus-Befehle"},
       {"ch341a",
@@ -338,7 +342,7 @@ TEST_F(Befehle, AnAdapterThatTakesNotOneByte) {
   EXPECT_EQ(zub({"burn", "--port", kI2c.port, "--type", "24C02", quelle}), 2);
   EXPECT_EQ(err.str(), string(meldung::kAdapterMeldetFehler) +
                            "\nAdresse 0000h: /dev/i2c-1: der Adapter nimmt keine Schreibnachricht "
-                           "von 2 Bytes an (Operation not supported)\n");
+                           "von 2 Bytes an (nicht unterstützt)\n");
   // 9 bytes (a page of 8 and its word address), 4 (half: 3 data bytes), 2 (one).
   std::vector<uint16_t> laengen;
   for (const std::vector<Msg>& t : kernel->transfers)

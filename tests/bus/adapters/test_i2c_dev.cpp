@@ -152,7 +152,7 @@ TEST_F(I2cDev, OtherErrorsOfATransferAreAdapterFailures) {
   std::vector<uint8_t> gelesen(8);
   const BusResult r = c.read(0, gelesen);
   EXPECT_EQ(r.kind, BusResult::Kind::Failed);
-  EXPECT_EQ(r.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Connection timed out");
+  EXPECT_EQ(r.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Zeitüberschreitung");
 }
 
 // EIO is the driver's own failure, not a missing chip: the poll gives up at once, and a burn
@@ -165,7 +165,7 @@ TEST_F(I2cDev, EioIsAnAdapterFaultNotAMissingAcknowledge) {
   const auto start = clock.now();
   const BusResult poll = c.wait_ready(0);
   EXPECT_EQ(poll.kind, BusResult::Kind::Failed);
-  EXPECT_EQ(poll.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Input/output error");
+  EXPECT_EQ(poll.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Ein-/Ausgabefehler");
   EXPECT_EQ(kernel->transfers.size(), 1u);
   EXPECT_EQ(clock.now(), start);
 
@@ -179,7 +179,7 @@ TEST_F(I2cDev, EioIsAnAdapterFaultNotAMissingAcknowledge) {
   const OperationResult r = fast_burn(c, host, bild);
   EXPECT_EQ(r.kind, OperationResult::Kind::AdapterFault);
   EXPECT_EQ(r.address, 0u);
-  EXPECT_EQ(r.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Input/output error");
+  EXPECT_EQ(r.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Ein-/Ausgabefehler");
   EXPECT_EQ(kernel->transfers.size(), 2u);
   EXPECT_EQ(chip.image()[0], 0);
   EXPECT_EQ(chip.image()[15], 15);
@@ -203,7 +203,7 @@ TEST_F(I2cDev, ProbeFailsWithTheReason) {
        {"open /dev/i2c-1"}},
       {"other open error",
        [](FakeI2cDev& k) { k.oeffnen_fehler["/dev/i2c-1"] = EBUSY; },
-       "/dev/i2c-1 kann nicht geöffnet werden: Device or resource busy",
+       "/dev/i2c-1 kann nicht geöffnet werden: Gerät oder Datei belegt",
        {"open /dev/i2c-1"}},
       {"not an i2c device",
        [](FakeI2cDev& k) { k.funcs_fehler = ENOTTY; },
