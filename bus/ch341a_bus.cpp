@@ -11,6 +11,12 @@ namespace zub {
 
 namespace {
 
+// libusb's text of an error, in German as every message of the program (libusb has it).
+std::string usb_grund(int e) {
+  libusb_setlocale("de");
+  return libusb_strerror(e);
+}
+
 constexpr uint8_t kStream = 0xAA;
 constexpr uint8_t kSta = 0x74;
 constexpr uint8_t kSto = 0x75;
@@ -173,7 +179,7 @@ std::string oeffnen_fehler(const UsbGeraet& g, int fehler) {
     case LIBUSB_ERROR_NO_DEVICE:
       return ch341a_an(g) + " ist nicht mehr angesteckt";
     default:
-      return ch341a_an(g) + " kann nicht geöffnet werden: " + libusb_strerror(fehler);
+      return ch341a_an(g) + " kann nicht geöffnet werden: " + usb_grund(fehler);
   }
 }
 
@@ -415,7 +421,7 @@ BusResult Ch341aBus::probe() {
   if (device_) return {};
   std::vector<UsbGeraet> liste;
   if (const int e = usb_->geraete(liste); e != 0)
-    return BusResult::no_adapter(std::string("USB nicht verfügbar: ") + libusb_strerror(e));
+    return BusResult::no_adapter(std::string("USB nicht verfügbar: ") + usb_grund(e));
   const UsbGeraet* gefunden = nullptr;
   const UsbGeraet* seriell = nullptr;
   for (const UsbGeraet& g : liste) {
@@ -483,7 +489,7 @@ int Ch341aBus::warten(int transfer) {
 bool Ch341aBus::usb_fehler(int e, BusResult& r) {
   r.kind = BusResult::Kind::Failed;
   r.reason = std::string("USB-Übertragung zum CH341A fehlgeschlagen: ") +
-             (e < 0 ? libusb_strerror(e) : "zu wenige Bytes");
+             (e < 0 ? usb_grund(e) : "zu wenige Bytes");
   // What is still queued is cancelled. The adapter's answers are out of step with the streams
   // now, so the device is given back and looked for again at the next probe (a device pulled out
   // as well).

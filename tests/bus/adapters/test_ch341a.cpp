@@ -293,12 +293,12 @@ TEST_F(Ch341a, UsbErrorInTheMiddleOfAQueue) {
       {1,
        LIBUSB_ERROR_IO,
        {"open 001-005", "claim 0", "cancel 2", "release 0", "close 7"},
-       "USB-Übertragung zum CH341A fehlgeschlagen: Input/Output Error"},
+       "USB-Übertragung zum CH341A fehlgeschlagen: Eingabe-/Ausgabefehler"},
       {2,
        LIBUSB_ERROR_NO_DEVICE,
        {"open 001-005", "claim 0", "release 0", "close 7"},
-       "USB-Übertragung zum CH341A fehlgeschlagen: No such device (it may have been "
-       "disconnected)"},
+       "USB-Übertragung zum CH341A fehlgeschlagen: Kein passendes Gerät gefunden (es könnte "
+       "entfernt worden sein)"},
   };
   for (const Fall& f : faelle) {
     usb = std::make_shared<FakeCh341a>(chip, clock);
@@ -381,12 +381,12 @@ TEST_F(Ch341a, ProbeFailsWithTheReason) {
       {"no USB",
        "",
        [](FakeCh341a& u) { u.liste_fehler = LIBUSB_ERROR_NO_MEM; },
-       "USB nicht verfügbar: Insufficient memory",
+       "USB nicht verfügbar: Nicht genügend Hauptspeicher verfügbar",
        {}},
       {"clock not set",
        "",
        [](FakeCh341a& u) { u.kaputt = true; },
-       "USB-Übertragung zum CH341A fehlgeschlagen: Input/Output Error",
+       "USB-Übertragung zum CH341A fehlgeschlagen: Eingabe-/Ausgabefehler",
        {"open 001-005", "claim 0", "release 0", "close 7"}},
   };
   for (const Fall& f : faelle) {
@@ -424,7 +424,7 @@ TEST_F(Ch341a, InterfaceGivenBackOnEveryPath) {
     Bytes gelesen(8);
     const BusResult r = c.read(0, gelesen);
     EXPECT_EQ(r.kind, BusResult::Kind::Failed);
-    EXPECT_EQ(r.reason, "USB-Übertragung zum CH341A fehlgeschlagen: Input/Output Error");
+    EXPECT_EQ(r.reason, "USB-Übertragung zum CH341A fehlgeschlagen: Eingabe-/Ausgabefehler");
   }
   EXPECT_EQ(usb->log, sauber);
 
