@@ -781,8 +781,8 @@ TEST_F(Kommandozeile, SimulatedFaultsFromThePortText) {
   // The window's walk byte by byte: the same chip no longer answers at the byte after the
   // twentieth.
   schreiben(chip, std::vector<uint8_t>(256, 0xFF));
-  EXPECT_EQ(zub({"burn", "--force", "--byte-writes", "--port", sim() + ",dead=20", "--type",
-                 "24C02", quelle.string()}),
+  EXPECT_EQ(zub({"burn", "--force", "--no-backup", "--all-pages", "--byte-writes", "--port",
+                 sim() + ",dead=20", "--type", "24C02", quelle.string()}),
             2);
   EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
                            "\nAdresse 0014h: " + string(meldung::kKeineQuittungGeraet) + "\n");

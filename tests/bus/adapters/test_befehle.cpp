@@ -306,18 +306,21 @@ TEST_F(Befehle, AdapterLimitsAreLearnt) {
     Chip(typ);
     kernel->grenze = 61;
     kernel->grenze_errno = antwort;
-    EXPECT_EQ(zub({"burn", "--port", kI2c.port, "--type", "24C512", quelle}), 0) << err.str();
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(zub({"burn", "--no-backup", "--port", kI2c.port, "--type", "24C512", quelle}), 0)
+        << err.str();
+    EXPECT_EQ(err.str(), "Seiten geschrieben: 512, schon richtig: 0.\n");
     EXPECT_EQ(chip->image(), bild);
     std::size_t abgelehnt = 0, seiten = 0, lesen = 0;
     zaehlen(abgelehnt, seiten, lesen);
-    // The page write of 130 bytes and its half; the verify's read of 256 bytes, 128 and 64.
-    EXPECT_EQ(abgelehnt, 2u + 3u);
+    // The read of 256 bytes before the burn, 128 and 64; the page write of 130 bytes and its
+    // half. The verify reads at the length learnt.
+    EXPECT_EQ(abgelehnt, 3u + 2u);
     // The first page in runs of 63 bytes, each of 30, 30 and the rest; every other page in
     // runs of 30 data bytes, the word address before them.
     EXPECT_EQ(seiten, 6u + 511u * 5u);
-    // The look at the chip before the burn (through one word address byte), then the verify.
-    EXPECT_EQ(lesen, 1u + 65536u / 32u);
+    // The look at the chip before the burn (through one word address byte), the read of the
+    // pages to leave those already right, then the verify.
+    EXPECT_EQ(lesen, 1u + 2u * 65536u / 32u);
 
     kernel->transfers.clear();
     EXPECT_EQ(zub({"read", "--port", kI2c.port, "--type", "24C512", "--format", "Hex"}), 0)
@@ -339,7 +342,7 @@ TEST_F(Befehle, AnAdapterThatTakesNotOneByte) {
   kernel->grenze = 1;
   const string quelle = (dir / "quelle.txt").string();
   schreiben(quelle, ".Format=Hex\r\n0000:00\r\n");
-  EXPECT_EQ(zub({"burn", "--port", kI2c.port, "--type", "24C02", quelle}), 2);
+  EXPECT_EQ(zub({"burn", "--no-backup", "--port", kI2c.port, "--type", "24C02", quelle}), 2);
   EXPECT_EQ(err.str(), string(meldung::kAdapterMeldetFehler) +
                            "\nAdresse 0000h: /dev/i2c-1: der Adapter nimmt keine Schreibnachricht "
                            "von 2 Bytes an (nicht unterstützt)\n");
