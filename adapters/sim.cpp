@@ -2,11 +2,16 @@
 // The simulated adapter with its chip: "sim" (the image ZUB-Chip.bin in the program's directory)
 // or "sim:IMAGE", and the chip's knobs after a comma: "sim:chip.bin,wp,page=4",
 // "sim:chip.bin,type=24C64".
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cctype>
+#include <cerrno>
 
 #include "adapters/adapter_tabelle.h"
 #include "common/ganzzahl.h"
+#include "common/verzeichnis.h"
 #include "ports/sim_adapter.h"
 #include "sim/sim_options.h"
 
@@ -17,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSimAbbild = "ZUB-Chip.bin";
+constexpr const char* kSockelSperre = ".sperre";
 
 constexpr std::array<AnschlussText, 2> kHilfe{{
     {"sim", "Der simulierte Adapter mit Chip; die Bytes liegen in ZUB-Chip.bin"},
@@ -24,7 +30,7 @@ constexpr std::array<AnschlussText, 2> kHilfe{{
      "Der simulierte Adapter mit Chip; die Bytes liegen in der Datei ABBILD"},
 }};
 
-constexpr std::array<AnschlussText, 8> kOptionen{{
+constexpr std::array<AnschlussText, 9> kOptionen{{
     {"type=TYP", "Der Chip ist ein TYP, was --type auch sagt; das Abbild hat dessen Größe"},
     {"wp", "Der Chip ist schreibgeschützt: er quittiert, behält aber seine Bytes"},
     {"page=N", "Seitengröße des simulierten Chips N Bytes"},
@@ -33,6 +39,8 @@ constexpr std::array<AnschlussText, 8> kOptionen{{
     {"nochip", "Kein Chip im Sockel: niemand quittiert"},
     {"noadapter", "Kein Adapter am Port"},
     {"dead=N", "Der Chip verstummt nach N Bytes"},
+    {"socket",
+     "Ein Sockel: der Chip steckt, solange ABBILD da ist; ein neues ABBILD ist ein neuer Chip"},
 }};
 
 // The row of a type name in any case ("24c64").
@@ -52,6 +60,20 @@ std::optional<fs::path> abbild(const PortAngabe& a, const fs::path& programm_dir
   return fs::path(*a.ziel);
 }
 
+bool ist_sockel(const PortAngabe& a) {
+  for (const PortOption& opt : a.optionen)
+    if (opt.name == "socket" && !opt.wert) return true;
+  return false;
+}
+
+// A socket's image comes and goes, and a lock on it would go with it: the socket locks a file
+// beside it, "IMAGE.sperre", which stays.
+std::optional<fs::path> sperrpfad(const PortAngabe& a, const fs::path& programm_dir) {
+  std::optional<fs::path> datei = abbild(a, programm_dir);
+  if (datei && ist_sockel(a)) *datei += kSockelSperre;
+  return datei;
+}
+
 // The chip's knobs; false with a German message that names the option.
 bool optionen_lesen(const std::vector<PortOption>& optionen, SimOptions& o, std::string& fehler) {
   const auto falsch = [&](std::string text) {
@@ -65,6 +87,8 @@ bool optionen_lesen(const std::vector<PortOption>& optionen, SimOptions& o, std:
       o.write_protected = true;
     } else if (!opt.wert && name == "nochip") {
       o.chip_present = false;
+    } else if (!opt.wert && name == "socket") {
+      o.socket = true;
     } else if (!opt.wert && name == "noadapter") {
       o.adapter_present = false;
     } else if (opt.wert && name == "type") {
@@ -118,6 +142,17 @@ std::unique_ptr<Port> port(const PortAngabe& a, const ZUB_Modul& modul, Clock& c
   optionen.trace_limit = 0;
   if (!optionen_lesen(a.optionen, optionen, fehler)) return nullptr;
   art = PortFehler::Datei;
+  if (optionen.socket) {
+    // The lock file of the socket, made once; Hardware::oeffnen locks it then.
+    fs::path sperre = *datei;
+    sperre += kSockelSperre;
+    const int fd = ::open(sperre.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+      fehler = sperre.string() + ": " + fehlergrund(errno, Zugriff::Schreiben);
+      return nullptr;
+    }
+    ::close(fd);
+  }
   return SimulatedAdapter::oeffnen(modul.Port_Adresse, *datei, clock, optionen, fehler);
 }
 
@@ -125,7 +160,7 @@ std::unique_ptr<Port> port(const PortAngabe& a, const ZUB_Modul& modul, Clock& c
 
 extern const AdapterArt kSimAdapter{"sim",     "sim, sim:DATEI, sim:DATEI,OPTION...",
                                     kHilfe,    kOptionen,
-                                    abbild,    abbild,
+                                    sperrpfad, abbild,
                                     auflisten, port,
                                     nullptr};
 

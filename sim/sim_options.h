@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Knobs of the simulated adapter and chip; users set them in the --port text
-// ("sim:IMAGE,type=24C64,wp,page=4,twr=10,cs=N,nochip,noadapter,dead=N", adapters/sim.cpp). The
-// defaults are a healthy adapter with a ready chip.
+// ("sim:IMAGE,type=24C64,wp,page=4,twr=10,cs=N,nochip,noadapter,dead=N,socket", adapters/sim.cpp).
+// The defaults are a healthy adapter with a ready chip.
 #pragma once
 
 #include <chrono>
@@ -24,6 +24,9 @@ struct SimOptions {
   std::optional<int> dead_after_bytes;
   bool no_data_ack = false;      // the chip takes address and word address but never a data byte
   bool write_protected = false;  // WP pin high: every byte acknowledged, nothing stored
+  // A socket: the chip is in it while its image file exists. Removing the file takes the chip
+  // out; a file that appears, or another file under the name, is a new chip with that content.
+  bool socket = false;
   // The levels of the chip-select pins A2 A1 A0 (bits 2..0) of a chip with two word address
   // bytes; its device address must carry them.
   uint8_t chip_select = 0;

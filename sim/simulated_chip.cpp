@@ -43,20 +43,11 @@ SimulatedChip::SimulatedChip(std::vector<uint8_t> image, std::filesystem::path f
   if (!typ_) throw std::invalid_argument("image size is not a chip's size");
 }
 
-std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& file,
-                                                  std::string& fehler, SimOptions options) {
-  std::error_code ec;
-  // A chip of a named type is that type's size; a new image is blank, as a new chip is.
-  const std::size_t neu = options.typ ? static_cast<std::size_t>(options.typ->bytes) : 2048;
-  if (!std::filesystem::exists(file, ec)) {
-    if (ec) {
-      fehler = mit_datei(file, meldung::kAbbildNichtLesbar);
-      return std::nullopt;
-    }
-    SimulatedChip chip(std::vector<uint8_t>(neu, 0xFF), file, options);
-    if (!chip.speichern(fehler)) return std::nullopt;
-    return chip;
-  }
+namespace {
+
+// The bytes of an image file, checked for a chip's size; nullopt with the message in fehler.
+std::optional<std::vector<uint8_t>> bild_lesen(const std::filesystem::path& file,
+                                               std::string& fehler) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     fehler = mit_datei(file, meldung::kAbbildNichtLesbar);
@@ -70,9 +61,48 @@ std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& f
     return std::nullopt;
   }
   image.resize(static_cast<std::size_t>(in.gcount()));
-  if (!gueltige_groesse(image.size())) {
+  if (!SimulatedChip::gueltige_groesse(image.size())) {
     fehler = mit_datei(file, meldung::kAbbildGroesse);
     return std::nullopt;
+  }
+  return image;
+}
+
+std::optional<std::pair<uint64_t, uint64_t>> kennung_von(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return std::pair<uint64_t, uint64_t>(st.st_dev, st.st_ino);
+}
+
+}  // namespace
+
+std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& file,
+                                                  std::string& fehler, SimOptions options) {
+  std::error_code ec;
+  // A chip of a named type is that type's size; a new image is blank, as a new chip is.
+  const std::size_t neu = options.typ ? static_cast<std::size_t>(options.typ->bytes) : 2048;
+  if (!std::filesystem::exists(file, ec)) {
+    if (ec) {
+      fehler = mit_datei(file, meldung::kAbbildNichtLesbar);
+      return std::nullopt;
+    }
+    SimulatedChip chip(std::vector<uint8_t>(neu, 0xFF), file, options);
+    // An empty socket stays empty until a file puts a chip in.
+    if (options.socket) {
+      chip.im_sockel_ = false;
+      return chip;
+    }
+    if (!chip.speichern(fehler)) return std::nullopt;
+    return chip;
+  }
+  std::optional<std::vector<uint8_t>> gelesen = bild_lesen(file, fehler);
+  if (!gelesen) return std::nullopt;
+  std::vector<uint8_t> image = std::move(*gelesen);
+  if (options.socket) {
+    SimulatedChip chip(std::vector<uint8_t>(neu, 0xFF), file, options);
+    chip.im_sockel_ = false;
+    chip.sockel_pruefen();
+    return chip;
   }
   if (options.typ && image.size() != neu) {
     // A smaller image grows to the named type as a blank chip is; a larger one is never cut.
@@ -91,8 +121,10 @@ std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& f
 
 bool SimulatedChip::wachsen(const IcTyp& typ, std::string& fehler) {
   const auto bytes = static_cast<std::size_t>(typ.bytes);
+  // Every chip put into a socket later grows as this one does.
+  if (opt_.socket) gewaehlt_ = &typ;
   // A chip of a named type stays what it is, whatever type the user chooses.
-  if (opt_.typ || bytes <= image_.size()) return false;
+  if (opt_.typ || bytes <= image_.size() || !im_sockel_) return false;
   const std::size_t alt = image_.size();
   image_.resize(bytes, 0xFF);
   typ_ = typ_der_groesse(bytes);
@@ -156,8 +188,44 @@ bool SimulatedChip::speichern_ab(std::size_t ab, std::string& fehler) const {
   return true;
 }
 
+void SimulatedChip::sockel_pruefen() {
+  const auto kennung = kennung_von(file_);
+  if (kennung && kennung == kennung_) return;
+  // Taken out, or changed for another since the last look: out now, the new one in next time.
+  if (!kennung || (im_sockel_ && kennung_)) {
+    im_sockel_ = false;
+    kennung_.reset();
+    return;
+  }
+  kennung_ = kennung;
+  std::string fehler;
+  std::optional<std::vector<uint8_t>> image = bild_lesen(file_, fehler);
+  const std::size_t geladen = image ? image->size() : 0;
+  if (image && opt_.typ && image->size() < static_cast<std::size_t>(opt_.typ->bytes))
+    image->resize(static_cast<std::size_t>(opt_.typ->bytes), 0xFF);
+  if (!image || (opt_.typ && image->size() != static_cast<std::size_t>(opt_.typ->bytes))) {
+    // A chip that is no chip (a file of another size) never answers.
+    violation(image ? mit_datei(file_, meldung::kAbbildGroesserAlsTyp) : fehler);
+    return;
+  }
+  image_ = std::move(*image);
+  typ_ = typ_der_groesse(image_.size());
+  counter_ = 0;
+  served_ = 0;
+  busy_until_ = Clock::duration{0};
+  page_.clear();
+  save_error_.clear();
+  im_sockel_ = true;
+  if (gewaehlt_ && !opt_.typ && static_cast<std::size_t>(gewaehlt_->bytes) > image_.size()) {
+    image_.resize(static_cast<std::size_t>(gewaehlt_->bytes), 0xFF);
+    typ_ = gewaehlt_;
+  }
+  // A chip that grew is saved grown, as the first one was.
+  if (image_.size() != geladen) speichern_ab(geladen, fehler);
+}
+
 bool SimulatedChip::dead() const {
-  return !opt_.chip_present || !save_error_.empty() ||
+  return !opt_.chip_present || !im_sockel_ || !save_error_.empty() ||
          (opt_.dead_after_bytes && served_ >= *opt_.dead_after_bytes);
 }
 
@@ -173,6 +241,7 @@ bool SimulatedChip::start(Clock::duration now) {
   }
   target_ = Target::Device;
   word_seen_ = 0;
+  if (opt_.socket) sockel_pruefen();
   // A chip in its write cycle or out of order misses the start and everything up to the next.
   return !busy(now) && !dead();
 }

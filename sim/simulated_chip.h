@@ -27,8 +27,8 @@ class SimulatedChip {
   explicit SimulatedChip(std::vector<uint8_t> image, std::filesystem::path file = {},
                          SimOptions options = {});
 
-  // Loads the image file; a missing file is created as a blank 24C16 (2048 bytes of 0xFF). Files
-  // of any chip's size are taken, up to the largest.
+  // Loads the image file; a missing file is created as a blank 24C16 (2048 bytes of 0xFF), except
+  // in a socket, which is then empty. Files of any chip's size are taken, up to the largest.
   // nullopt with a message in fehler when the file cannot be read or created or has a size no
   // chip has.
   static std::optional<SimulatedChip> laden(const std::filesystem::path& file, std::string& fehler,
@@ -55,6 +55,9 @@ class SimulatedChip {
   // The last failed save's message, empty when all went well. A chip whose image could not be
   // saved stops answering, as a chip with a broken cell array would fail its next access.
   const std::string& save_error() const { return save_error_; }
+
+  // In a socket: whether a chip is in it (as of the last start condition).
+  bool im_sockel() const { return im_sockel_; }
 
   // True while a write cycle begun by a stop runs at time now.
   bool busy(Clock::duration now) const { return now < busy_until_; }
@@ -84,6 +87,9 @@ class SimulatedChip {
 
  private:
   bool dead() const;
+  // A socket looks at its file: gone, the chip is out; another file, the chip was changed (out
+  // for this start, in with the new content at the next).
+  void sockel_pruefen();
   void seite_speichern();
   bool speichern_ab(std::size_t ab, std::string& fehler) const;
 
@@ -105,6 +111,11 @@ class SimulatedChip {
   Clock::duration busy_until_{0};
   int served_ = 0;
   std::vector<std::string> violations_;
+  // The socket: the file the chip came from (device and inode), and the type the user chose,
+  // which every new chip grows to as the first one did.
+  bool im_sockel_ = true;
+  std::optional<std::pair<uint64_t, uint64_t>> kennung_;
+  const IcTyp* gewaehlt_ = nullptr;
 };
 
 }  // namespace zub

@@ -692,3 +692,106 @@ TEST_F(SimImage, ADanglingLinkGetsItsTarget) {
 
 }  // namespace
 }  // namespace zub::test
+
+namespace zub::test {
+namespace {
+
+// --- the socket: the chip is in while its image file is there -------------------------------
+
+class SimSocket : public SimImage {
+ protected:
+  SimOptions sockel() {
+    SimOptions o;
+    o.socket = true;
+    return o;
+  }
+  // Whether the chip acknowledges its device address, as a presence poll asks.
+  static bool antwortet(SimulatedChip& chip) {
+    const bool da = chip.start(Clock::duration{0}) && chip.receive(0xA0);
+    chip.stop(Clock::duration{0});
+    return da;
+  }
+  static uint8_t byte_bei(SimulatedChip& chip, uint8_t adresse) {
+    EXPECT_TRUE(chip.start(Clock::duration{0}));
+    chip.receive(0xA0);
+    chip.receive(adresse);
+    chip.start(Clock::duration{0});
+    chip.receive(0xA1);
+    const uint8_t b = chip.transmit().value_or(0);
+    chip.stop(Clock::duration{0});
+    return b;
+  }
+  // A new file under the name, as a test or a script puts a new chip in: written aside, renamed.
+  void einstecken(const std::filesystem::path& file, std::size_t n, uint8_t fill) {
+    put(dir_ / "neu.tmp", n, fill);
+    std::filesystem::rename(dir_ / "neu.tmp", file);
+  }
+};
+
+TEST_F(SimSocket, EmptyUntilAFileAppearsAndNoFileIsMade) {
+  const auto file = dir_ / "chip.bin";
+  std::string fehler;
+  auto chip = SimulatedChip::laden(file, fehler, sockel());
+  ASSERT_TRUE(chip) << fehler;
+  EXPECT_FALSE(antwortet(*chip));
+  EXPECT_FALSE(chip->im_sockel());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  put(file, 256, 0x11);
+  EXPECT_TRUE(antwortet(*chip));
+  EXPECT_EQ(chip->typ(), "24C02");
+  EXPECT_EQ(byte_bei(*chip, 0x20), 0x11);
+}
+
+TEST_F(SimSocket, RemovedIsOutAnotherFileIsOutOnceThenTheNewChip) {
+  const auto file = dir_ / "chip.bin";
+  put(file, 256, 0x11);
+  std::string fehler;
+  auto chip = SimulatedChip::laden(file, fehler, sockel());
+  ASSERT_TRUE(chip) << fehler;
+  EXPECT_EQ(byte_bei(*chip, 0), 0x11);
+  // Changed between two looks: the old chip came out before the new one went in.
+  einstecken(file, 256, 0x22);
+  EXPECT_FALSE(antwortet(*chip));
+  EXPECT_TRUE(antwortet(*chip));
+  EXPECT_EQ(byte_bei(*chip, 0), 0x22);
+  std::filesystem::remove(file);
+  EXPECT_FALSE(antwortet(*chip));
+  EXPECT_FALSE(antwortet(*chip));
+  einstecken(file, 256, 0x33);
+  EXPECT_TRUE(antwortet(*chip));
+  EXPECT_EQ(byte_bei(*chip, 0), 0x33);
+}
+
+TEST_F(SimSocket, WritesGoToTheChipInTheSocketAndEveryChipGrowsToTheChosenType) {
+  const auto file = dir_ / "chip.bin";
+  std::string fehler;
+  auto chip = SimulatedChip::laden(file, fehler, sockel());
+  ASSERT_TRUE(chip) << fehler;
+  EXPECT_FALSE(chip->wachsen(kIcTypen[1], fehler));  // 24C02, nothing in the socket yet
+  einstecken(file, 128, 0x44);                       // a blank 24C01's size
+  EXPECT_TRUE(antwortet(*chip));
+  EXPECT_EQ(chip->typ(), "24C02");
+  ASSERT_TRUE(chip->start(Clock::duration{0}));
+  chip->receive(0xA0);
+  chip->receive(0x90);
+  chip->receive(0x5A);
+  chip->stop(Clock::duration{0});
+  std::vector<uint8_t> erwartet = bytes_of(128, 0x44);
+  erwartet.resize(256, 0xFF);
+  erwartet[0x90] = 0x5A;
+  EXPECT_EQ(file_bytes(file), erwartet);
+}
+
+TEST_F(SimSocket, AFileOfNoChipsSizeIsNoChip) {
+  const auto file = dir_ / "chip.bin";
+  std::string fehler;
+  auto chip = SimulatedChip::laden(file, fehler, sockel());
+  ASSERT_TRUE(chip) << fehler;
+  einstecken(file, 100, 0);
+  EXPECT_FALSE(antwortet(*chip));
+  EXPECT_EQ(chip->take_violations(),
+            std::vector<std::string>{file.string() + ": " + std::string(meldung::kAbbildGroesse)});
+}
+
+}  // namespace
+}  // namespace zub::test
