@@ -15,6 +15,7 @@
 #include "cli/hilfe.h"
 #include "common/einstellungen.h"
 #include "common/ganzzahl.h"
+#include "common/seriennummer.h"
 #include "source/formate.h"
 
 namespace zub::cli {
@@ -78,6 +79,22 @@ std::optional<int> hilfe_zeigen(const std::vector<std::string>& args, const Umge
   return kOk;
 }
 
+// What only a batch takes, and what only a serial number takes; the reason of a usage error.
+std::optional<std::string> serie_pruefen(const std::vector<const hilfe::OptionText*>& gesehen,
+                                         const Optionen& o) {
+  if (o.ports.size() > 1 && !o.batch) return std::string(hilfe::kPortMehrfach);
+  const auto gegeben = [&](std::string_view name) {
+    return std::find(gesehen.begin(), gesehen.end(), hilfe::option_suchen(name)) != gesehen.end();
+  };
+  for (const std::string_view name :
+       {"--count", "--serial", "--serial-start", "--serial-step", "--serial-name", "--log"})
+    if (!o.batch && gegeben(name)) return hilfe::grund(hilfe::kNurMitBatch, name);
+  for (const std::string_view name : {"--serial-start", "--serial-step", "--serial-name"})
+    if (!o.serial && gegeben(name)) return hilfe::grund(hilfe::kNurMitSerial, name);
+  if (o.batch && o.typ_auto) return std::string(hilfe::kBatchOhneAuto);
+  return std::nullopt;
+}
+
 // The options and files after the command, each option by its row; the reason of a usage error.
 std::optional<std::string> optionen_lesen(const hilfe::BefehlText& befehl,
                                           const std::vector<std::string>& args, Optionen& o) {
@@ -105,7 +122,7 @@ std::optional<std::string> optionen_lesen(const hilfe::BefehlText& befehl,
     if (!option || !option->setzen ||
         std::find(erlaubt.begin(), erlaubt.end(), option) == erlaubt.end())
       return hilfe::grund(hilfe::kUnbekannteOption, name);
-    if (std::find(gesehen.begin(), gesehen.end(), option) != gesehen.end())
+    if (!option->mehrfach && std::find(gesehen.begin(), gesehen.end(), option) != gesehen.end())
       return hilfe::grund(hilfe::kOptionDoppelt, name);
     gesehen.push_back(option);
     if (option->wert.empty()) {
@@ -129,7 +146,7 @@ std::optional<std::string> optionen_lesen(const hilfe::BefehlText& befehl,
   // The window's byte walk addresses the chip by its block bits alone.
   if (o.chip_select != 0 && (o.byte_reads || o.byte_writes))
     return std::string(hilfe::kChipSelectOhneWalk);
-  return std::nullopt;
+  return serie_pruefen(gesehen, o);
 }
 
 }  // namespace
@@ -137,7 +154,8 @@ std::optional<std::string> optionen_lesen(const hilfe::BefehlText& befehl,
 namespace hilfe::setzen {
 
 std::optional<std::string> port(Optionen& o, const std::string& wert) {
-  o.port = wert;
+  if (!o.port) o.port = wert;
+  o.ports.push_back(wert);
   return std::nullopt;
 }
 
@@ -254,6 +272,50 @@ std::optional<std::string> prune(Optionen& o, const std::string& wert) {
   const std::optional<long> n = zahl(wert);
   if (!n || *n < 0) return grund(kPruneWert, wert);
   o.prune = static_cast<std::size_t>(*n);
+  return std::nullopt;
+}
+
+std::optional<std::string> batch(Optionen& o, const std::string&) {
+  o.batch = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> count(Optionen& o, const std::string& wert) {
+  const std::optional<long> n = zahl(wert);
+  if (!n || *n < 1) return grund(kAnzahlWert, wert);
+  o.count = *n;
+  return std::nullopt;
+}
+
+std::optional<std::string> serial(Optionen& o, const std::string& wert) {
+  o.serial = serienfeld_lesen(wert);
+  if (!o.serial) return grund(kSerialWert, wert);
+  return std::nullopt;
+}
+
+std::optional<std::string> serial_start(Optionen& o, const std::string& wert) {
+  const std::optional<long> n = zahl(wert);
+  if (!n) return grund(kSerialStartWert, wert);
+  o.serial_start = static_cast<uint64_t>(*n);
+  return std::nullopt;
+}
+
+std::optional<std::string> serial_step(Optionen& o, const std::string& wert) {
+  const std::optional<long> n = zahl(wert);
+  if (!n || *n < 1) return grund(kSerialStepWert, wert);
+  o.serial_step = static_cast<uint64_t>(*n);
+  return std::nullopt;
+}
+
+std::optional<std::string> serial_name(Optionen& o, const std::string& wert) {
+  if (!Serienzaehler::gueltiger_name(wert)) return grund(kSerialNameWert, wert);
+  o.serial_name = wert;
+  return std::nullopt;
+}
+
+std::optional<std::string> log(Optionen& o, const std::string& wert) {
+  if (wert.empty()) return std::string(kLeeresProtokoll);
+  o.log = wert;
   return std::nullopt;
 }
 

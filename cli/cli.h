@@ -22,6 +22,8 @@ struct Umgebung {
   bool err_terminal = false;
   // Where the adapters are reached (tests put fakes here); nullptr: the system's.
   const Geraetezugang* zugang = nullptr;
+  // Standard output is a terminal: burn --batch rings the bell after each chip.
+  bool out_terminal = false;
 };
 
 // Runs a subcommand when args[1] names one (read, burn, verify, erase, convert, list, ports) and

@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "common/modul.h"
+#include "common/seriennummer.h"
 #include "source/abbild.h"
 
 namespace zub::cli {
@@ -22,7 +23,8 @@ inline constexpr int kUsage = 64;
 
 struct Optionen {
   std::string befehl;                 // read, burn, ..., scan, detect
-  std::optional<std::string> port;    // --port
+  std::optional<std::string> port;    // --port: the first; the adapter of this command
+  std::vector<std::string> ports;     // every --port, in order (burn --batch takes several)
   std::optional<std::string> output;  // -o
   std::optional<std::string> trace;   // --trace (read, burn)
   std::vector<std::string> dateien;   // positional arguments
@@ -47,6 +49,14 @@ struct Optionen {
   bool force = false;  // --force: write also on a bus of the PC itself, or against the detection
   bool chip_select_gegeben = false;  // --chip-select was given
   ZUB_Modul modul;                   // ZUB.ini's values, --type and --format applied
+  // burn --batch: chip after chip, with serial numbers and a log.
+  bool batch = false;
+  std::optional<long> count;               // --count N
+  std::optional<Serienfeld> serial;        // --serial ADDR:LEN[,ART]
+  std::optional<uint64_t> serial_start;    // --serial-start N
+  uint64_t serial_step = 1;                // --serial-step K
+  std::optional<std::string> serial_name;  // --serial-name NAME
+  std::optional<std::string> log;          // --log FILE.csv
 };
 
 // The file of the command, any of the eight kinds told by its content, for the chip type of
@@ -59,6 +69,8 @@ int convert(const Optionen& o, const Umgebung& env);
 int list(const Optionen& o, const Umgebung& env);
 int read(const Optionen& o, const Umgebung& env);
 int burn(const Optionen& o, const Umgebung& env);
+// burn --batch: one loop per --port, chip after chip (cli/serie.cpp).
+int burn_batch(const Optionen& o, const Umgebung& env);
 int verify(const Optionen& o, const Umgebung& env);
 int erase(const Optionen& o, const Umgebung& env);
 int ports(const Optionen& o, const Umgebung& env);

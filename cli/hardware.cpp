@@ -21,6 +21,7 @@
 #include "chips/ic_typen.h"
 #include "cli/dateien.h"
 #include "cli/hilfe.h"
+#include "common/crc32.h"
 #include "common/meldungen.h"
 #include "common/sicherung.h"
 #include "operations/operations.h"
@@ -78,21 +79,27 @@ OperationResult auf_chip(const Optionen& o, Sitzung& s, Op&& op) {
   return op(chip);
 }
 
-int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
-            std::span<const Bereich> bereiche) {
-  const OperationResult r = auf_chip(o, s, [&](ChipBus& chip) {
+// The session's outcome of a check.
+OperationResult pruefen_auf(const Optionen& o, const Umgebung& env, Sitzung& s,
+                            std::span<const uint8_t> bild, std::span<const Bereich> bereiche) {
+  return auf_chip(o, s, [&](ChipBus& chip) {
     Fortschritt host(env, meldung::kPruefen);
     return Chip_Pruefen(chip, host, bild, bereiche);
   });
-  return melden(r, env, s.hw->hinweis());
+}
+
+int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
+            std::span<const Bereich> bereiche) {
+  return melden(pruefen_auf(o, env, s, bild, bereiche), env, s.hw->hinweis());
 }
 
 // The chip's whole content by the fast read, kept as a backup unless --no-backup, before the
 // first write reaches the chip. Exit code kOk with the content in alt, or the code after the
-// message: the burn writes nothing then.
-int sichern(const Optionen& o, const Umgebung& env, Sitzung& s, std::vector<uint8_t>& alt) {
+// message (a failed read in r): the burn writes nothing then.
+int sichern(const Optionen& o, const Umgebung& env, Sitzung& s, std::vector<uint8_t>& alt,
+            OperationResult& r) {
   alt.assign(static_cast<std::size_t>(typ_von(s).bytes), 0);
-  const OperationResult r = auf_chip(o, s, [&](ChipBus& chip) {
+  r = auf_chip(o, s, [&](ChipBus& chip) {
     Fortschritt host(env, meldung::kSichern);
     return fast_read(chip, host, alt);
   });
@@ -112,53 +119,81 @@ void seiten_melden(const Umgebung& env, const PageCount& pages) {
   env.err << text << "\n";
 }
 
-// bild: what the chip shall hold at the addresses of bereiche (all of it, or a patch's).
-int brennen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
-            std::span<const Bereich> bereiche) {
+// The pages a burn of bereiche writes whole, each counted once.
+std::size_t seiten_von(std::span<const Bereich> bereiche, int seite) {
+  std::size_t n = 0;
+  int64_t letzte = -1;
+  for (const Bereich& b : bereiche) {
+    if (b.anzahl == 0) continue;
+    const int64_t erste = b.anfang / seite;
+    const int64_t ende = (b.ende() - 1) / seite;
+    n += static_cast<std::size_t>(ende - std::max(erste, letzte + 1) + 1);
+    letzte = std::max(letzte, ende);
+  }
+  return n;
+}
+
+std::optional<uint32_t> crc_von(std::span<const uint8_t> bytes) {
+  return crc32(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace
+
+Brennergebnis brennen(const Optionen& o, const Umgebung& env, Sitzung& s,
+                      std::span<const uint8_t> bild, std::span<const Bereich> bereiche) {
+  Brennergebnis e;
   const bool walk = o.byte_writes && !o.patch && s.walk();
+  // The whole chip's bytes when bild fills it: what a verified burn leaves on the chip.
+  const std::span<const uint8_t> ganz =
+      bild.first(std::min(bild.size(), static_cast<std::size_t>(typ_von(s).bytes)));
   // Today's burn of every byte or page needs the old content only for the backup.
   std::vector<uint8_t> alt;
-  if (!(o.no_backup && (walk || o.all_pages)))
-    if (const int code = sichern(o, env, s, alt); code != kOk) return code;
-  if (walk) {
-    Brenn_Daten daten{};
-    std::copy_n(bild.begin(), std::min(bild.size(), daten.size()), daten.begin());
-    OperationResult r;
-    {
-      Fortschritt host(env, meldung::kSchreiben);
-      r = Chip_Brennen(*s.hw, s.modul, s.fehler, host, daten);
-    }
-    if (!r.ok() || o.no_verify) return melden(r, env, s.hw->hinweis());
-    return pruefen(o, env, s, bild, bereiche);
+  if (!(o.no_backup && (walk || o.all_pages))) {
+    e.code = sichern(o, env, s, alt, e.r);
+    if (e.code != kOk) return e;
   }
-  if (o.all_pages) {
-    const OperationResult r = auf_chip(o, s, [&](ChipBus& chip) {
-      Fortschritt host(env, meldung::kSchreiben);
-      return fast_burn(chip, host, bild, !o.no_verify, bereiche);
-    });
-    return melden(r, env, s.hw->hinweis());
+  if (walk || o.all_pages) {
+    e.seiten = seiten_von(bereiche, o.page_size.value_or(typ_von(s).page_size));
+    if (walk) {
+      Brenn_Daten daten{};
+      std::copy_n(bild.begin(), std::min(bild.size(), daten.size()), daten.begin());
+      {
+        Fortschritt host(env, meldung::kSchreiben);
+        e.r = Chip_Brennen(*s.hw, s.modul, s.fehler, host, daten);
+      }
+      if (e.r.ok() && !o.no_verify) e.r = pruefen_auf(o, env, s, bild, bereiche);
+    } else {
+      e.r = auf_chip(o, s, [&](ChipBus& chip) {
+        Fortschritt host(env, meldung::kSchreiben);
+        return fast_burn(chip, host, bild, !o.no_verify, bereiche);
+      });
+    }
+    if (e.r.ok() && !o.no_verify && !o.patch) e.crc = crc_von(ganz);
+    e.code = melden(e.r, env, s.hw->hinweis());
+    return e;
   }
   // A patch leaves the chip's other bytes as they are.
   std::vector<uint8_t> neu = mit_flicken(alt, bild, bereiche);
   PageCount pages;
-  const OperationResult r = auf_chip(o, s, [&](ChipBus& chip) {
+  e.r = auf_chip(o, s, [&](ChipBus& chip) {
     Fortschritt host(env, meldung::kSchreiben);
     return burn_changes(chip, host, alt, neu, !o.no_verify, pages);
   });
-  if (const int code = melden(r, env, s.hw->hinweis()); code != kOk) return code;
+  e.seiten = pages.written;
+  e.code = melden(e.r, env, s.hw->hinweis());
+  if (e.code != kOk) return e;
+  // The pages written were read back, the others read a moment before.
+  if (!o.no_verify) e.crc = crc_von(neu);
   seiten_melden(env, pages);
-  return kOk;
+  return e;
 }
 
-// The addresses a command writes or compares: all of the chip, or those the file names for
-// --patch, and for verify of an Intel HEX or S-record file, whose gaps are the file's own.
 std::vector<Bereich> bereiche(const Optionen& o, const Abbild& abbild) {
   const bool luecken = abbild.art == Dateiart::Intel_Hex || abbild.art == Dateiart::S_Record;
   if (o.patch || (o.befehl == "verify" && luecken)) return abbild.belegt;
   return Alle_Adressen(abbild.daten.size());
 }
 
-// The session of --port, with --trace. nullopt after the message, with the exit code.
 std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& clock, int& code) {
   auto s = std::make_unique<Sitzung>(o.modul);
   std::string grund;
@@ -201,6 +236,8 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
   code = kOk;
   return s;
 }
+
+namespace {
 
 // The options with the type the session's chip turned out to be (--type auto).
 Optionen mit_typ(const Optionen& o, const Sitzung& s) {
@@ -303,7 +340,7 @@ int burn_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   int code = kOk;
   const std::optional<Abbild> abbild = einlesen(o, env, code);
   if (!abbild) return code;
-  return brennen(o, env, s, abbild->daten, bereiche(o, *abbild));
+  return brennen(o, env, s, abbild->daten, bereiche(o, *abbild)).code;
 }
 
 int verify_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
@@ -315,7 +352,7 @@ int verify_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
 
 int erase_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   const std::vector<uint8_t> bild(static_cast<std::size_t>(typ_von(s).bytes), o.fill);
-  return brennen(o, env, s, bild, Alle_Adressen(bild.size()));
+  return brennen(o, env, s, bild, Alle_Adressen(bild.size())).code;
 }
 
 int read(const Optionen& o, const Umgebung& env) {
@@ -353,9 +390,10 @@ std::optional<int> pc_bus_schuetzen(const Optionen& o, const Umgebung& env) {
 }
 
 int burn(const Optionen& o, const Umgebung& env) {
+  if (o.batch) return burn_batch(o, env);
   if (const std::optional<int> code = pc_bus_schuetzen(o, env)) return *code;
   return mit_datei(o, env, [&](const Optionen& e, Sitzung& s, const Abbild& abbild) {
-    return brennen(e, env, s, abbild.daten, bereiche(e, abbild));
+    return brennen(e, env, s, abbild.daten, bereiche(e, abbild)).code;
   });
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "adapters/hardware.h"
 #include "bus/error_flags.h"
@@ -54,6 +55,27 @@ int mit_port(const Optionen& o, const Umgebung& env, const std::function<int(Sit
 // with kUnsicher; burn and erase with a named type end with kHardwareFehler, before anything is
 // written, where the detection is sure of another type (not with --force). kOk to go on.
 int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s);
+
+// What the burn of one chip ended with: the outcome, its exit code (the message is on env.err),
+// the pages written, and the CRC-32 of the chip's whole content once it is verified (nothing
+// without a check, or where the burn did not learn the rest of the chip).
+struct Brennergebnis {
+  OperationResult r;
+  int code = kOk;
+  std::size_t seiten = 0;
+  std::optional<uint32_t> crc;
+};
+
+// The burn of zub burn and erase on the session's chip: bild into the addresses of bereiche,
+// verified unless --no-verify.
+Brennergebnis brennen(const Optionen& o, const Umgebung& env, Sitzung& s,
+                      std::span<const uint8_t> bild, std::span<const Bereich> bereiche);
+
+// The session of o.port on clock, with --trace; nullptr after the message, with the exit code.
+std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& clock, int& code);
+
+// The addresses burn writes: all of the chip, or those the file names for --patch.
+std::vector<Bereich> bereiche(const Optionen& o, const Abbild& abbild);
 
 // Burn, erase and detect --write-test refuse a bus of the PC itself (SPD, EDID) unless --force,
 // with the message: the exit code then; reading stays allowed.

@@ -41,6 +41,13 @@ std::optional<std::string> no_backup(Optionen& o, const std::string& wert);
 std::optional<std::string> all_pages(Optionen& o, const std::string& wert);
 std::optional<std::string> prune(Optionen& o, const std::string& wert);
 std::optional<std::string> speed(Optionen& o, const std::string& wert);
+std::optional<std::string> batch(Optionen& o, const std::string& wert);
+std::optional<std::string> count(Optionen& o, const std::string& wert);
+std::optional<std::string> serial(Optionen& o, const std::string& wert);
+std::optional<std::string> serial_start(Optionen& o, const std::string& wert);
+std::optional<std::string> serial_step(Optionen& o, const std::string& wert);
+std::optional<std::string> serial_name(Optionen& o, const std::string& wert);
+std::optional<std::string> log(Optionen& o, const std::string& wert);
 }  // namespace setzen
 
 struct OptionText {
@@ -48,12 +55,14 @@ struct OptionText {
   std::string_view wert;    // the value's placeholder, empty for a switch
   std::string_view text;    // one line
   Setzen setzen = nullptr;  // nullptr: answered before the parser (--help)
+  bool mehrfach = false;    // may be given more than once (--port of burn --batch)
 };
 
-inline constexpr std::array<OptionText, 20> kOptionen{{
+inline constexpr std::array<OptionText, 27> kOptionen{{
     {"--port", "PORT",
-     "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini",
-     &setzen::port},
+     "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini; bei burn "
+     "--batch mehrmals: jeder Adapter brennt seine eigenen Chips, alle zugleich",
+     &setzen::port, true},
     {"--type", "TYP",
      "Chiptyp, oder auto: lesend erkennen und nur weiter, wenn sicher; Vorgabe: IC Typ aus ZUB.ini",
      &setzen::type},
@@ -93,6 +102,26 @@ inline constexpr std::array<OptionText, 20> kOptionen{{
      "Takt des I²C-Busses in kHz: CH341A 20, 100, 400 oder 750; Parallelport nur 100; den eines "
      "I²C-Busses des Kernels setzt der Kernel",
      &setzen::speed},
+    {"--batch", "",
+     "Serie: nach jedem Chip warten, bis er herausgenommen und der nächste eingesetzt ist, und "
+     "ihn brennen; bis --count oder Strg+C (beendet nach dem laufenden Chip)",
+     &setzen::batch},
+    {"--count", "N", "Die Serie endet nach N Chips, an allen Adaptern zusammen", &setzen::count},
+    {"--serial", "ADR:LEN[,ART]",
+     "Jeder Chip bekommt eine Seriennummer an ADR, LEN Bytes; ART le (Vorgabe) oder be binär, "
+     "ascii oder hex als Ziffern",
+     &setzen::serial},
+    {"--serial-start", "N",
+     "Erste Seriennummer; ohne: die nächste unbenutzte aus dem Zähler (--serial-name)",
+     &setzen::serial_start},
+    {"--serial-step", "K", "Abstand zweier Seriennummern; Vorgabe: 1", &setzen::serial_step},
+    {"--serial-name", "NAME",
+     "Name des Zählers in $XDG_STATE_HOME/zub/seriennummern; Vorgabe: der Name der DATEI",
+     &setzen::serial_name},
+    {"--log", "DATEI",
+     "Jeden Chip als Zeile an DATEI (CSV) anhängen: Zeit, Adapter, Typ, Seriennummer, CRC-32, "
+     "Seiten, Ergebnis, erste Abweichung, Sekunden",
+     &setzen::log},
     {"--help, -h", "", "Diese Hilfe zeigen"},
 }};
 
@@ -112,7 +141,8 @@ inline constexpr std::array<BefehlText, 11> kBefehle{{
      "zub read --port sim --type 24C02 --format Hex -o chip.txt", &read},
     {"burn", "Brennt eine Datei in den Chip und vergleicht ihn danach",
      "--port --type --format --trace --byte-writes --no-verify --page-size --patch --chip-select "
-     "--force --no-backup --all-pages --speed",
+     "--force --no-backup --all-pages --speed --batch --count --serial --serial-start "
+     "--serial-step --serial-name --log",
      "DATEI", "zub burn --port parport:/dev/parport0 --type 24C16 daten.txt", &burn},
     {"verify", "Vergleicht den Chip mit einer Datei",
      "--port --type --format --trace --patch --chip-select --speed", "DATEI",
@@ -175,11 +205,15 @@ inline constexpr std::array<CodeText, 6> kAustrittscodes{{
     {0, "Fertig"},
     {1,
      "Fehler im Quelltext (Zeile N: MELDUNG) oder eine Datei, die nicht gelesen oder "
-     "geschrieben werden kann; nichts wurde gebrannt"},
+     "geschrieben werden kann; nichts wurde gebrannt; bei burn --batch auch: die nächste "
+     "Seriennummer passt nicht mehr in LEN, oder Zähler oder Protokoll sind nicht zu schreiben "
+     "(die Serie endet vor dem nächsten Chip)"},
     {2,
      "Brenner nicht gefunden ! oder IC antwortet nicht ! (schon gebrannte Bytes bleiben), oder "
      "--type widerspricht dem lesend sicher erkannten Typ (burn, erase: nichts wurde geschrieben)"},
-    {3, "Der Chip hält nicht, was gebrannt werden sollte (verify, burn)"},
+    {3,
+     "Der Chip hält nicht, was gebrannt werden sollte (verify, burn); bei burn --batch: nicht "
+     "jeder Chip der Serie gelang"},
     {4,
      "Der Typ des Chips ist lesend nicht sicher zu erkennen (detect, --type auto); die Typen, die "
      "bleiben, nennt die Standardfehlerausgabe"},
@@ -214,6 +248,21 @@ inline constexpr std::string_view kAutoOhneChip =
 inline constexpr std::string_view kPruneWert = "--prune braucht eine Anzahl ab 0, nicht";
 inline constexpr std::string_view kChipSelectOhneWalk =
     "--chip-select geht nicht zusammen mit --byte-reads oder --byte-writes";
+inline constexpr std::string_view kPortMehrfach =
+    "--port mehrmals angegeben: mehrere Adapter zugleich brennt nur burn --batch";
+inline constexpr std::string_view kNurMitBatch = "Option nur mit --batch:";
+inline constexpr std::string_view kNurMitSerial = "Option nur mit --serial:";
+inline constexpr std::string_view kBatchOhneAuto =
+    "--batch braucht einen Chiptyp: jeder Chip der Serie ist vom selben, nicht --type auto";
+inline constexpr std::string_view kAnzahlWert = "--count braucht eine Anzahl ab 1, nicht";
+inline constexpr std::string_view kSerialWert =
+    "--serial braucht ADR:LEN[,le|be|ascii|hex] (LEN 1 bis 8 Bytes binär, 1 bis 64 Ziffern), "
+    "nicht";
+inline constexpr std::string_view kSerialStartWert = "--serial-start braucht eine Zahl ab 0, nicht";
+inline constexpr std::string_view kSerialStepWert = "--serial-step braucht eine Zahl ab 1, nicht";
+inline constexpr std::string_view kSerialNameWert =
+    "--serial-name braucht einen Dateinamen ohne /, nicht";
+inline constexpr std::string_view kLeeresProtokoll = "leerer Name der Protokolldatei";
 
 // "unbekannte Option '--x'".
 std::string grund(std::string_view text, std::string_view was);

@@ -205,4 +205,26 @@ inline constexpr std::string_view kFilterBin =
     "Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Binärdatei (*.bin)|*.bin";
 inline constexpr std::string_view kFilterAscii = "Textdatei (*.txt)|*.txt";
 
+// A batch (zub burn --batch): a line per chip, "Chip 3  ch341a:3-7  Nr. 1002  gut  0,84 s", and
+// the counts at its end, "Serie beendet: 10 Chips, 9 gut, 1 fehlerhaft".
+inline constexpr std::string_view kSerieChip = "Chip";
+inline constexpr std::string_view kSerieNummer = "Nr.";
+inline constexpr std::string_view kSerieGut = "gut";
+inline constexpr std::string_view kSeriePruefFehler = "Prüffehler";
+inline constexpr std::string_view kSerieKeinChip = "kein Chip";
+inline constexpr std::string_view kSerieAdapter = "Adapterfehler";
+inline constexpr std::string_view kSerieAbgebrochen = "abgebrochen";
+inline constexpr std::string_view kSerieEnde = "Serie beendet:";
+inline constexpr std::string_view kSerieChips = "Chips";
+inline constexpr std::string_view kSerieFehlerhaft = "fehlerhaft";
+// "Seriennummer 256 passt nicht mehr in 1 Byte(s) an 0010h: die Serie endet vor dem nächsten Chip"
+inline constexpr std::string_view kSeriennummer = "Seriennummer";
+inline constexpr std::string_view kSeriePasstNicht = "passt nicht mehr in das Feld von --serial";
+inline constexpr std::string_view kSerieEndet = "die Serie endet vor dem nächsten Chip";
+// After an adapter failure that adapter's loop ends; the others go on.
+inline constexpr std::string_view kSerieAdapterEndet =
+    "der Adapter fällt aus, an ihm endet die Serie";
+// "--serial 0x100:4 liegt nicht im Chip (24C02, 256 Bytes)"
+inline constexpr std::string_view kSerieAusserhalb = "liegt nicht im Chip";
+
 }  // namespace zub::meldung

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
   const std::filesystem::path dir = zub::programm_verzeichnis();
   zub::cli::Umgebung env{dir, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
+  env.out_terminal = ::isatty(STDOUT_FILENO) == 1;
   if (auto code = zub::cli::run(args, env)) return *code;
 
   std::optional<std::string> port_spec;
