@@ -2,7 +2,9 @@
 #include "cli/dateien.h"
 
 #include <cerrno>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "adapters/adapter_tabelle.h"
@@ -60,8 +62,12 @@ std::optional<int> dieselbe_datei_pruefen(const Optionen& o, const Umgebung& env
   std::vector<Datei> dateien;
   if (o.output && *o.output != "-") dateien.push_back({"-o " + *o.output, *o.output, true});
   if (o.trace) dateien.push_back({"--trace " + *o.trace, *o.trace, true});
-  if (const auto abbild = chip_abbild(o.port, env.programm_verzeichnis))
-    dateien.push_back({"das Chip-Abbild " + abbild->string(), *abbild, o.befehl == "burn"});
+  // Every adapter of a batch has its chip image.
+  std::vector<std::optional<std::string>> ports(o.ports.begin(), o.ports.end());
+  if (ports.empty()) ports.push_back(o.port);
+  for (const std::optional<std::string>& port : ports)
+    if (const auto abbild = chip_abbild(port, env.programm_verzeichnis))
+      dateien.push_back({"das Chip-Abbild " + abbild->string(), *abbild, o.befehl == "burn"});
   for (const std::string& d : o.dateien)
     dateien.push_back({"die Quelle " + d, d, false});
 

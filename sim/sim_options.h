@@ -25,7 +25,8 @@ struct SimOptions {
   bool no_data_ack = false;      // the chip takes address and word address but never a data byte
   bool write_protected = false;  // WP pin high: every byte acknowledged, nothing stored
   // A socket: the chip is in it while its image file exists. Removing the file takes the chip
-  // out; a file that appears, or another file under the name, is a new chip with that content.
+  // out; a file that appears, or another file under the name, is a new chip with that content,
+  // write-protected when nobody may write the file.
   bool socket = false;
   // The levels of the chip-select pins A2 A1 A0 (bits 2..0) of a chip with two word address
   // bytes; its device address must carry them.

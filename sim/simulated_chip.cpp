@@ -68,12 +68,6 @@ std::optional<std::vector<uint8_t>> bild_lesen(const std::filesystem::path& file
   return image;
 }
 
-std::optional<std::pair<uint64_t, uint64_t>> kennung_von(const std::filesystem::path& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  return std::pair<uint64_t, uint64_t>(st.st_dev, st.st_ino);
-}
-
 }  // namespace
 
 std::optional<SimulatedChip> SimulatedChip::laden(const std::filesystem::path& file,
@@ -146,6 +140,7 @@ void SimulatedChip::seite_speichern() {
     const uint8_t wert = image_[entry.first];
     ok = ::pwrite(fd, &wert, 1, static_cast<off_t>(entry.first)) == 1;
   }
+  if (fd >= 0) eigene_schrift(fd);
   if (fd >= 0 && ::close(fd) != 0) ok = false;
   if (ok) {
     save_error_.clear();
@@ -176,6 +171,7 @@ bool SimulatedChip::speichern_ab(std::size_t ab, std::string& fehler) const {
       i += static_cast<std::size_t>(n);
   }
   if (fd >= 0 && fehlernummer == 0 && ::fsync(fd) != 0) fehlernummer = errno;
+  if (fd >= 0) eigene_schrift(fd);
   // Cut back after a failure; should that fail too, the message already says so.
   if (fd >= 0 && fehlernummer != 0) static_cast<void>(::ftruncate(fd, vorher));
   if (fd >= 0 && ::close(fd) != 0 && fehlernummer == 0) fehlernummer = errno;
@@ -188,8 +184,23 @@ bool SimulatedChip::speichern_ab(std::size_t ab, std::string& fehler) const {
   return true;
 }
 
+SimulatedChip::Kennung SimulatedChip::kennung_von(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_ctim.tv_sec), static_cast<int64_t>(st.st_ctim.tv_nsec)};
+}
+
+// The socket's chip wrote its file: the file is still the same chip.
+void SimulatedChip::eigene_schrift(int fd) const {
+  struct stat st {};
+  if (opt_.socket && kennung_ && ::fstat(fd, &st) == 0 && st.st_dev == kennung_->dev &&
+      st.st_ino == kennung_->ino)
+    kennung_ = kennung_von(st);
+}
+
 void SimulatedChip::sockel_pruefen() {
-  const auto kennung = kennung_von(file_);
+  struct stat st {};
+  const bool da = ::stat(file_.c_str(), &st) == 0;
+  const std::optional<Kennung> kennung = da ? std::optional(kennung_von(st)) : std::nullopt;
   if (kennung && kennung == kennung_) return;
   // Taken out, or changed for another since the last look: out now, the new one in next time.
   if (!kennung || (im_sockel_ && kennung_)) {
@@ -216,6 +227,8 @@ void SimulatedChip::sockel_pruefen() {
   page_.clear();
   save_error_.clear();
   im_sockel_ = true;
+  // An image nobody may write is a chip with its WP pin high.
+  sockel_wp_ = (st.st_mode & 0222) == 0;
   if (gewaehlt_ && !opt_.typ && static_cast<std::size_t>(gewaehlt_->bytes) > image_.size()) {
     image_.resize(static_cast<std::size_t>(gewaehlt_->bytes), 0xFF);
     typ_ = gewaehlt_;
@@ -317,7 +330,7 @@ void SimulatedChip::stop(Clock::duration now) {
   if (page_.empty()) return;
   // A write-protected chip has acknowledged every byte and stores none; it starts no write
   // cycle either.
-  if (!opt_.write_protected) {
+  if (!opt_.write_protected && !sockel_wp_) {
     // The write cycle begins at the stop; until it ends the chip answers nothing. The image
     // file takes the bytes at once, so nothing the chip has accepted is lost if the program
     // ends or is killed before its next access.

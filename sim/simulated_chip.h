@@ -6,6 +6,7 @@
 // this one model, so every bus meets the same chip.
 #pragma once
 
+#include <sys/stat.h>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -114,8 +115,18 @@ class SimulatedChip {
   // The socket: the file the chip came from (device and inode), and the type the user chose,
   // which every new chip grows to as the first one did.
   bool im_sockel_ = true;
-  std::optional<std::pair<uint64_t, uint64_t>> kennung_;
+  // Device, inode and change time: a file removed and another created may get the inode back,
+  // but never the change time. The chip's own writes move the change time on with them.
+  struct Kennung {
+    uint64_t dev = 0, ino = 0;
+    int64_t sekunden = 0, nanosekunden = 0;
+    bool operator==(const Kennung&) const = default;
+  };
+  static Kennung kennung_von(const struct stat& st);
+  void eigene_schrift(int fd) const;
+  mutable std::optional<Kennung> kennung_;
   const IcTyp* gewaehlt_ = nullptr;
+  bool sockel_wp_ = false;  // the file has no write permission: a write-protected chip
 };
 
 }  // namespace zub

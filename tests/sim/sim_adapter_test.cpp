@@ -760,6 +760,12 @@ TEST_F(SimSocket, RemovedIsOutAnotherFileIsOutOnceThenTheNewChip) {
   einstecken(file, 256, 0x33);
   EXPECT_TRUE(antwortet(*chip));
   EXPECT_EQ(byte_bei(*chip, 0), 0x33);
+  // Removed and made anew between two looks: the file system may give the inode back.
+  std::filesystem::remove(file);
+  put(file, 256, 0x55);
+  EXPECT_FALSE(antwortet(*chip));
+  EXPECT_TRUE(antwortet(*chip));
+  EXPECT_EQ(byte_bei(*chip, 0), 0x55);
 }
 
 TEST_F(SimSocket, WritesGoToTheChipInTheSocketAndEveryChipGrowsToTheChosenType) {
@@ -791,6 +797,31 @@ TEST_F(SimSocket, AFileOfNoChipsSizeIsNoChip) {
   EXPECT_FALSE(antwortet(*chip));
   EXPECT_EQ(chip->take_violations(),
             std::vector<std::string>{file.string() + ": " + std::string(meldung::kAbbildGroesse)});
+}
+
+}  // namespace
+}  // namespace zub::test
+
+namespace zub::test {
+namespace {
+
+TEST_F(SimSocket, AnImageNobodyMayWriteIsAWriteProtectedChip) {
+  const auto file = dir_ / "chip.bin";
+  std::string fehler;
+  auto chip = SimulatedChip::laden(file, fehler, sockel());
+  ASSERT_TRUE(chip) << fehler;
+  put(dir_ / "neu.tmp", 256, 0x44);
+  std::filesystem::permissions(dir_ / "neu.tmp", std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+  std::filesystem::rename(dir_ / "neu.tmp", file);
+  ASSERT_TRUE(chip->start(Clock::duration{0}));
+  EXPECT_TRUE(chip->receive(0xA0));
+  EXPECT_TRUE(chip->receive(0x10));
+  EXPECT_TRUE(chip->receive(0x5A));
+  chip->stop(Clock::duration{0});
+  EXPECT_EQ(byte_bei(*chip, 0x10), 0x44);
+  EXPECT_EQ(file_bytes(file), bytes_of(256, 0x44));
 }
 
 }  // namespace
