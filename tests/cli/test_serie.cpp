@@ -177,9 +177,16 @@ TEST_F(Serie, AChipThatFailsVerifyIsLoggedWithItsSerialAndTheBatchGoesOn) {
   EXPECT_EQ(felder(log[3])[3], "3");
   EXPECT_EQ(felder(log[3])[6], "ok");
   EXPECT_EQ(zeilen(out.str()).back(), "Serie beendet: 3 Chips, 2 gut, 1 fehlerhaft");
-  EXPECT_EQ(err.str(), "zub burn: " + sockel(a) +
-                           ": Prüffehler an Adresse 0000h: 5Ah erwartet, FFh gelesen; 256 Bytes "
-                           "weichen ab !\n");
+  // The failed chip's messages name its adapter: its old content kept, what the check found.
+  const std::vector<string> meldungen = zeilen(err.str());
+  ASSERT_EQ(meldungen.size(), 2u) << err.str();
+  EXPECT_TRUE(meldungen[0].starts_with("zub burn: " + sockel(a) +
+                                       ": Sicherung: " + (dir / "zustand/zub/backups/").string()))
+      << meldungen[0];
+  EXPECT_TRUE(meldungen[0].ends_with("_24C02_" + crc_text(crc32(leer())) + ".bin")) << meldungen[0];
+  EXPECT_EQ(meldungen[1], "zub burn: " + sockel(a) +
+                              ": Prüffehler an Adresse 0000h: 5Ah erwartet, FFh gelesen; 256 "
+                              "Bytes weichen ab !");
   EXPECT_EQ(test::lesen(zaehler("daten.txt")), "4\n");
 }
 
