@@ -11,7 +11,7 @@ namespace zub::cli {
 // socket and is burnt (a chip pushed in halfway answers now and then). A chip taken out is seen
 // at the next look. So a chip change costs about abstand + ruhe.
 struct Sockeltakt {
-  std::chrono::milliseconds abstand{10};
+  std::chrono::milliseconds abstand{5};
   std::chrono::milliseconds ruhe{20};
 };
 inline constexpr Sockeltakt kSockeltakt{};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <thread>
 
 namespace zub {
 
@@ -25,10 +26,19 @@ class SteadyClock final : public Clock {
     return std::chrono::duration_cast<duration>(
         std::chrono::steady_clock::now().time_since_epoch());
   }
+  // Bit times of microseconds are spun out exactly; a wait of milliseconds (a write cycle, the
+  // spacing of acknowledge polls) sleeps but its last millisecond, so several adapters burning
+  // at once do not need a core each to wait.
   void wait_until(duration deadline) override {
+    if (const duration rest = deadline - now(); rest > kSchlafenAb)
+      std::this_thread::sleep_for(rest - kSpinnen);
     while (now() < deadline) {
     }
   }
+
+ private:
+  static constexpr duration kSchlafenAb = std::chrono::milliseconds(2);
+  static constexpr duration kSpinnen = std::chrono::milliseconds(1);
 };
 
 class VirtualClock final : public Clock {
