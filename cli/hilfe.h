@@ -60,8 +60,7 @@ struct OptionText {
 
 inline constexpr std::array<OptionText, 27> kOptionen{{
     {"--port", "PORT",
-     "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini; bei burn "
-     "--batch mehrmals: jeder Adapter brennt seine eigenen Chips, alle zugleich",
+     "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini",
      &setzen::port, true},
     {"--type", "TYP",
      "Chiptyp, oder auto: lesend erkennen und nur weiter, wenn sicher; Vorgabe: IC Typ aus ZUB.ini",
@@ -104,7 +103,8 @@ inline constexpr std::array<OptionText, 27> kOptionen{{
      &setzen::speed},
     {"--batch", "",
      "Serie: nach jedem Chip warten, bis er herausgenommen und der nächste eingesetzt ist, und "
-     "ihn brennen; bis --count oder Strg+C (beendet nach dem laufenden Chip)",
+     "ihn brennen; bis --count oder Strg+C (beendet nach dem laufenden Chip); mit --port "
+     "mehrmals brennt jeder Adapter seine eigenen Chips, alle zugleich",
      &setzen::batch},
     {"--count", "N", "Die Serie endet nach N Chips, an allen Adaptern zusammen", &setzen::count},
     {"--serial", "ADR:LEN[,ART]",

@@ -52,7 +52,10 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
         "[--byte-reads] [--chip-select N] [--speed KHZ]\n",
         "        zub burn [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] "
         "[--byte-writes] [--no-verify] [--page-size N] [--patch] [--chip-select N] [--force] "
-        "[--no-backup] [--all-pages] [--speed KHZ] DATEI\n",
+        "[--no-backup] [--all-pages] [--speed KHZ] [--batch] [--count N] "
+        "[--serial ADR:LEN[,ART]] [--serial-start N] [--serial-step K] [--serial-name NAME] "
+        "[--log DATEI] DATEI
+",
         "        zub verify [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] [--patch] "
         "[--chip-select N] [--speed KHZ] DATEI\n",
         "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "
@@ -70,7 +73,7 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
         "  PORT:   parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-GERÄT][,speed=KHZ], sim, "
         "sim:ABBILD[,OPTION]...\n",
         "        zub ports\n",
-        "  OPTION: type=TYP wp page=N twr=MS cs=N nochip noadapter dead=N\n"})
+        "  OPTION: type=TYP wp page=N twr=MS cs=N nochip noadapter dead=N socket\n"})
     EXPECT_NE(a.find(zeile), std::string::npos) << zeile;
 }
 
@@ -122,7 +125,7 @@ TEST(Hilfe, ReadInAllerForm) {
             "  FORMAT: Hex Dez Bin ASCII raw ihex srec text (Vorgabe: ZUB.ini)\n"
             "  PORT:   parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a[:BUS-GERÄT][,speed=KHZ], "
             "sim, sim:ABBILD[,OPTION]...\n"
-            "  OPTION: type=TYP wp page=N twr=MS cs=N nochip noadapter dead=N\n"
+            "  OPTION: type=TYP wp page=N twr=MS cs=N nochip noadapter dead=N socket\n"
             "\n"
             "Beispiel:\n"
             "  zub read --port sim --type 24C02 --format Hex -o chip.txt\n");

@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
         // bash takes the word after the colon: the offers start there.
         Ergaenzung{"zub read --port sim:ch", {"chip.bin"}},
         Ergaenzung{"zub burn --no", {"--no-backup", "--no-verify"}},
+        Ergaenzung{"zub burn --b", {"--batch", "--byte-writes"}},
+        Ergaenzung{"zub burn --se",
+                   {"--serial", "--serial-name", "--serial-start", "--serial-step"}},
+        Ergaenzung{"zub burn --l", {"--log"}}, Ergaenzung{"zub burn --serial ", {}},
+        Ergaenzung{"zub read --c", {"--chip-select"}},
         Ergaenzung{"zub backups -", {"--help", "--prune"}},
         Ergaenzung{"zub burn --type 24C02 d", {"daten.txt"}},
         Ergaenzung{"zub burn --trace c", {"chip.bin"}}, Ergaenzung{"zub erase --fill ", {}},
