@@ -346,7 +346,7 @@ TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
       "(möglich: parport:/dev/parportN, io, i2c:/dev/i2c-N, ch341a, ch341a:BUS-GERÄT, "
       "ch341a:speed=KHZ, sim, sim:DATEI, sim:DATEI,OPTION...)";
   const std::string optionen =
-      "(möglich: type=TYP, wp, page=N, twr=MS, cs=N, nochip, noadapter, dead=N)";
+      "(möglich: type=TYP, wp, page=N, twr=MS, cs=N, nochip, noadapter, dead=N, socket)";
   const std::string pfad =
       "--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0";
   const std::vector<std::pair<std::string, std::string>> faelle = {
