@@ -54,8 +54,7 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
         "[--byte-writes] [--no-verify] [--page-size N] [--patch] [--chip-select N] [--force] "
         "[--no-backup] [--all-pages] [--speed KHZ] [--batch] [--count N] "
         "[--serial ADR:LEN[,ART]] [--serial-start N] [--serial-step K] [--serial-name NAME] "
-        "[--log DATEI] DATEI
-",
+        "[--log DATEI] DATEI\n",
         "        zub verify [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] [--patch] "
         "[--chip-select N] [--speed KHZ] DATEI\n",
         "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "

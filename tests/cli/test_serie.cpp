@@ -177,9 +177,10 @@ TEST_F(Serie, AChipThatFailsVerifyIsLoggedWithItsSerialAndTheBatchGoesOn) {
   EXPECT_EQ(felder(log[3])[3], "3");
   EXPECT_EQ(felder(log[3])[6], "ok");
   EXPECT_EQ(zeilen(out.str()).back(), "Serie beendet: 3 Chips, 2 gut, 1 fehlerhaft");
-  // The failed chip's messages name its adapter: its old content kept, what the check found.
+  // The failed chip's messages name its adapter: its old content kept, what the check found,
+  // and the hint at the WP pin.
   const std::vector<string> meldungen = zeilen(err.str());
-  ASSERT_EQ(meldungen.size(), 2u) << err.str();
+  ASSERT_EQ(meldungen.size(), 3u) << err.str();
   EXPECT_TRUE(meldungen[0].starts_with("zub burn: " + sockel(a) +
                                        ": Sicherung: " + (dir / "zustand/zub/backups/").string()))
       << meldungen[0];
@@ -187,6 +188,10 @@ TEST_F(Serie, AChipThatFailsVerifyIsLoggedWithItsSerialAndTheBatchGoesOn) {
   EXPECT_EQ(meldungen[1], "zub burn: " + sockel(a) +
                               ": Prüffehler an Adresse 0000h: 5Ah erwartet, FFh gelesen; 256 "
                               "Bytes weichen ab !");
+  EXPECT_EQ(meldungen[2],
+            "zub burn: " + sockel(a) +
+                ": Der Chip hat kein nachgebranntes Byte "
+                "angenommen: ist er schreibgeschützt? Pin 7 (WP) muss an GND liegen.");
   EXPECT_EQ(test::lesen(zaehler("daten.txt")), "4\n");
 }
 
