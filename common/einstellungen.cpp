@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/cp1252.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr const char* kDateiname = "ZUB.ini";
 constexpr const char* kZeilenende = "\r\n";
+constexpr std::string_view kBrennerLabel = "Brenner = ";
+constexpr std::string_view kBreiteLabel = "Window Width =";
+constexpr std::string_view kHoeheLabel = "Window Height =";
 
 // One line of the file without its line end, or nothing when the text has no line left. CR LF,
 // a lone LF and a lone CR each end a line; a last line without a line end still counts.
@@ -98,6 +102,7 @@ void Standardwerte_Setzen(ZUB_Modul& modul) {
   modul.Device_Code_Bit5 = 1;
   modul.Device_Code_Bit4 = 0;
   modul.Datenformat = "Dez";
+  modul.Brenner.reset();
 }
 
 bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes) {
@@ -144,6 +149,22 @@ bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes) {
   zeile = leser.naechste();
   if (!zeile) return abbrechen();
   modul.Datenformat = als_utf8(mitte(*zeile, 15, 5));
+
+  // The lines after the ninth are known by their labels: a file of nine lines, or one whose tenth
+  // line is something else, has no Brenner (the parallel port) and no window size.
+  modul.Brenner.reset();
+  modul.Fenster_Breite.reset();
+  modul.Fenster_Hoehe.reset();
+  zeile = leser.naechste();
+  if (!zeile || !zeile->starts_with(kBrennerLabel)) return true;
+  modul.Brenner = als_utf8(zeile->substr(kBrennerLabel.size()));
+  for (auto [label, wert] : {std::pair{kBreiteLabel, &modul.Fenster_Breite},
+                             std::pair{kHoeheLabel, &modul.Fenster_Hoehe}}) {
+    zeile = leser.naechste();
+    if (!zeile || !zeile->starts_with(label)) return true;
+    const double zahl = Zahl_Lesen(zeile->substr(label.size()));
+    if (zahl > 0 && zahl <= std::numeric_limits<float>::max()) *wert = static_cast<float>(zahl);
+  }
   return true;
 }
 
@@ -175,6 +196,14 @@ std::string Einstellungen_Text(const ZUB_Modul& modul) {
   zeile("Window Top =" + Zahlentext(oben));
   zeile("Window Left =" + Zahlentext(links));
   zeile("Datenformat = " + cp1252::from_utf8(modul.Datenformat));
+  // The window adds its Brenner and its size; the command line never sets them, and a file it
+  // would write keeps the nine lines.
+  if (!modul.Brenner) return text;
+  zeile(std::string(kBrennerLabel) + cp1252::from_utf8(*modul.Brenner));
+  if (modul.Fenster_Breite && modul.Fenster_Hoehe) {
+    zeile(std::string(kBreiteLabel) + Zahlentext(static_cast<double>(*modul.Fenster_Breite)));
+    zeile(std::string(kHoeheLabel) + Zahlentext(static_cast<double>(*modul.Fenster_Hoehe)));
+  }
   return text;
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings file ZUB.ini: nine lines, each value at a fixed place in its line.
+// The settings file ZUB.ini: nine lines, each value at a fixed place in its line; the window adds
+// three lines after them (Brenner, Window Width, Window Height), known by their labels.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +19,8 @@ bool Einstellungen_Laden(ZUB_Modul& modul, const std::filesystem::path& dir);
 // The same, from the file's bytes (Windows-1252; CR LF, LF or CR end a line).
 bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes);
 
-// The nine lines as the file holds them (Windows-1252, CR LF).
+// The nine lines as the file holds them (Windows-1252, CR LF); after them, where the window set
+// them, the Brenner line and the window's width and height.
 std::string Einstellungen_Text(const ZUB_Modul& modul);
 
 // Writes ZUB.ini into dir atomically (a temporary file renamed over the old one).

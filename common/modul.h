@@ -29,6 +29,12 @@ struct ZUB_Modul {
   // The main window's outer top-left corner in 1/1440 inch, when the settings file gave one.
   std::optional<float> Fenster_Oben;
   std::optional<float> Fenster_Links;
+
+  // The lines after the ninth, which a reader of nine lines never sees: the Brenner as its --port
+  // text (nothing: no tenth line), and the main window's size in 1/1440 inch.
+  std::optional<std::string> Brenner;
+  std::optional<float> Fenster_Breite;
+  std::optional<float> Fenster_Hoehe;
 };
 
 }  // namespace zub

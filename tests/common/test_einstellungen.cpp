@@ -357,5 +357,74 @@ TEST(Einstellungen, SaveFailureKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(fehler, (dir / "fehlt" / "ZUB.ini").string() + ": Verzeichnis nicht vorhanden");
 }
 
+// The window's lines after the ninth: the Brenner's --port text and the window's size, known by
+// their labels; a reader of nine lines never sees them, and the nine read as ever with them.
+TEST(Einstellungen, TheLinesAfterTheNinth) {
+  struct Fall {
+    std::vector<std::string> danach;
+    std::optional<std::string> brenner;
+    std::optional<float> breite, hoehe;
+  };
+  const Fall faelle[] = {
+      {{}, std::nullopt, std::nullopt, std::nullopt},
+      {{"Brenner = ch341a:3-7"}, "ch341a:3-7", std::nullopt, std::nullopt},
+      {{"Brenner = parport", "Window Width = 6525", "Window Height = 4320"},
+       "parport",
+       6525.0f,
+       4320.0f},
+      {{"Brenner = i2c:/dev/i2c-7", "Window Width = 6525"},
+       "i2c:/dev/i2c-7",
+       6525.0f,
+       std::nullopt},
+      // Not a Brenner line: nothing after the nine lines counts.
+      {{"Port = 999", "Window Width = 6525", "Window Height = 4320"},
+       std::nullopt,
+       std::nullopt,
+       std::nullopt},
+      {{"Brenner = sim", "Breite = 6525"}, "sim", std::nullopt, std::nullopt},
+  };
+  for (const Fall& f : faelle) {
+    std::vector<std::string> z(kZeilen.begin(), kZeilen.end());
+    z.insert(z.end(), f.danach.begin(), f.danach.end());
+    SCOPED_TRACE(datei(z));
+    ZUB_Modul m;
+    m.Brenner = "alt";
+    ASSERT_TRUE(Einstellungen_Lesen(m, datei(z)));
+    EXPECT_EQ(werte(m), kGelesen);
+    EXPECT_EQ(m.Brenner, f.brenner);
+    EXPECT_EQ(m.Fenster_Breite, f.breite);
+    EXPECT_EQ(m.Fenster_Hoehe, f.hoehe);
+  }
+}
+
+TEST(Einstellungen, TheWindowWritesItsLinesAfterTheNine) {
+  ZUB_Modul m;
+  m.Fenster_Oben = 1200.0f;
+  m.Fenster_Links = 960.0f;
+  m.Brenner = "ch341a:3-7";
+  m.Fenster_Breite = 6525.0f;
+  m.Fenster_Hoehe = 4320.0f;
+  const std::string text = Einstellungen_Text(m);
+  EXPECT_EQ(text,
+            "Port = 888\r\n"
+            "Device Code Bit7 = 1\r\n"
+            "Device Code Bit6 = 0\r\n"
+            "Device Code Bit5 = 1\r\n"
+            "Device Code Bit4 = 0\r\n"
+            "IC Typ = 24C02\r\n"
+            "Window Top = 1200\r\n"
+            "Window Left = 960\r\n"
+            "Datenformat = Dez\r\n"
+            "Brenner = ch341a:3-7\r\n"
+            "Window Width = 6525\r\n"
+            "Window Height = 4320\r\n");
+  ZUB_Modul gelesen;
+  ASSERT_TRUE(Einstellungen_Lesen(gelesen, text));
+  EXPECT_EQ(Einstellungen_Text(gelesen), text);
+  // Without a Brenner (the command line never sets one) the file keeps its nine lines.
+  m.Brenner.reset();
+  EXPECT_EQ(Einstellungen_Text(m).size(), text.find("Brenner"));
+}
+
 }  // namespace
 }  // namespace zub
