@@ -60,6 +60,38 @@ std::vector<AdapterEintrag> adapter_auflisten(const Geraetezugang& zugang) {
   return liste;
 }
 
+namespace {
+constexpr std::string_view kParallelport = "parport";
+}  // namespace
+
+std::vector<AdapterEintrag> brenner_auflisten(const Geraetezugang& zugang) {
+  std::vector<AdapterEintrag> liste;
+  for (const AdapterArt* zeile : kTabelle)
+    if (zeile->auflisten && zeile != &kParportAdapter) zeile->auflisten(zugang, liste);
+  return liste;
+}
+
+std::string brenner_text(const std::optional<std::string>& port) {
+  return port ? *port : std::string(kParallelport);
+}
+
+std::optional<std::string> brenner_port(const std::optional<std::string>& brenner) {
+  if (!brenner || *brenner == kParallelport || brenner->empty()) return std::nullopt;
+  if (!adapter_suchen(port_angabe_zerlegen(*brenner))) return std::nullopt;
+  return brenner;
+}
+
+std::string brenner_kurzname(const std::optional<std::string>& port, int32_t port_adresse) {
+  if (!port) return "Parallelport Dez." + std::to_string(port_adresse);
+  const PortAngabe a = port_angabe_zerlegen(*port);
+  const std::string ziel =
+      a.ziel ? std::filesystem::path(*a.ziel).filename().string() : std::string();
+  if (a.art == kCh341aAdapter.art) return ziel.empty() ? "CH341A" : "CH341A " + ziel;
+  if (a.art == kSimAdapter.art) return ziel.empty() ? "Simulation" : "Simulation " + ziel;
+  if (a.art == kIoAdapter.art) return "Parallelport Dez." + std::to_string(port_adresse);
+  return ziel.empty() ? *port : ziel;
+}
+
 std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, const ZUB_Modul& modul,
                                    Clock& clock, const std::filesystem::path& programm_dir,
                                    std::string& fehler, PortFehler* art) {

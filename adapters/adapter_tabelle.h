@@ -81,6 +81,20 @@ std::vector<AnschlussText> anschluss_optionen();
 // Everything "zub ports" shows: each row's adapters in table order.
 std::vector<AdapterEintrag> adapter_auflisten(const Geraetezugang& zugang);
 
+// The window's Brenner. The options list "Parallelport" (the frame of that name, its address
+// chosen there) and after it these adapters: everything "zub ports" lists but the parallel ports'
+// own devices, which that frame reaches by their base address.
+std::vector<AdapterEintrag> brenner_auflisten(const Geraetezugang& zugang);
+// The tenth line of ZUB.ini for a --port text: the text itself, or "parport" for the parallel
+// port at Port_Adresse (no text).
+std::string brenner_text(const std::optional<std::string>& port);
+// The --port text of that line: nothing for the parallel port, for a kind no adapter has, and for
+// a file without the line.
+std::optional<std::string> brenner_port(const std::optional<std::string>& brenner);
+// The Brenner in a few words, for the window's status line: "CH341A 3-7", "i2c-7",
+// "Parallelport Dez.888", "Simulation".
+std::string brenner_kurzname(const std::optional<std::string>& port, int32_t port_adresse);
+
 // The --port text angabe opened as the parallel port's registers (nothing: the parallel port at
 // Port_Adresse through ppdev, found from /proc/sys/dev/parport/*/base-addr). A backend that cannot
 // reach the port still returns a Port whose reads give a constant, so the probe finds no adapter.

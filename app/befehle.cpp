@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -83,6 +84,8 @@ class Main_Fenster::Befehl {
   ~Befehl() {
     Knoepfe(true);
     f_.befehl_laeuft_ = false;
+    // A Brenner chosen in the options while the command ran takes over now.
+    if (f_.brenner_wartet_) f_.Brenner_Wechseln(*f_.brenner_wartet_);
     if (f_.befehl_stoppen_) {
       f_.befehl_stoppen_ = false;
       f_.close();
@@ -93,8 +96,8 @@ class Main_Fenster::Befehl {
 
  private:
   void Knoepfe(bool an) {
-    for (QToolButton* k :
-         {f_.Command_Lesen, f_.Command_Brennen, f_.Command_Öffnen, f_.Command_Speichern})
+    for (QToolButton* k : {f_.Command_Lesen, f_.Command_Brennen, f_.Command_Öffnen,
+                           f_.Command_Speichern, f_.Command_Pruefen, f_.Command_Loeschen})
       k->setEnabled(an);
   }
   Main_Fenster& f_;
@@ -171,6 +174,8 @@ void Main_Fenster::onLesen() {
       Meldung(qs(meldung::kDateiNichtGelesen), QMessageBox::Ok, QMessageBox::Ok);
     } else {
       Editor_Laden(gelesen);
+      if (ergebnis.ok())
+        Ergebnis_Merken(QString::fromStdString(plan.IC_Typ) + qs(meldung::kGelesen));
     }
   }
   std::error_code egal;
@@ -231,24 +236,108 @@ void Main_Fenster::onBrennen() {
   std::error_code egal;
   std::filesystem::remove(datei, egal);
 
+  Brennen_Ausfuehren(plan, quelle.daten, meldung::kSchreiben);
+}
+
+void Main_Fenster::Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten,
+                                      std::string_view titel) {
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
-  // What the chip held is kept before anything overwrites it, so a wrong text burnt from the
-  // window can be burnt back; a larger chip then gets only the pages that differ.
-  // The byte walk of 24C01 to 24C16 keeps its described captions and bar: no backup there yet.
+  // What the chip held is kept before anything overwrites it (a Burn or an Erase), so a wrong
+  // text burnt from the window can be burnt back; a larger chip then gets only the pages that
+  // differ. The byte walk of 24C01 to 24C16 keeps its described captions and bar: no backup
+  // there yet.
   Lese_Daten alt;
   const bool sichern = ic_typ_plan(plan.IC_Typ).word_bytes > 1;
   if (sichern && !Chip_Sichern_Vor_Brennen(plan, alt)) return;
 
-  Balken_Zeigen(meldung::kSchreiben, kRot);
+  Balken_Zeigen(titel, kRot);
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
   const OperationResult ergebnis =
-      Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, quelle.daten, sichern ? &alt : nullptr);
+      Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, daten, sichern ? &alt : nullptr);
   Ergebnis_Zeigen(ergebnis);
-  if (ergebnis.ok() && !fehleranzeige_->IC_Fehler_Sichtbar() &&
-      !Pruefen_Nach_Brennen(plan, quelle.daten))
-    return;
+  if (ergebnis.ok() && !fehleranzeige_->IC_Fehler_Sichtbar()) {
+    bool gleich = false;
+    if (!Pruefen_Nach_Brennen(plan, daten, gleich)) return;
+    if (gleich)
+      Ergebnis_Merken(qs(titel == meldung::kLoeschen ? meldung::kGeloescht : meldung::kGebrannt));
+  }
   Zeiger_Zurueck(ergebnis.kind == OperationResult::Kind::NoAdapter);
   Fortschritt_Verbergen();
+}
+
+std::optional<Brenn_Daten> Main_Fenster::Text_Wandeln(const ZUB_Modul& plan,
+                                                      std::string_view leer_meldung) {
+  if (Rohdaten_Box->document()->isEmpty()) {
+    Zeiger_Zurueck(false);
+    Meldung(qs(leer_meldung), QMessageBox::Ok, QMessageBox::Ok);
+    return std::nullopt;
+  }
+  Label_Fortschritt->setText(qs(meldung::kQuellcodeWandeln));
+  Label_Fortschritt->show();
+  const QuelltextErgebnis quelle = Quelltext_Lesen(Editor_Bytes(), plan.IC_Typ, [this] {
+    QCoreApplication::processEvents();
+    return !befehl_stoppen_;
+  });
+  if (quelle.abgebrochen) {
+    Zeiger_Zurueck(false);
+    Fortschritt_Verbergen();
+    return std::nullopt;
+  }
+  if (quelle.fehler) {
+    if (quelle.fehler->kopfzeile) {
+      Label_Fortschritt->setText(QString::fromStdString(quelle.fehler->meldung));
+      umgebung_.piepen();
+      Zeiger_Zurueck(false);
+    } else {
+      Fehler_Melden(*quelle.fehler);
+    }
+    return std::nullopt;
+  }
+  return std::optional<Brenn_Daten>(quelle.daten);
+}
+
+// Verify: does the chip hold what the editor's text (a source text, or the listing of an opened
+// file) would burn? The same check as after a Burn, with the green bar.
+void Main_Fenster::onPruefen() {
+  if (befehl_laeuft_) return;
+  Befehl befehl(*this);
+  ZUB_Modul plan = modul_;
+  Zeiger_Sanduhr();
+  const std::optional<Brenn_Daten> daten = Text_Wandeln(plan, meldung::kKeineDatenPruefen);
+  if (!daten) return;
+  if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
+  Balken_Zeigen(meldung::kPruefen, kGruen);
+  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
+  const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
+  const OperationResult ergebnis =
+      Chip_Pruefen(*hardware_, plan, host,
+                   std::span<const uint8_t>(daten->data(), static_cast<std::size_t>(typ.bytes)));
+  if (!Ergebnis_Zeigen(ergebnis)) return;
+  Zeiger_Zurueck(ergebnis.kind == OperationResult::Kind::NoAdapter);
+  Shape_Fortschritt->hide();
+  if (ergebnis.ok()) {
+    // The answer stays under the editor until the next command.
+    Label_Fortschritt->setText(qs(meldung::kStimmtUeberein));
+    Label_Fortschritt->show();
+    Ergebnis_Merken(qs(meldung::kStimmtUeberein));
+  } else {
+    Label_Fortschritt->hide();
+  }
+}
+
+// Erase: every byte FFh, through the very path of a Burn, then read back. Asked first: nothing
+// of the chip's content is left afterwards.
+void Main_Fenster::onLoeschen() {
+  if (befehl_laeuft_) return;
+  if (Meldung(qs(meldung::kLoeschenFrage), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+      QMessageBox::Yes)
+    return;
+  Befehl befehl(*this);
+  ZUB_Modul plan = modul_;
+  Zeiger_Sanduhr();
+  Brenn_Daten leer;
+  std::fill(leer.begin(), leer.end(), uint8_t{0xFF});
+  Brennen_Ausfuehren(plan, leer, meldung::kLoeschen);
 }
 
 // The whole chip by the fast read ("E²Prom sichern" over the bar), kept in the backups'
@@ -278,13 +367,16 @@ bool Main_Fenster::Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, Lese_Daten& a
 
 // A chip that acknowledges every byte may still not hold them (write protection, a worn cell):
 // the burnt chip is read back. False when a difference is shown.
-bool Main_Fenster::Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten) {
+bool Main_Fenster::Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten,
+                                        bool& gleich) {
   Balken_Zeigen(meldung::kPruefen, kGruen);
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
   const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
-  return Ergebnis_Zeigen(
+  const OperationResult ergebnis =
       Chip_Pruefen(*hardware_, plan, host,
-                   std::span<const uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes))));
+                   std::span<const uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes)));
+  gleich = ergebnis.ok();
+  return Ergebnis_Zeigen(ergebnis);
 }
 
 // What the window shows for the outcome of a device command: Fehler_Fenster for the adapter
@@ -293,12 +385,27 @@ bool Main_Fenster::Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten
 // shown again. False when a difference is shown.
 bool Main_Fenster::Ergebnis_Zeigen(const OperationResult& ergebnis) {
   using Kind = OperationResult::Kind;
+  // The status line keeps what went wrong after the caption is gone.
+  if (ergebnis.kind == Kind::NoAdapter || ergebnis.kind == Kind::AdapterFault) {
+    const std::string grund = beschreibung(ergebnis);
+    Ergebnis_Merken(
+        qs(meldung::kBrennerNichtGefunden) +
+        (grund.empty() ? QString() : QStringLiteral(" ") + QString::fromStdString(grund)));
+  } else if (ergebnis.kind == Kind::NoAnswer) {
+    Ergebnis_Merken(qs(meldung::kIcAntwortetNicht));
+  } else if (!ergebnis.ok() && ergebnis.kind != Kind::Stopped) {
+    Ergebnis_Merken(QString::fromStdString(beschreibung(ergebnis)));
+  }
   switch (ergebnis.kind) {
     case Kind::Done:
     case Kind::Stopped:
       return true;
     case Kind::NoAdapter:
     case Kind::AdapterFault:  // the adapter, not the chip: "Brenner nicht gefunden !"
+      // With the reason the command line would print, where the adapter knows one; the walk
+      // has shown the window at its probe already, without it.
+      fehleranzeige_->Grund_Setzen(ergebnis.reason.empty() ? hardware_->hinweis()
+                                                           : ergebnis.reason);
       if (!fehleranzeige_->Fehler_Fenster_Sichtbar()) fehleranzeige_->Fehler_Fenster_Zeigen();
       return true;
     case Kind::NoAckDevice:

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <utility>
+
 #include "app/masse.h"
 #include "app/steuerelemente.h"
 #include "app/texte.h"
@@ -93,7 +96,36 @@ Fehler_Fenster::Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren
   Command_OK->setGeometry(rechteck(1860, 1200, 975, 375));
   Image1 = Bildfeld(this, "Image1", "stop.png", 127);
   Image2 = Bildfeld(this, "Image2", "stop.png", 4087);
+  Label_Grund = new QLabel(this);
+  Label_Grund->setObjectName(QStringLiteral("Label_Grund"));
+  Label_Grund->setAlignment(Qt::AlignCenter);
+  Label_Grund->setWordWrap(true);
+  Label_Grund->hide();
   Rahmen_Legen(true);
+  zentrieren(this);
+}
+
+void Fehler_Fenster::Grund_Zeigen(const std::string& grund) {
+  int mehr = 0;
+  if (grund.empty()) {
+    Label_Grund->hide();
+  } else {
+    Label_Grund->setText(QString::fromStdString(grund));
+    const QRect platz = rechteck(180, 1140, 4335, 255);
+    const int hoehe = std::max(platz.height(), Label_Grund->heightForWidth(platz.width()));
+    Label_Grund->setGeometry(platz.x(), platz.y(), platz.width(), hoehe);
+    Label_Grund->show();
+    mehr = hoehe + px(60);
+  }
+  setFixedSize(px(4695), px(1695) + mehr);
+  Command_OK->setGeometry(rechteck(1860, 1200, 975, 375).translated(0, mehr));
+  // The frame follows the window's edges.
+  const int b = width();
+  const int h = height();
+  Line[0]->setGeometry(0, 0, 1, h);
+  Line[1]->setGeometry(0, 0, b, 1);
+  Line[2]->setGeometry(0, h - 2, b, 2);
+  Line[3]->setGeometry(b - 2, 0, 2, h);
   zentrieren(this);
 }
 
@@ -118,8 +150,18 @@ Fehleranzeige::~Fehleranzeige() {
   schliessen();
 }
 
+void Fehleranzeige::Grund_Setzen(std::string grund) {
+  if (Fehler_Fenster_Sichtbar()) {
+    fehler_fenster_->Grund_Zeigen(grund);
+    return;
+  }
+  grund_ = std::move(grund);
+}
+
 void Fehleranzeige::Fehler_Fenster_Zeigen() {
   if (!Fehler_Fenster_Sichtbar()) fehler_fenster_ = new Fehler_Fenster(hauptfenster_, aktivieren_);
+  fehler_fenster_->Grund_Zeigen(grund_);
+  grund_.clear();
   fehler_fenster_->show();
   fehler_fenster_->raise();
   fehler_fenster_->activateWindow();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "common/error_windows.h"
 
@@ -46,6 +47,10 @@ class Fehler_Fenster : public Fehler_Fenster_Basis {
   Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren);
   QLabel* Image1 = nullptr;
   QLabel* Image2 = nullptr;
+  // The reason the command line would print ("kein CH341A gefunden ..."), on a line of its own
+  // below the two texts; hidden without one. The window grows by its height, O.K. moves down.
+  QLabel* Label_Grund = nullptr;
+  void Grund_Zeigen(const std::string& grund);
 };
 
 class IC_Fehler : public Fehler_Fenster_Basis {
@@ -65,6 +70,8 @@ class Fehleranzeige final : public ErrorWindows {
 
   void Fehler_Fenster_Zeigen() override;
   bool Fehler_Fenster_Sichtbar() const override;
+  // The reason the next Fehler_Fenster shows (or the open one, at once); empty: none.
+  void Grund_Setzen(std::string grund);
   void IC_Fehler_Zeigen() override;
   bool IC_Fehler_Sichtbar() const override;
 
@@ -77,6 +84,7 @@ class Fehleranzeige final : public ErrorWindows {
   QWidget* hauptfenster_;
   std::function<void()> aktivieren_;
   QPointer<Fehler_Fenster> fehler_fenster_;
+  std::string grund_;
   QPointer<IC_Fehler> ic_fehler_;
 };
 

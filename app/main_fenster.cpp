@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTime>
 #include <QToolButton>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "common/einstellungen.h"
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
+#include "operations/operations.h"
 #include "source/abbild.h"
 #include "source/listing.h"
 
@@ -58,9 +60,15 @@ class Frage_Box final : public QMessageBox {
 
 // The layout at the start size, in layout units. A larger window gives its growth to the editor;
 // the toolbar stays, and the progress bar stays below the editor, as wide as it.
-constexpr double kBreite = 4350, kHoehe = 4065;
+// The start height has room for the status line below the progress caption.
+constexpr double kStatusOben = 3720 + 255 + 60, kStatusHoehe = 255;
+constexpr double kHoehe = 4065 + 60 + kStatusHoehe;
+// The window starts wide enough for all nine toolbar buttons; the editor keeps its start size
+// and takes what the window grows beyond it.
+constexpr double kStartBreite = 4920 + 495 + 120;
 const QRect kEditor = rechteck(120, 720, 4095, 2895);
 const QRect kFortschritt = rechteck(120, 3720, kBalkenEinheiten, 255);
+const QRect kStatus = rechteck(120, kStatusOben, kBalkenEinheiten, kStatusHoehe);
 
 QString Pfad(const std::filesystem::path& p) {
   return QString::fromStdString(p.string());
@@ -128,7 +136,7 @@ Instruction_Set* Main_Fenster::instruction_set() const {
 void Main_Fenster::Aufbauen() {
   setObjectName(QStringLiteral("Main_Fenster"));
   setWindowTitle(qs(text::kHauptfenster));
-  resize(px(kBreite), px(kHoehe));
+  resize(px(kStartBreite), px(kHoehe));
   setMinimumSize(size());
   setFont(Fensterschrift());
 
@@ -151,6 +159,11 @@ void Main_Fenster::Aufbauen() {
        &Main_Fenster::onOptionen},
       {Command_Hilfe, "Command_Hilfe", "hilfe.png", text::kTipHilfe, &Main_Fenster::onHilfe},
       {Command_Info, "Command_Info", "info_klein.png", text::kTipInfo, &Main_Fenster::onInfo},
+      // Beside the seven, in their size and spacing.
+      {Command_Pruefen, "Command_Pruefen", "pruefen.png", text::kTipPruefen,
+       &Main_Fenster::onPruefen},
+      {Command_Loeschen, "Command_Loeschen", "loeschen.png", text::kTipLoeschen,
+       &Main_Fenster::onLoeschen},
   };
   double links = 120;
   for (Knopf& k : knoepfe) {
@@ -191,23 +204,60 @@ void Main_Fenster::Aufbauen() {
   Label_Fortschritt->setAttribute(Qt::WA_TranslucentBackground);
   Label_Fortschritt->setAutoFillBackground(false);
   Label_Fortschritt->hide();
+
+  Label_Status = new QLabel(this);
+  Label_Status->setObjectName(QStringLiteral("Label_Status"));
+  Label_Status->setGeometry(kStatus);
+  Label_Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Label_Status->setTextFormat(Qt::PlainText);
+}
+
+QString Main_Fenster::Statuszeile() const {
+  QString zeile = QString::fromStdString(modul_.IC_Typ) + QLatin1Char(' ') + qs(meldung::kAn) +
+                  QLatin1Char(' ') +
+                  QString::fromStdString(brenner_kurzname(brenner_, modul_.Port_Adresse));
+  if (!letztes_ergebnis_.isEmpty()) zeile += QStringLiteral(" – ") + letztes_ergebnis_;
+  return zeile;
+}
+
+void Main_Fenster::Status_Zeigen() {
+  const QString zeile = Statuszeile();
+  // A line too long for the window ends in "…"; the whole of it is the tooltip.
+  const int platz = Label_Status->contentsRect().width() - 2 * Label_Status->margin() - 4;
+  Label_Status->setText(Label_Status->fontMetrics().elidedText(zeile, Qt::ElideRight, platz));
+  Label_Status->setToolTip(zeile);
+}
+
+void Main_Fenster::Ergebnis_Merken(const QString& ergebnis) {
+  letztes_ergebnis_ =
+      ergebnis + QStringLiteral(", ") + QTime::currentTime().toString(QStringLiteral("HH:mm"));
+  Status_Zeigen();
 }
 
 void Main_Fenster::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int mehr_breite = width() - px(kBreite);
+  const int mehr_breite = width() - px(kStartBreite);
   const int mehr_hoehe = height() - px(kHoehe);
   Rohdaten_Box->setGeometry(kEditor.adjusted(0, 0, mehr_breite, mehr_hoehe));
   const QRect balken = kFortschritt.adjusted(0, mehr_hoehe, mehr_breite, mehr_hoehe);
   Label_Fortschritt->setGeometry(balken);
   // The bar's width is the command's progress; it keeps it and follows the label's place.
   Shape_Fortschritt->move(balken.topLeft());
+  Label_Status->setGeometry(kStatus.adjusted(0, mehr_hoehe, mehr_breite, mehr_hoehe));
+  Status_Zeigen();
 }
 
 void Main_Fenster::Laden() {
   daten_geaendert_ = false;
 
   const bool gelesen = Einstellungen_Laden(modul_, umgebung_.programm_verzeichnis);
+  // The size of the last run, never below the start size.
+  if (modul_.Fenster_Breite && modul_.Fenster_Hoehe) {
+    // A hand-edited file may name any number; no screen is larger than this.
+    auto pixel = [](float einheiten) { return px(std::min(einheiten, 1.0e6f)); };
+    resize(std::max(minimumWidth(), pixel(*modul_.Fenster_Breite)),
+           std::max(minimumHeight(), pixel(*modul_.Fenster_Hoehe)));
+  }
   if (modul_.Fenster_Oben || modul_.Fenster_Links) {
     QPoint ort = pos();
     if (modul_.Fenster_Links) ort.setX(px(*modul_.Fenster_Links));
@@ -223,13 +273,48 @@ void Main_Fenster::Laden() {
       move(mitte.topLeft());
     }
   }
+  // A Brenner line ZUB does not know, or none, is the parallel port, and is written back so.
+  modul_.Brenner = brenner_text(brenner_port(modul_.Brenner));
   if (!gelesen) Optionen_Zeigen();
 
-  if (umgebung_.hardware_oeffnen) hardware_ = umgebung_.hardware_oeffnen(modul_, *fehleranzeige_);
+  // zub --port P uses P for this run; ZUB.ini keeps its own Brenner.
+  brenner_ = umgebung_.port_vorgabe ? umgebung_.port_vorgabe : brenner_port(modul_.Brenner);
+  std::string grund;  // at the start the caller reports a port it could not open
+  if (umgebung_.hardware_oeffnen)
+    hardware_ = umgebung_.hardware_oeffnen(brenner_, modul_, *fehleranzeige_, grund);
   // Without an adapter of its own the window works on a port where nothing answers.
   if (!hardware_) hardware_ = Hardware::stumm(modul_, clock_, *fehleranzeige_);
   // Put back at exit.
   if (ParallelPortExtras* p = hardware_->parallel_port()) p->remember_port_bytes();
+  Status_Zeigen();
+}
+
+void Main_Fenster::Brenner_Wechseln(const std::optional<std::string>& port) {
+  if (befehl_laeuft_) {
+    brenner_wartet_ = port;
+    return;
+  }
+  brenner_wartet_.reset();
+  // The old adapter lets go first: its lock, its USB interface, the parallel port's two bytes.
+  if (ParallelPortExtras* p = hardware_->parallel_port()) p->restore_port_bytes();
+  hardware_.reset();
+  brenner_ = port;
+  std::string grund;
+  if (umgebung_.hardware_oeffnen)
+    hardware_ = umgebung_.hardware_oeffnen(brenner_, modul_, *fehleranzeige_, grund);
+  if (!hardware_) {
+    hardware_ = Hardware::stumm(modul_, clock_, *fehleranzeige_);
+  } else {
+    if (ParallelPortExtras* p = hardware_->parallel_port()) p->remember_port_bytes();
+    // Probed at once, so the user learns now, not at the next Read, that it is missing.
+    if (const OperationResult probe = Brenner_Pruefen(*hardware_); !probe.ok())
+      grund = beschreibung(probe);
+  }
+  Status_Zeigen();
+  if (!grund.empty()) {
+    fehleranzeige_->Grund_Setzen(grund);
+    fehleranzeige_->Fehler_Fenster_Zeigen();
+  }
 }
 
 void Main_Fenster::closeEvent(QCloseEvent* event) {
@@ -262,9 +347,17 @@ void Main_Fenster::closeEvent(QCloseEvent* event) {
 }
 
 void Main_Fenster::Position_Merken() {
+  // The size the user gave the window (a maximised one's size before it was maximised), in the
+  // unit of the position lines.
+  const bool voll = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+  const QSize groesse = voll ? normalGeometry().size() : size();
+  if (groesse.isValid() && !groesse.isEmpty()) {
+    modul_.Fenster_Breite = static_cast<float>(groesse.width() * kEinheitenProPixel);
+    modul_.Fenster_Hoehe = static_cast<float>(groesse.height() * kEinheitenProPixel);
+  }
   // A maximised window's corner is the screen's, not a place the user chose: the settings keep
   // the place they had.
-  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  if (voll) return;
   const QPoint ort = frameGeometry().topLeft();
   // Unmoved since the settings file placed it: keep the file's values as they were, which
   // need not be whole pixels.
@@ -403,8 +496,20 @@ void Main_Fenster::onOptionen() {
 
 void Main_Fenster::Optionen_Zeigen() {
   if (!offen(option_fenster_)) {
+    Option_Fenster::Brenner_Wahl wahl;
+    // Read afresh at each opening: an adapter plugged in meanwhile is there.
+    wahl.liste =
+        umgebung_.brenner_liste ? umgebung_.brenner_liste() : brenner_auflisten(Geraetezugang{});
+    wahl.aktiv = brenner_;
+    wahl.wechseln = [this](const std::optional<std::string>& port) { Brenner_Wechseln(port); };
+    // The type (and Brenner) chosen there shows when the options close.
     option_fenster_ = new Option_Fenster(
-        modul_, [this] { Einstellungen_Schreiben(); }, umgebung_.piepen, this);
+        modul_,
+        [this] {
+          Einstellungen_Schreiben();
+          Status_Zeigen();
+        },
+        umgebung_.piepen, std::move(wahl), this);
   }
   option_fenster_->show();
   option_fenster_->raise();

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "adapters/adapter_tabelle.h"
 #include "adapters/hardware.h"
 #include "common/clock.h"
 #include "common/error_windows.h"
@@ -59,9 +60,16 @@ class Main_Fenster : public QWidget {
     std::filesystem::path programm_verzeichnis;
     // Searched in this order for Insructions.gif.
     std::vector<std::filesystem::path> bild_verzeichnisse;
-    // Opens the adapter once the settings are loaded (the address comes from them). A null
-    // result leaves a port where nothing answers.
-    std::function<std::unique_ptr<Hardware>(ZUB_Modul&, ErrorWindows&)> hardware_oeffnen;
+    // Opens the adapter of the --port text port (nothing: the parallel port at the settings'
+    // address) once the settings are loaded, and again when the options choose another Brenner.
+    // A null result, with the reason in grund, leaves a port where nothing answers.
+    std::function<std::unique_ptr<Hardware>(const std::optional<std::string>& port, ZUB_Modul&,
+                                            ErrorWindows&, std::string& grund)>
+        hardware_oeffnen;
+    // zub --port P in front of the window: this run's Brenner, never stored in ZUB.ini.
+    std::optional<std::string> port_vorgabe;
+    // The adapters the options list after "Parallelport"; unset: those of this machine.
+    std::function<std::vector<AdapterEintrag>()> brenner_liste;
     // The system beep; tests count it.
     std::function<void()> piepen;
   };
@@ -95,6 +103,15 @@ class Main_Fenster : public QWidget {
   Info_Fenster* info_fenster() const;
   Instruction_Set* instruction_set() const;
 
+  // The --port text of the adapter in use (nothing: the parallel port at Port_Adresse).
+  const std::optional<std::string>& brenner() const { return brenner_; }
+  // Releases the adapter in use and opens port instead, probed; Fehler_Fenster with the reason
+  // when it is not there. While a command runs, the change waits for its end.
+  void Brenner_Wechseln(const std::optional<std::string>& port);
+
+  // What the status line below the editor says.
+  QString Statuszeile() const;
+
   // Where Insructions.gif is taken from (the first directory that holds it).
   QString Bildpfad() const;
 
@@ -117,11 +134,21 @@ class Main_Fenster : public QWidget {
   void onOptionen();   // Command_Optionen
   void onHilfe();      // Command_Hilfe
   void onInfo();       // Command_Info
+  void onPruefen();    // Verify (app/befehle.cpp)
+  void onLoeschen();   // Erase (app/befehle.cpp)
 
   // Around Read and Burn (app/befehle.cpp).
   class Befehl;  // the guard of a running command
-  bool Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten);
+  bool Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten, bool& gleich);
   bool Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, FixedBytes<kMaxBytes + 1>& alt);
+  // The status line: the chip type and the Brenner, and the last command's outcome (with the
+  // time it ended).
+  void Status_Zeigen();
+  void Ergebnis_Merken(const QString& ergebnis);
+  // The editor's text as the image Burn would write; nothing after a source error (shown).
+  std::optional<Brenn_Daten> Text_Wandeln(const ZUB_Modul& plan, std::string_view leer_meldung);
+  // Burn and Erase alike: daten written with the red bar under titel, then read back.
+  void Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten, std::string_view titel);
   bool Ergebnis_Zeigen(const OperationResult& ergebnis);
   void Fehler_Melden(const QuelltextFehler& fehler);
   void Zeiger_Sanduhr();
@@ -142,6 +169,8 @@ class Main_Fenster : public QWidget {
   Clock& clock_;
   Umgebung umgebung_;
   std::unique_ptr<Hardware> hardware_;
+  std::optional<std::string> brenner_;
+  std::optional<std::optional<std::string>> brenner_wartet_;  // chosen while a command ran
   std::unique_ptr<Fehleranzeige> fehleranzeige_;
   bool daten_geaendert_ = false;
   bool beendet_ = false;
@@ -158,9 +187,13 @@ class Main_Fenster : public QWidget {
   QToolButton* Command_Optionen = nullptr;
   QToolButton* Command_Hilfe = nullptr;
   QToolButton* Command_Info = nullptr;
+  QToolButton* Command_Pruefen = nullptr;
+  QToolButton* Command_Loeschen = nullptr;
   QPlainTextEdit* Rohdaten_Box = nullptr;
   Rechteck* Shape_Fortschritt = nullptr;
   QLabel* Label_Fortschritt = nullptr;
+  QLabel* Label_Status = nullptr;
+  QString letztes_ergebnis_;
   QFileDialog* CommonDialog = nullptr;
 
   QPointer<Option_Fenster> option_fenster_;

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 
 #include <map>
@@ -22,6 +23,13 @@ namespace {
 // Option buttons are as high as a line of their caption; their width is the room up to the
 // next control in the row.
 constexpr double kKnopfHoehe = 255;
+
+// The frame "IC Typ" grows by a row for the four larger types and a line for a type it does not
+// know; the frames below it move down by as much, and the frame "Brenner" comes last.
+constexpr double kMehrIcTyp = 240 + 300;
+constexpr double kBrennerOben = 3240 + kMehrIcTyp + 735 + 105;
+constexpr double kBrennerHoehe = 1695;
+constexpr double kHoehe = kBrennerOben + kBrennerHoehe + 90;
 
 QGroupBox* Rahmen(QWidget* parent, const char* name, std::string_view titel, double l, double t,
                   double b, double h) {
@@ -55,16 +63,17 @@ QFont Kastenschrift() {
 }  // namespace
 
 Option_Fenster::Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern,
-                               std::function<void()> piepen, QWidget* parent)
+                               std::function<void()> piepen, Brenner_Wahl brenner, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       modul_(modul),
       speichern_(std::move(speichern)),
-      piepen_(std::move(piepen)) {
+      piepen_(std::move(piepen)),
+      brenner_(std::move(brenner)) {
   setObjectName(QStringLiteral("Option_Fenster"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qs(text::kOptionen));
-  setFixedSize(px(6855), px(4065));
+  setFixedSize(px(6855), px(kHoehe));
   setFont(Fensterschrift());
   Aufbauen();
   Laden();
@@ -72,7 +81,7 @@ Option_Fenster::Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern
 }
 
 void Option_Fenster::Aufbauen() {
-  Frame3 = Rahmen(this, "Frame3", text::kRahmenIcTyp, 120, 120, 6615, 1215);
+  Frame3 = Rahmen(this, "Frame3", text::kRahmenIcTyp, 120, 120, 6615, 1215 + kMehrIcTyp);
   Option_24C01 = Knopf(Frame3, "Option_24C01", text::k24C01, 240, 360, 1980);
   Option_24C02 = Knopf(Frame3, "Option_24C02", text::k24C02, 240, 600, 1980);
   Option_24C04 = Knopf(Frame3, "Option_24C04", text::k24C04, 240, 840, 1980);
@@ -81,11 +90,20 @@ void Option_Fenster::Aufbauen() {
   Option_24C32 = Knopf(Frame3, "Option_24C32", text::k24C32, 2280, 840, 2220);
   Options_24C64 = Knopf(Frame3, "Options_24C64", text::k24C64, 4560, 360, 1995);
   Option_24C512 = Knopf(Frame3, "Option_24C512", text::k24C512, 4560, 600, 1995);
-  // The 24C01 is shown but never selectable here (the settings file reaches it, as it reaches
-  // the 24C128, 24C256, 24C1024 and 24M02).
-  Option_24C01->setEnabled(false);
+  // Every type of the chip table: a row below, and the third column filled in size order.
+  Option_24C1024 = Knopf(Frame3, "Option_24C1024", text::k24C1024, 4560, 840, 1995);
+  Option_24C128 = Knopf(Frame3, "Option_24C128", text::k24C128, 240, 1080, 1980);
+  Option_24C256 = Knopf(Frame3, "Option_24C256", text::k24C256, 2280, 1080, 2220);
+  Option_24M02 = Knopf(Frame3, "Option_24M02", text::k24M02, 4560, 1080, 1995);
+  Label_Typ_Unbekannt = new QLabel(Frame3);
+  Label_Typ_Unbekannt->setObjectName(QStringLiteral("Label_Typ_Unbekannt"));
+  Label_Typ_Unbekannt->setGeometry(rechteck(240, 1380, 6255, 255));
+  QPalette rot = Label_Typ_Unbekannt->palette();
+  rot.setColor(QPalette::WindowText, Qt::red);
+  Label_Typ_Unbekannt->setPalette(rot);
+  Label_Typ_Unbekannt->hide();
 
-  Frame2 = Rahmen(this, "Frame2", text::kRahmenDeviceCode, 120, 1440, 4335, 1695);
+  Frame2 = Rahmen(this, "Frame2", text::kRahmenDeviceCode, 120, 1440 + kMehrIcTyp, 4335, 1695);
   auto kasten = [this](QLabel* l, const char* name, const char* titel, double links) {
     l->setObjectName(QLatin1String(name));
     l->setText(QLatin1String(titel));
@@ -134,7 +152,7 @@ void Option_Fenster::Aufbauen() {
   Line1->setObjectName(QStringLiteral("Line1"));
   Line1->setGeometry(px(3830), px(930), px(4020 - 3830), 1);
 
-  Frame1[0] = Rahmen(this, "Frame1_0", text::kRahmenPort, 4560, 1440, 2175, 1695);
+  Frame1[0] = Rahmen(this, "Frame1_0", text::kRahmenPort, 4560, 1440 + kMehrIcTyp, 2175, 1695);
   Option_LPT1 = Knopf(Frame1[0], "Option_LPT1", text::kLPT1, 120, 600, 1995);
   Option_LPT2 = Knopf(Frame1[0], "Option_LPT2", text::kLPT2, 120, 960, 1995);
   Option_Andere = Knopf(Frame1[0], "Option_Andere", text::kAndere, 120, 1320, 1150);
@@ -148,14 +166,26 @@ void Option_Fenster::Aufbauen() {
   Text_Andere_Adresse->setPalette(knopffarbe);
   Text_Andere_Adresse->hide();
 
-  Frame1[1] = Rahmen(this, "Frame1_1", text::kRahmenFormat, 120, 3240, 6615, 735);
+  Frame1[1] = Rahmen(this, "Frame1_1", text::kRahmenFormat, 120, 3240 + kMehrIcTyp, 6615, 735);
   Option_Dezimal = Knopf(Frame1[1], "Option_Dezimal", text::kDezimal, 120, 360, 1700);
   Option_Hexadezimal = Knopf(Frame1[1], "Option_Hexadezimal", text::kHexadezimal, 1920, 360, 1800);
   Option_Binär = Knopf(Frame1[1], "Option_Binär", text::kBinaer, 3840, 360, 1450);
   Option_ASCII = Knopf(Frame1[1], "Option_ASCII", text::kASCII, 5400, 360, 1100);
 
   // Click handlers.
-  auto typ = [this](const char* t) { return [this, t] { modul_.IC_Typ = t; }; };
+  Brenner_Aufbauen();
+
+  auto typ = [this](const char* t) {
+    return [this, t] {
+      modul_.IC_Typ = t;
+      Label_Typ_Unbekannt->hide();
+    };
+  };
+  Bei_Auswahl(Option_24C01, typ("24C01"));
+  Bei_Auswahl(Option_24C128, typ("24C128"));
+  Bei_Auswahl(Option_24C256, typ("24C256"));
+  Bei_Auswahl(Option_24C1024, typ("24C1024"));
+  Bei_Auswahl(Option_24M02, typ("24M02"));
   Bei_Auswahl(Option_24C02, typ("24C02"));
   Bei_Auswahl(Option_24C04, typ("24C04"));
   Bei_Auswahl(Option_24C08, typ("24C08"));
@@ -188,6 +218,61 @@ void Option_Fenster::Aufbauen() {
   // textChanged comes only when the text really changes, from the user or from the program.
   connect(Text_Andere_Adresse, &QLineEdit::textChanged, this,
           &Option_Fenster::Text_Andere_Adresse_Change);
+}
+
+void Option_Fenster::Brenner_Aufbauen() {
+  Frame_Brenner =
+      Rahmen(this, "Frame_Brenner", text::kRahmenBrenner, 120, kBrennerOben, 6615, kBrennerHoehe);
+  Liste_Brenner = new QListWidget(Frame_Brenner);
+  Liste_Brenner->setObjectName(QStringLiteral("Liste_Brenner"));
+  Liste_Brenner->setGeometry(rechteck(120, 360, 6375, kBrennerHoehe - 480));
+  Liste_Brenner->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Each entry carries its --port text; "Parallelport" none.
+  auto eintrag = [this](const QString& text, const std::optional<std::string>& port) {
+    auto* e = new QListWidgetItem(text, Liste_Brenner);
+    if (port) e->setData(Qt::UserRole, QString::fromStdString(*port));
+    return e;
+  };
+  eintrag(qs(text::kParallelport), std::nullopt);
+  // As "zub ports" shows them: the --port text, then what it is.
+  bool aktiv_gefunden = !brenner_.aktiv;
+  for (const AdapterEintrag& a : brenner_.liste) {
+    QListWidgetItem* e = eintrag(
+        QString::fromStdString(a.port + "  " + a.name + (a.grund.empty() ? "" : ": " + a.grund)),
+        a.port);
+    if (brenner_.aktiv && a.port == *brenner_.aktiv) aktiv_gefunden = true;
+    // Present, but not to be written through (a PC's own bus) or not usable as it is.
+    if (!a.waehlbar) {
+      e->setFlags(e->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+      e->setToolTip(QString::fromStdString(a.grund.empty() ? a.name : a.grund));
+    }
+  }
+  // The adapter in use, or the one ZUB.ini names, unplugged since: shown, so the choice is seen.
+  if (!aktiv_gefunden)
+    eintrag(QString::fromStdString(*brenner_.aktiv + "  ") + qs(text::kNichtVorhanden),
+            brenner_.aktiv);
+  for (int i = 0; i < Liste_Brenner->count(); ++i) {
+    QListWidgetItem* e = Liste_Brenner->item(i);
+    const QVariant port = e->data(Qt::UserRole);
+    const bool ist_aktiv = brenner_.aktiv
+                               ? port.isValid() && port.toString().toStdString() == *brenner_.aktiv
+                               : !port.isValid();
+    if (ist_aktiv) Liste_Brenner->setCurrentItem(e);
+  }
+  brenner_gewaehlt_ = brenner_.aktiv;
+  // The frame "Parallelport" counts only while the parallel port is the Brenner.
+  Frame1[0]->setEnabled(!brenner_.aktiv);
+  connect(Liste_Brenner, &QListWidget::itemClicked, this, [this] { Brenner_Click(); });
+}
+
+void Option_Fenster::Brenner_Click() {
+  const QListWidgetItem* e = Liste_Brenner->currentItem();
+  if (!e || !(e->flags() & Qt::ItemIsEnabled)) return;
+  const QVariant port = e->data(Qt::UserRole);
+  brenner_gewaehlt_ = port.isValid() ? std::optional(port.toString().toStdString()) : std::nullopt;
+  brenner_geklickt_ = true;
+  modul_.Brenner = brenner_text(brenner_gewaehlt_);
+  Frame1[0]->setEnabled(!brenner_gewaehlt_);
 }
 
 void Option_Fenster::Bei_Auswahl(QRadioButton* knopf, std::function<void()> handler) {
@@ -224,12 +309,19 @@ void Option_Fenster::Laden() {
   Label_DevCode6->setText(modul_.Device_Code_Bit6 == 0 ? "0" : "1");
   Label_DevCode5->setText(modul_.Device_Code_Bit5 == 0 ? "0" : "1");
   Label_DevCode4->setText(modul_.Device_Code_Bit4 == 0 ? "0" : "1");
-  // Exact comparisons: a hand-written "24C01" or "24c16" selects no button.
+  // Exact comparisons: a hand-written "24c16" selects no button, and the frame says so.
   const std::map<std::string, QRadioButton*> typen = {
-      {"24C02", Option_24C02},  {"24C04", Option_24C04}, {"24C08", Option_24C08},
-      {"24C16", Option_24C16},  {"24C32", Option_24C32}, {"24C64", Options_24C64},
-      {"24C512", Option_24C512}};
-  if (auto it = typen.find(modul_.IC_Typ); it != typen.end()) Auswaehlen(it->second);
+      {"24C01", Option_24C01},   {"24C02", Option_24C02},     {"24C04", Option_24C04},
+      {"24C08", Option_24C08},   {"24C16", Option_24C16},     {"24C32", Option_24C32},
+      {"24C64", Options_24C64},  {"24C128", Option_24C128},   {"24C256", Option_24C256},
+      {"24C512", Option_24C512}, {"24C1024", Option_24C1024}, {"24M02", Option_24M02}};
+  if (auto it = typen.find(modul_.IC_Typ); it != typen.end()) {
+    Auswaehlen(it->second);
+  } else {
+    Label_Typ_Unbekannt->setText(qs(text::kTypUnbekannt) + QStringLiteral(" \"") +
+                                 QString::fromStdString(modul_.IC_Typ) + QStringLiteral("\""));
+    Label_Typ_Unbekannt->show();
+  }
   const std::map<std::string, QRadioButton*> formate = {{"Hex", Option_Hexadezimal},
                                                         {"Dez", Option_Dezimal},
                                                         {"Bin", Option_Binär},
@@ -275,6 +367,9 @@ void Option_Fenster::closeEvent(QCloseEvent* event) {
     }
     modul_.Port_Adresse = static_cast<int32_t>(adresse);
   }
+  // Another Brenner takes over now: the old one is released, the new one opened and probed.
+  if (brenner_geklickt_ && brenner_gewaehlt_ != brenner_.aktiv && brenner_.wechseln)
+    brenner_.wechseln(brenner_gewaehlt_);
   if (speichern_) speichern_();
   event->accept();
 }

@@ -9,12 +9,17 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "adapters/adapter_tabelle.h"
 #include "common/modul.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QRadioButton;
 
 namespace zub::app {
@@ -26,8 +31,15 @@ class Option_Fenster : public QWidget {
  public:
   // speichern writes ZUB.ini (with the main window's position at that moment); piepen is the
   // system beep.
+  // The frame "Brenner": the adapters listed after "Parallelport", the one in use, and what
+  // takes another one into use when the window closes.
+  struct Brenner_Wahl {
+    std::vector<AdapterEintrag> liste;
+    std::optional<std::string> aktiv;
+    std::function<void(const std::optional<std::string>&)> wechseln;
+  };
   Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern, std::function<void()> piepen,
-                 QWidget* parent = nullptr);
+                 Brenner_Wahl brenner = {}, QWidget* parent = nullptr);
 
   // Frame3: IC Typ
   QRadioButton* Option_24C01 = nullptr;
@@ -38,6 +50,11 @@ class Option_Fenster : public QWidget {
   QRadioButton* Option_24C32 = nullptr;
   QRadioButton* Options_24C64 = nullptr;
   QRadioButton* Option_24C512 = nullptr;
+  QRadioButton* Option_24C128 = nullptr;
+  QRadioButton* Option_24C256 = nullptr;
+  QRadioButton* Option_24C1024 = nullptr;
+  QRadioButton* Option_24M02 = nullptr;
+  QLabel* Label_Typ_Unbekannt = nullptr;  // a type in ZUB.ini that no button stands for
   // Frame2: IC Device Code
   Klick_Label* Label_DevCode7 = nullptr;
   Klick_Label* Label_DevCode6 = nullptr;
@@ -53,6 +70,8 @@ class Option_Fenster : public QWidget {
   QRadioButton* Option_Hexadezimal = nullptr;
   QRadioButton* Option_Binär = nullptr;
   QRadioButton* Option_ASCII = nullptr;
+  // Frame_Brenner: "Parallelport", then the adapters; a PC's own bus is greyed.
+  QListWidget* Liste_Brenner = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -65,12 +84,18 @@ class Option_Fenster : public QWidget {
   // Selecting an option button from the program runs its click handler, as a user's click.
   void Auswaehlen(QRadioButton* knopf);
   void Bei_Auswahl(QRadioButton* knopf, std::function<void()> handler);
+  void Brenner_Aufbauen();
+  void Brenner_Click();
 
   ZUB_Modul& modul_;
   std::function<void()> speichern_;
   std::function<void()> piepen_;
   std::map<QRadioButton*, std::function<void()>> handler_;
+  Brenner_Wahl brenner_;
+  std::optional<std::string> brenner_gewaehlt_;
+  bool brenner_geklickt_ = false;
   QGroupBox* Frame3 = nullptr;
+  QGroupBox* Frame_Brenner = nullptr;
   QGroupBox* Frame2 = nullptr;
   std::array<QGroupBox*, 2> Frame1{};
   std::array<QLabel*, 8> Label1{};  // the grey boxes, indices 4 to 7

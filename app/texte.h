@@ -16,6 +16,8 @@ inline constexpr std::string_view kTipSpeichern = "Datei Speichern";
 inline constexpr std::string_view kTipOptionen = "Optionen";
 inline constexpr std::string_view kTipHilfe = "Kurzbeschreibung";
 inline constexpr std::string_view kTipInfo = "Info";
+inline constexpr std::string_view kTipPruefen = "E²Prom prüfen";
+inline constexpr std::string_view kTipLoeschen = "E²Prom löschen";
 
 // Option_Fenster
 inline constexpr std::string_view kOptionen = "ZUB Optionen";
@@ -28,6 +30,12 @@ inline constexpr std::string_view k24C16 = "24C16       2048 Byte";
 inline constexpr std::string_view k24C32 = "24C32       4096 Byte";
 inline constexpr std::string_view k24C64 = "24C64        8192 Byte";
 inline constexpr std::string_view k24C512 = "24C512    65536 Byte";
+inline constexpr std::string_view k24C128 = "24C128    16384 Byte";
+inline constexpr std::string_view k24C256 = "24C256    32768 Byte";
+inline constexpr std::string_view k24C1024 = "24C1024  131072 Byte";
+inline constexpr std::string_view k24M02 = "24M02    262144 Byte";
+// Below the chip types: the type in ZUB.ini that no button stands for.
+inline constexpr std::string_view kTypUnbekannt = "ZUB.ini nennt einen unbekannten IC Typ:";
 inline constexpr std::string_view kRahmenDeviceCode = "IC Device Code";
 inline constexpr std::string_view kDatenblatt =
     "Device Code ggf. im Datenblatt des jeweiligen IC's nachlesen.";
@@ -42,6 +50,10 @@ inline constexpr std::string_view kDezimal = "Dezimal";
 inline constexpr std::string_view kHexadezimal = "Hexadezimal";
 inline constexpr std::string_view kBinaer = "Binär";
 inline constexpr std::string_view kASCII = "ASCII";
+inline constexpr std::string_view kRahmenBrenner = "Brenner";
+inline constexpr std::string_view kParallelport = "Parallelport";
+// An adapter ZUB.ini or --port names that is not there now.
+inline constexpr std::string_view kNichtVorhanden = "nicht vorhanden";
 
 // Info_Fenster
 inline constexpr std::string_view kInfo = "ZUB Info";

@@ -89,6 +89,17 @@ inline constexpr std::string_view kZugriff = "E²Prom Zugriff";
 inline constexpr std::string_view kQuellcodeWandeln = "Quellcode wird gewandelt";
 inline constexpr std::string_view kLesen = "E²Prom lesen";
 inline constexpr std::string_view kSchreiben = "E²Prom schreiben";
+inline constexpr std::string_view kLoeschen = "E²Prom löschen";
+
+// Verify and Erase in the window.
+inline constexpr std::string_view kKeineDatenPruefen = "Keine Daten zum prüfen vorhanden !";
+inline constexpr std::string_view kStimmtUeberein = "E²Prom und Text stimmen überein.";
+inline constexpr std::string_view kLoeschenFrage = "Alle Bytes des E²Proms auf FFh setzen?";
+// The window's status line: the last command's outcome (", 14:05" follows).
+inline constexpr std::string_view kGelesen = " gelesen";  // after the type
+inline constexpr std::string_view kGebrannt = "gebrannt und geprüft";
+inline constexpr std::string_view kGeloescht = "gelöscht und geprüft";
+inline constexpr std::string_view kAn = "an";  // "24C256 an CH341A 3-7"
 
 // The two error windows of the programmer.
 inline constexpr std::string_view kBrennerNichtGefunden = "Brenner nicht gefunden !";

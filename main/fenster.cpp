@@ -79,13 +79,26 @@ int fenster(int argc, char** argv, const std::optional<std::string>& port_spec,
   umgebung.programm_verzeichnis = dir;
   umgebung.bild_verzeichnisse =
       zub::app::Bildverzeichnisse(QCoreApplication::applicationDirPath().toStdString());
-  umgebung.hardware_oeffnen = [&](zub::ZUB_Modul& m, zub::ErrorWindows& fenster) {
-    return zub::Hardware::oeffnen(
-        {.port = port_spec, .modul = m, .clock = clock, .programm_dir = dir, .fenster = fenster},
-        port_fehler, port_art);
+  umgebung.port_vorgabe = port_spec;
+  bool gestartet = false;
+  umgebung.hardware_oeffnen = [&](const std::optional<std::string>& port, zub::ZUB_Modul& m,
+                                  zub::ErrorWindows& fenster, std::string& grund) {
+    zub::Hardware::Fehlerart art{};
+    auto hw = zub::Hardware::oeffnen(
+        {.port = port, .modul = m, .clock = clock, .programm_dir = dir, .fenster = fenster}, grund,
+        art);
+    // What goes wrong at the start is reported below; later the window shows it itself.
+    if (!gestartet) {
+      port_fehler = grund;
+      port_art = art;
+      gestartet = true;
+    }
+    return hw;
   };
   zub::app::Main_Fenster hauptfenster(modul, clock, std::move(umgebung));
-  if (!port_fehler.empty() && port_art == zub::Hardware::Fehlerart::Aufruf)
+  // A wrong --port text is a mistake in the call; a Brenner line of ZUB.ini that no longer opens
+  // is not: the window says why and works on.
+  if (!port_fehler.empty() && port_art == zub::Hardware::Fehlerart::Aufruf && port_spec)
     return aufruf_fehler(port_fehler);
   hauptfenster.show();
   // A chip image that cannot be used is no mistake in the call: the window says so and works

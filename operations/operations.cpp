@@ -407,6 +407,14 @@ OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, Operati
   return Chip_Pruefen(chip, host, image);
 }
 
+OperationResult Brenner_Pruefen(Hardware& hardware) {
+  BusResult r = hardware.bus().probe();
+  if (r.ok()) return {};
+  OperationResult o = bus_fehler(std::move(r), 0);
+  if (o.reason.empty()) o.reason = hardware.hinweis();
+  return o;
+}
+
 std::string pruef_meldung(const OperationResult& r) {
   char text[160];
   const std::string_view form =

@@ -132,6 +132,11 @@ struct PageCount {
 // read that gave alt compared them a moment ago, so the verify reuses it.
 OperationResult burn_changes(ChipBus& chip, OperationHost& host, std::span<const uint8_t> alt,
                              std::span<const uint8_t> neu, bool verify, PageCount& pages);
+
+// Whether the adapter answers its probe: Done, or NoAdapter with the reason (the adapter's own
+// where the probe gives none). Touches no chip.
+OperationResult Brenner_Pruefen(Hardware& hardware);
+
 // The window's check after a Burn, on its hardware: probe, then Chip_Pruefen of the type's bytes.
 OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
                              std::span<const uint8_t> image);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Draws the program's own pictures into app/pictures/: the seven toolbar pictures, the icons
+"""Draws the program's own pictures into app/pictures/: the nine toolbar pictures, the icons
 of the info window and of the two error windows, and Insructions.gif, the short description of
 the source text and of the adapter shown by the instruction window; and into data/icons/ the
 program's icon for the desktop (the Burn picture as SVG and as PNG in several sizes).
@@ -163,6 +163,24 @@ def icons():
         brennen_zeichnen(Pil(ImageDraw.Draw(bild), groesse * FAKTOR / 16))
         bild.resize((groesse, groesse), Image.LANCZOS).save(
             os.path.join(ICONS, "zub-%d.png" % groesse))
+
+
+def pruefen():
+    # A green tick over the chip: the chip holds the text.
+    bild, d = leinwand(16)
+    chip(Pil(d), 4, 10, 12, 15.5)
+    d.line(s(2.5, 4.5, 6.5, 8.5), fill=GRUEN, width=int(2.2 * FAKTOR))
+    d.line(s(6.5, 8.5, 14, 0.8), fill=GRUEN, width=int(2.2 * FAKTOR))
+    speichern(bild, 16, "pruefen.png")
+
+
+def loeschen():
+    # A red cross over the chip: every byte back to FFh.
+    bild, d = leinwand(16)
+    chip(Pil(d), 4, 10, 12, 15.5)
+    d.line(s(4, 0.8, 12, 8.5), fill=ROT, width=int(2.2 * FAKTOR))
+    d.line(s(12, 0.8, 4, 8.5), fill=ROT, width=int(2.2 * FAKTOR))
+    speichern(bild, 16, "loeschen.png")
 
 
 def oeffnen():
@@ -444,6 +462,8 @@ def main():
     hilfe()
     info(15, "info_klein.png")
     info(32, "info.png")
+    pruefen()
+    loeschen()
     stop()
     fehler()
     anleitung()

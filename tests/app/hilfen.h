@@ -97,6 +97,17 @@ inline const std::vector<std::string> kStandardIni = {
     "Device Code Bit5 = 1", "Device Code Bit4 = 0", "IC Typ = 24C02",
     "Window Top = 1200",    "Window Left = 960",    "Datenformat = Dez"};
 
+// The nine lines of a settings file the window wrote (it adds the Brenner and its size after
+// them).
+inline std::string Neun(const std::string& ini) {
+  std::size_t pos = 0;
+  for (int i = 0; i < 9 && pos != std::string::npos; ++i) {
+    pos = ini.find("\r\n", pos);
+    if (pos != std::string::npos) pos += 2;
+  }
+  return pos == std::string::npos ? ini : ini.substr(0, pos);
+}
+
 // Every timer a test sets up lives in this context: deleted at the end of the test, it takes
 // along whatever did not fire, so nothing reaches into the next test.
 inline QObject*& Testkontext() {
@@ -205,7 +216,8 @@ class Fenstertest : public ::testing::Test {
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {bilder_};
-    u.hardware_oeffnen = [this](ZUB_Modul& m, ErrorWindows& f) {
+    u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, ErrorWindows& f,
+                                std::string&) {
       return Hardware::auf_port(std::make_unique<Aufzeichnender_Port>(port_), m, clock_, f);
     };
     u.piepen = [this] { ++piepser_; };

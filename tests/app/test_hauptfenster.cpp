@@ -34,7 +34,9 @@ class Hauptfenster : public Fenstertest {
 
 TEST_F(Hauptfenster, LayoutAndToolbar) {
   EXPECT_EQ(fenster_->windowTitle(), "ZUB");
-  EXPECT_EQ(fenster_->size(), QSize(290, 271));
+  // As wide as the nine toolbar buttons need (5535 in 1/1440 inch) and higher by the status
+  // line; the controls as ever.
+  EXPECT_EQ(fenster_->size(), QSize(369, 292));
   const std::pair<const char*, const char*> knoepfe[] = {{"Command_Lesen", "E²Prom lesen"},
                                                          {"Command_Brennen", "E²Prom brennen"},
                                                          {"Command_Öffnen", "Datei Öffnen"},
@@ -67,11 +69,12 @@ TEST_F(Hauptfenster, LayoutAndToolbar) {
 TEST_F(Hauptfenster, GrowsWithTheEditorAndKeepsTheToolbar) {
   EXPECT_TRUE(fenster_->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(fenster_->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(fenster_->minimumSize(), QSize(290, 271));  // the start size is the smallest
+  EXPECT_EQ(fenster_->minimumSize(), QSize(369, 292));  // the start size is the smallest
   const QRect knopf = Kind<QToolButton>("Command_Info")->geometry();
 
-  fenster_->resize(690, 571);
-  EXPECT_EQ(fenster_->size(), QSize(690, 571));
+  // 400 pixels wider and 300 higher than at the start: the editor takes them.
+  fenster_->resize(769, 592);
+  EXPECT_EQ(fenster_->size(), QSize(769, 592));
   EXPECT_EQ(editor_->geometry(), QRect(8, 48, 673, 493));
   EXPECT_EQ(Kind<QLabel>("Label_Fortschritt")->geometry(), QRect(8, 548, 673, 17));
   EXPECT_EQ(Kind<QWidget>("Shape_Fortschritt")->pos(), QPoint(8, 548));
@@ -83,10 +86,13 @@ TEST_F(Hauptfenster, GrowsWithTheEditorAndKeepsTheToolbar) {
   EXPECT_GT(editor_->width(), 673);
   EXPECT_EQ(editor_->geometry().bottom() + 8, Kind<QLabel>("Label_Fortschritt")->y());
 
-  // Size and state are not settings, nor is the maximised window's corner: ZUB.ini keeps its
-  // nine lines as they were.
+  // The maximised window's corner is no setting: the nine lines stay as they were. Its size
+  // before it was maximised is kept after the Brenner line, in 1/1440 inch.
   fenster_->close();
-  EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(kStandardIni));
+  std::vector<std::string> erwartet = kStandardIni;
+  erwartet.insert(erwartet.end(),
+                  {"Brenner = parport", "Window Width = 11535", "Window Height = 8880"});
+  EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(erwartet));
 }
 
 TEST_F(Hauptfenster, DatenGeaendertFollowsTypingOpenAndSave) {

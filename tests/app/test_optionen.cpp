@@ -35,14 +35,16 @@ class Optionen : public Fenstertest {
 TEST_F(Optionen, WindowAndControls) {
   auto* o = Oeffnen();
   EXPECT_EQ(o->windowTitle(), "ZUB Optionen");
-  EXPECT_EQ(o->size(), QSize(457, 271));
+  // Grown for the larger types and the frame "Brenner"; the width is as ever.
+  EXPECT_EQ(o->size(), QSize(457, 427));
   EXPECT_EQ(o->Option_24C02->text(), "24C02       256 Byte");
   EXPECT_EQ(o->Option_24C02->pos(), QPoint(16, 40));
   EXPECT_EQ(o->Option_LPT1->text(), "LPT1            Dez.888");
   EXPECT_EQ(o->Text_Andere_Adresse->maxLength(), 3);
   EXPECT_EQ(o->Text_Andere_Adresse->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-  EXPECT_FALSE(o->Option_24C01->isEnabled());
-  for (QRadioButton* k : {o->Option_24C32, o->Options_24C64, o->Option_24C512})
+  // Every type of the chip table can be chosen.
+  for (QRadioButton* k : {o->Option_24C01, o->Option_24C32, o->Options_24C64, o->Option_24C512,
+                          o->Option_24C128, o->Option_24C256, o->Option_24C1024, o->Option_24M02})
     EXPECT_TRUE(k->isEnabled()) << k->objectName().toStdString();
   // Showing it again only brings it to the front.
   QTest::mouseClick(Kind<QToolButton>("Command_Optionen"), Qt::LeftButton);
@@ -77,11 +79,19 @@ TEST_F(Optionen, LoadHandlerShowsTheSettings) {
        }},
       {5, "IC Typ = 24C01",
        [](app::Option_Fenster* o) {
+         EXPECT_TRUE(o->Option_24C01->isChecked());
          for (auto* k : {o->Option_24C02, o->Option_24C04, o->Option_24C08, o->Option_24C16})
            EXPECT_FALSE(k->isChecked());
+         EXPECT_TRUE(o->Label_Typ_Unbekannt->isHidden());
        }},
+      // A type no button stands for selects none, and the frame says which type ZUB.ini names.
       {5, "IC Typ = 24c16",
-       [](app::Option_Fenster* o) { EXPECT_FALSE(o->Option_24C16->isChecked()); }},
+       [](app::Option_Fenster* o) {
+         EXPECT_FALSE(o->Option_24C16->isChecked());
+         EXPECT_FALSE(o->Label_Typ_Unbekannt->isHidden());
+         EXPECT_EQ(o->Label_Typ_Unbekannt->text(),
+                   "ZUB.ini nennt einen unbekannten IC Typ: \"24c16\"");
+       }},
       {5, "IC Typ = 24C08",
        [](app::Option_Fenster* o) { EXPECT_TRUE(o->Option_24C08->isChecked()); }},
       {8, "Datenformat = ASCII",
@@ -119,8 +129,8 @@ TEST_F(Optionen, ClickHandlersChangeTheModuleAtOnce) {
   EXPECT_EQ(modul_.Datenformat, "ASCII");
   o->Option_LPT2->click();
   EXPECT_EQ(modul_.Port_Adresse, 632);
-  o->Option_24C01->click();  // disabled: nothing
-  EXPECT_EQ(modul_.IC_Typ, "24C04");
+  o->Option_24C01->click();
+  EXPECT_EQ(modul_.IC_Typ, "24C01");
   // Two clicks on a device code box give back the first caption and bit.
   QTest::mouseClick(o->Label_DevCode6, Qt::LeftButton);
   EXPECT_EQ(o->Label_DevCode6->text(), "1");
@@ -138,7 +148,12 @@ TEST_F(Optionen, TheLargerTypesAreSelectedAndStored) {
   const std::pair<const char*, QRadioButton * app::Option_Fenster::*> faelle[] = {
       {"24C32", &app::Option_Fenster::Option_24C32},
       {"24C64", &app::Option_Fenster::Options_24C64},
-      {"24C512", &app::Option_Fenster::Option_24C512}};
+      {"24C512", &app::Option_Fenster::Option_24C512},
+      {"24C01", &app::Option_Fenster::Option_24C01},
+      {"24C128", &app::Option_Fenster::Option_24C128},
+      {"24C256", &app::Option_Fenster::Option_24C256},
+      {"24C1024", &app::Option_Fenster::Option_24C1024},
+      {"24M02", &app::Option_Fenster::Option_24M02}};
   for (const auto& [typ, knopf] : faelle) {
     SCOPED_TRACE(typ);
     auto* o = Oeffnen();

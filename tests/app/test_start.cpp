@@ -35,7 +35,7 @@ TEST_F(Start, SettingsFileGoesBackByteForByte) {
   // The window's outer corner stands where the file says (1/1440 inch, 15 per pixel).
   EXPECT_EQ(fenster_->frameGeometry().topLeft(), QPoint(156, 67));
   fenster_->close();
-  EXPECT_EQ(Datei(dir_ / "ZUB.ini"), ini);
+  EXPECT_EQ(Neun(Datei(dir_ / "ZUB.ini")), ini);
 }
 
 TEST_F(Start, MovedWindowWritesItsNewPlace) {
@@ -46,7 +46,7 @@ TEST_F(Start, MovedWindowWritesItsNewPlace) {
   std::vector<std::string> erwartet = kStandardIni;
   erwartet[6] = "Window Top = 600";
   erwartet[7] = "Window Left = 1500";
-  EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(erwartet));
+  EXPECT_EQ(Neun(Datei(dir_ / "ZUB.ini")), Ini(erwartet));
 }
 
 // A window off every screen (a monitor unplugged since, a hand-edited file) comes back onto
@@ -67,7 +67,7 @@ TEST_F(Start, WindowOffEveryScreenComesOntoThePrimaryScreen) {
     fenster_->close();
     ini[6] = "Window Top = " + std::to_string(rahmen.y() * 15);
     ini[7] = "Window Left = " + std::to_string(rahmen.x() * 15);
-    EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(ini));
+    EXPECT_EQ(Neun(Datei(dir_ / "ZUB.ini")), Ini(ini));
     fenster_.reset();
   }
 }
@@ -184,7 +184,7 @@ TEST_F(Start, ClosingAfterTheUserEmptiedTheEditorAsksAndStillEnds) {
                        QString::fromUtf8(meldung::kJetztSpeichern.data()));
   EXPECT_EQ(meldung, QString::fromUtf8(meldung::kKeineDatenSpeichern.data()));
   EXPECT_FALSE(fenster_->isVisible());
-  EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(kStandardIni));
+  EXPECT_EQ(Neun(Datei(dir_ / "ZUB.ini")), Ini(kStandardIni));
 }
 
 // The unsaved-changes prompt is answered by Ja or Nein only: Escape and the box's close button

@@ -115,7 +115,9 @@ class Befehlstest : public ::testing::Test {
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
-    u.hardware_oeffnen = [this, bild = std::move(bild), optionen](ZUB_Modul& m, ErrorWindows& f) {
+    u.hardware_oeffnen = [this, bild = std::move(bild), optionen](const std::optional<std::string>&,
+                                                                  ZUB_Modul& m, ErrorWindows& f,
+                                                                  std::string&) {
       auto sim =
           std::make_unique<SimulatedAdapter>(m.Port_Adresse, SimulatedChip(bild), clock_, optionen);
       auto port = std::make_unique<Mitschreibender_Port>(std::move(sim), schreibzugriffe_);

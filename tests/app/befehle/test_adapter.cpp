@@ -23,7 +23,8 @@ class AdapterFenster : public Befehlstest, public ::testing::WithParamInterface<
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
-    u.hardware_oeffnen = [this](ZUB_Modul& m, ErrorWindows& f) {
+    u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, ErrorWindows& f,
+                                std::string&) {
       std::string fehler;
       Hardware::Fehlerart art{};
       auto hw = Hardware::oeffnen({.port = std::string(GetParam()),

@@ -72,7 +72,7 @@ TEST_P(LesenJeFormat, ListingImEditor) {
 
 TEST_F(Befehlstest, InEinemGroesserenFensterWaechstDerBalkenMit) {
   Starten(Abbild(256, 0xFF, kInhalt), {}, "24C02", "Hex");
-  fenster_->resize(563, 371);  // 273 pixels wider than at the start
+  fenster_->resize(642, 392);  // 273 pixels wider than at the start (369 x 292)
   Beobachter beobachter(Label(), Balken());
 
   Klicken("Command_Lesen");

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The options choose the Brenner: the frame lists the parallel port and the adapters present
+// (here the fake CH341A and the fake I2C buses), the choice takes over when the options close and
+// stays in the tenth line of ZUB.ini; zub --port in front of the window is for one run only.
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <fstream>
+
+#include "app/option_fenster.h"
+#include "app/textdatei.h"
+#include "source/listing.h"
+#include "tests/app/befehle/befehl_test.h"
+#include "tests/bus/adapters/fakes.h"
+
+namespace zub::test {
+namespace {
+
+using Eintrag = std::pair<std::string, bool>;
+
+constexpr const char* kCh341a = "ch341a:001-005";
+constexpr const char* kBus = "i2c:/dev/i2c-7";
+constexpr const char* kPcBus = "i2c:/dev/i2c-0";
+
+std::vector<uint8_t> Inhalt() {
+  std::vector<uint8_t> v(2048);
+  for (std::size_t i = 0; i < v.size(); ++i)
+    v[i] = static_cast<uint8_t>(i * 7 + 3);
+  return v;
+}
+
+class BrennerFenster : public Befehlstest {
+ protected:
+  void SetUp() override {
+    Befehlstest::SetUp();
+    chip_.emplace(Inhalt());
+    kernel_ = std::make_shared<FakeI2cDev>(*chip_, clock_);
+    usb_ = std::make_shared<FakeCh341a>(*chip_, clock_);
+    zugang_.i2c = kernel_;
+    zugang_.usb = usb_;
+    zugang_.i2c_sys = dir_ / "sys";
+    zugang_.parport_proc = dir_ / "proc";
+    zugang_.uhr = &clock_;
+    Bus_Anlegen("i2c-0", "SMBus I801 adapter");
+    Bus_Anlegen("i2c-7", "CH341 I2C USB bus");
+  }
+  void Bus_Anlegen(const std::string& name, const std::string& adapter) {
+    std::filesystem::create_directories(dir_ / "sys" / name);
+    std::ofstream(dir_ / "sys" / name / "name") << adapter << "\n";
+  }
+
+  // ZUB.ini of the nine lines for a 24C16 in Hex, and the lines given after them.
+  void Ini(const std::vector<std::string>& danach) {
+    std::string ini =
+        "Port = 888\r\nDevice Code Bit7 = 1\r\nDevice Code Bit6 = 0\r\n"
+        "Device Code Bit5 = 1\r\nDevice Code Bit4 = 0\r\nIC Typ = 24C16\r\n"
+        "Window Top = 1200\r\nWindow Left = 960\r\nDatenformat = Hex\r\n";
+    for (const std::string& z : danach)
+      ini += z + "\r\n";
+    ASSERT_TRUE(datei_atomar_schreiben(dir_ / "ZUB.ini", ini));
+  }
+
+  void Oeffnen(std::optional<std::string> vorgabe = std::nullopt) {
+    app::Main_Fenster::Umgebung u;
+    u.programm_verzeichnis = dir_;
+    u.bild_verzeichnisse = {ZUB_BILDER};
+    u.port_vorgabe = std::move(vorgabe);
+    u.brenner_liste = [this] { return brenner_auflisten(zugang_); };
+    u.hardware_oeffnen = [this](const std::optional<std::string>& port, ZUB_Modul& m,
+                                ErrorWindows& f, std::string& grund) -> std::unique_ptr<Hardware> {
+      geoeffnet_.push_back(port.value_or("Parallelport"));
+      // The parallel port of this machine: nothing answers there.
+      if (!port) return Hardware::stumm(m, clock_, f);
+      Hardware::Fehlerart art{};
+      return Hardware::oeffnen({.port = port,
+                                .modul = m,
+                                .clock = clock_,
+                                .programm_dir = dir_,
+                                .fenster = f,
+                                .zugang = zugang_},
+                               grund, art);
+    };
+    fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
+    fenster_->show();
+    if (!waechter_) Waechter();
+  }
+
+  app::Option_Fenster* Optionen() {
+    Klicken("Command_Optionen");
+    app::Option_Fenster* o = fenster_->option_fenster();
+    EXPECT_NE(o, nullptr);
+    return o;
+  }
+  // The entries of the list as shown, with whether each can be chosen.
+  static std::vector<std::pair<std::string, bool>> Eintraege(app::Option_Fenster* o) {
+    std::vector<std::pair<std::string, bool>> e;
+    for (int i = 0; i < o->Liste_Brenner->count(); ++i) {
+      const QListWidgetItem* item = o->Liste_Brenner->item(i);
+      e.emplace_back(item->text().toStdString(), bool(item->flags() & Qt::ItemIsEnabled));
+    }
+    return e;
+  }
+  static void Waehlen(app::Option_Fenster* o, int zeile) {
+    QListWidget* l = o->Liste_Brenner;
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
+                      l->visualItemRect(l->item(zeile)).center());
+  }
+  std::vector<std::string> Ini_Zeilen() const {
+    const std::string ini = Datei(dir_ / "ZUB.ini");
+    std::vector<std::string> z;
+    for (std::size_t pos = 0; pos < ini.size();) {
+      const std::size_t ende = ini.find("\r\n", pos);
+      if (ende == std::string::npos) break;
+      z.push_back(ini.substr(pos, ende - pos));
+      pos = ende + 2;
+    }
+    return z;
+  }
+  std::string Datei(const std::filesystem::path& p) const {
+    std::string bytes;
+    if (!datei_lesen(p, bytes)) return "<fehlt>";
+    return bytes;
+  }
+  QString Listing() const {
+    return app::Text_Aus_Datei(Listing_Schreiben(Inhalt(), "24C16", "Hex"));
+  }
+
+  std::optional<SimulatedChip> chip_;
+  std::shared_ptr<FakeI2cDev> kernel_;
+  std::shared_ptr<FakeCh341a> usb_;
+  Geraetezugang zugang_;
+  std::vector<std::string> geoeffnet_;
+};
+
+TEST_F(BrennerFenster, TheOptionsListTheFakeCh341aAndTheFakeI2cBuses) {
+  Ini({});
+  Oeffnen();
+  app::Option_Fenster* o = Optionen();
+  const auto eintraege = Eintraege(o);
+  ASSERT_EQ(eintraege.size(), 5u);
+  EXPECT_EQ(eintraege[0], Eintrag("Parallelport", true));
+  // A PC's own bus is shown, greyed: the memory modules' SPD must not be written by mistake.
+  EXPECT_EQ(eintraege[1].first.substr(0, std::string(kPcBus).size() + 2),
+            std::string(kPcBus) + "  ");
+  EXPECT_NE(eintraege[1].first.find("SMBus I801 adapter"), std::string::npos);
+  EXPECT_FALSE(eintraege[1].second);
+  EXPECT_EQ(eintraege[2], Eintrag(std::string(kBus) + "  I²C-Bus: CH341 I2C USB bus", true));
+  EXPECT_EQ(eintraege[3], Eintrag(std::string(kCh341a) + "  CH341A USB-Programmer", true));
+  EXPECT_EQ(eintraege[4],
+            Eintrag("sim  simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)", true));
+  EXPECT_EQ(o->Liste_Brenner->currentRow(), 0);
+  EXPECT_TRUE(o->findChild<QWidget*>("Frame1_0")->isEnabled());
+
+  // The greyed bus cannot be chosen: a click changes nothing.
+  Waehlen(o, 1);
+  EXPECT_EQ(modul_.Brenner, "parport");
+  // Plugged in later: the list is read afresh when the options open again.
+  o->close();
+  usb_->geraete_liste.push_back({2, 9, kWchVendor, kCh341aI2c});
+  EXPECT_EQ(Eintraege(Optionen()).size(), 6u);
+  EXPECT_EQ(geoeffnet_, std::vector<std::string>{"Parallelport"});
+}
+
+TEST_F(BrennerFenster, ChoosingTheCh341aTakesItWhenTheOptionsCloseAndKeepsIt) {
+  Ini({});
+  Oeffnen();
+  app::Option_Fenster* o = Optionen();
+  Waehlen(o, 3);
+  // The parallel port's frame no longer counts; nothing is opened before the window closes.
+  EXPECT_FALSE(o->findChild<QWidget*>("Frame1_0")->isEnabled());
+  EXPECT_EQ(geoeffnet_, std::vector<std::string>{"Parallelport"});
+  o->close();
+  EXPECT_EQ(geoeffnet_, (std::vector<std::string>{"Parallelport", kCh341a}));
+  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_EQ(fenster_->brenner(), kCh341a);
+
+  Klicken("Command_Lesen");
+  EXPECT_EQ(Editor()->toPlainText(), Listing());
+  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_FALSE(usb_->pakete.empty());
+
+  // The tenth line holds it; the nine before it are as ever.
+  const auto zeilen = Ini_Zeilen();
+  ASSERT_GE(zeilen.size(), 10u);
+  EXPECT_EQ(zeilen[5], "IC Typ = 24C16");
+  EXPECT_EQ(zeilen[8], "Datenformat = Hex");
+  EXPECT_EQ(zeilen[9], std::string("Brenner = ") + kCh341a);
+
+  // A new start opens it at once.
+  fenster_->fehleranzeige().schliessen();
+  fenster_.reset();
+  geoeffnet_.clear();
+  Oeffnen();
+  EXPECT_EQ(geoeffnet_, std::vector<std::string>{kCh341a});
+  Text(QString());
+  fenster_->Daten_Geaendert_Setzen(false);
+  Klicken("Command_Lesen");
+  EXPECT_EQ(Editor()->toPlainText(), Listing());
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
+TEST_F(BrennerFenster, NineLinesOrAnUnknownTenthMeanTheParallelPort) {
+  const std::vector<std::vector<std::string>> faelle = {
+      {}, {"Brenner = parport"}, {"Brenner = usb:irgendwas"}, {"Irgendwas = ch341a"}};
+  for (const auto& danach : faelle) {
+    SCOPED_TRACE(danach.empty() ? "nine lines" : danach[0]);
+    Ini(danach);
+    geoeffnet_.clear();
+    Oeffnen();
+    EXPECT_EQ(geoeffnet_, std::vector<std::string>{"Parallelport"});
+    EXPECT_EQ(fenster_->brenner(), std::nullopt);
+    fenster_->close();
+    const auto zeilen = Ini_Zeilen();
+    ASSERT_GE(zeilen.size(), 10u);
+    EXPECT_EQ(zeilen[0], "Port = 888");
+    EXPECT_EQ(zeilen[9], "Brenner = parport");
+    fenster_.reset();
+  }
+}
+
+TEST_F(BrennerFenster, PortInFrontOfTheWindowIsForThisRunOnly) {
+  Ini({"Brenner = parport"});
+  Oeffnen(std::string(kBus));
+  EXPECT_EQ(geoeffnet_, std::vector<std::string>{kBus});
+  Klicken("Command_Lesen");
+  EXPECT_EQ(Editor()->toPlainText(), Listing());
+  // The options show the bus in use; closing them without a choice changes nothing.
+  app::Option_Fenster* o = Optionen();
+  EXPECT_EQ(o->Liste_Brenner->currentRow(), 2);
+  EXPECT_FALSE(o->findChild<QWidget*>("Frame1_0")->isEnabled());
+  o->close();
+  EXPECT_EQ(geoeffnet_, std::vector<std::string>{kBus});
+  EXPECT_EQ(Ini_Zeilen().at(9), "Brenner = parport");
+  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->close();
+  EXPECT_EQ(Ini_Zeilen().at(9), "Brenner = parport");
+}
+
+TEST_F(BrennerFenster, AMissingAdapterShowsFehlerFensterWithTheReason) {
+  Ini({});
+  Oeffnen();
+  app::Option_Fenster* o = Optionen();
+  Waehlen(o, 3);
+  // Unplugged before the options close.
+  usb_->geraete_liste.clear();
+  o->close();
+  ASSERT_TRUE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  app::Fehler_Fenster* f = fenster_->fehleranzeige().fehler_fenster();
+  EXPECT_EQ(f->Label1->text(), "Brenner nicht gefunden !");
+  EXPECT_TRUE(f->Label_Grund->isVisible());
+  EXPECT_TRUE(f->Label_Grund->text().contains("CH341A")) << f->Label_Grund->text().toStdString();
+  // The reason has a line of its own between the texts and O.K., which moved down for it.
+  EXPECT_GT(f->Label_Grund->y(), f->Label2->geometry().bottom());
+  EXPECT_GT(f->Command_OK->y(), f->Label_Grund->geometry().bottom());
+  EXPECT_LE(f->Command_OK->geometry().bottom(), f->height());
+  // The choice is kept: plugged in again, the next Read finds it.
+  EXPECT_EQ(Ini_Zeilen().at(9), std::string("Brenner = ") + kCh341a);
+  fenster_->fehleranzeige().schliessen();
+  usb_->geraete_liste.push_back({1, 5, kWchVendor, kCh341aI2c});
+  Klicken("Command_Lesen");
+  EXPECT_EQ(Editor()->toPlainText(), Listing());
+}
+
+}  // namespace
+}  // namespace zub::test

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Verify and Erase from the toolbar, and the chip types the options offer beyond the first
+// ones, each through Read, the editor, Burn and Verify on the simulated chip.
+#include <QTest>
+
+#include "app/textdatei.h"
+#include "chips/ic_typen.h"
+#include "common/meldungen.h"
+#include "source/listing.h"
+#include "tests/app/befehle/befehl_test.h"
+
+namespace zub::test {
+namespace {
+
+std::vector<uint8_t> Zufall(std::size_t n, unsigned x) {
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  return v;
+}
+
+TEST_F(Befehlstest, TheNewButtonsStandBesideTheSeven) {
+  Starten(Abbild(256, 0xFF));
+  const std::pair<const char*, const char*> knoepfe[] = {{"Command_Pruefen", "E²Prom prüfen"},
+                                                         {"Command_Loeschen", "E²Prom löschen"}};
+  int links = 288;  // 4320 and 4920 in 1/1440 inch
+  for (const auto& [name, tip] : knoepfe) {
+    QToolButton* k = Knopf(name);
+    ASSERT_NE(k, nullptr);
+    EXPECT_TRUE(k->toolTip().startsWith(QString::fromUtf8(tip))) << name;
+    EXPECT_EQ(k->geometry(), QRect(links, 8, 33, 33)) << name;
+    EXPECT_FALSE(k->icon().isNull());
+    EXPECT_EQ(k->iconSize(), QSize(16, 16));
+    links += 40;
+  }
+  // The window starts wide enough for all nine, the editor as ever.
+  EXPECT_GE(fenster_->width(), 328 + 33 + 8);
+  EXPECT_EQ(Editor()->geometry().size(), QSize(273, 193));
+}
+
+TEST_F(Befehlstest, EraseAsksFirstThenFillsWithFFAndVerifies) {
+  const std::vector<uint8_t> inhalt = Zufall(256, 5);
+  Starten(inhalt);
+  Box frage;
+  Box_Beantworten(frage, QMessageBox::No);
+  Klicken("Command_Loeschen");
+  EXPECT_EQ(frage.text, U(meldung::kLoeschenFrage));
+  EXPECT_EQ(frage.knoepfe, QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(Chip(), inhalt);  // Nein: nothing touched
+  EXPECT_EQ(Bytes_Vom_Chip(), 0);
+
+  Box ja;
+  Box_Beantworten(ja, QMessageBox::Yes);
+  {
+    Beobachter beobachter(Label(), Balken());
+    Klicken("Command_Loeschen");
+    EXPECT_EQ(Chip(), Abbild(256, 0xFF));
+    bool rot = false, gruen = false;
+    for (const Momentaufnahme& b : beobachter.bilder) {
+      rot |= b.label == U(meldung::kLoeschen) && b.balken_sichtbar && b.farbe == QColor(255, 0, 0);
+      gruen |= b.label == U(meldung::kPruefen) && b.balken_sichtbar;
+    }
+    EXPECT_TRUE(rot);
+    EXPECT_TRUE(gruen);  // read back after the erase
+  }
+  EXPECT_FALSE(Balken()->isVisible());
+  EXPECT_TRUE(Zeiger_Normal());
+
+  // Erase then Verify: a listing of the blank chip matches it.
+  Text(app::Text_Aus_Datei(Listing_Schreiben(Abbild(256, 0xFF), "24C02", "Dez")));
+  Klicken("Command_Pruefen");
+  EXPECT_TRUE(Label()->isVisible());
+  EXPECT_EQ(Label()->text(), U(meldung::kStimmtUeberein));
+  EXPECT_FALSE(Balken()->isVisible());
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
+TEST_F(Befehlstest, VerifyOfAnotherChipShowsTheFirstDifference) {
+  Starten(Abbild(256, 0xFF, {{0, 0x00}, {1, 0x3A}, {2, 0x00}}));
+  Text(".Format=Hex\n0001:3A\n0005:41");
+  const int piepser = piepser_;
+  Klicken("Command_Pruefen");
+  // Addresses the text does not name would be burnt as 0.
+  EXPECT_EQ(Label()->text(),
+            "Prüffehler an Adresse 0003h: 00h erwartet, FFh gelesen; 253 Bytes weichen ab !");
+  EXPECT_TRUE(Label()->isVisible());
+  EXPECT_FALSE(Balken()->isVisible());
+  EXPECT_EQ(piepser_, piepser + 1);
+  EXPECT_EQ(Chip(), Abbild(256, 0xFF, {{0, 0x00}, {1, 0x3A}, {2, 0x00}}));  // nothing written
+}
+
+TEST_F(Befehlstest, VerifyOfAFaultyTextMarksItsLineAndTouchesNoChip) {
+  Starten(Abbild(256, 0xFF));
+  Text(".Format=Hex\n0001:3G");
+  Klicken("Command_Pruefen");
+  // As after a Burn: the message under the editor, the line marked.
+  EXPECT_EQ(Label()->text(), U(meldung::kKeinHex));
+  EXPECT_EQ(Editor()->textCursor().selectedText(), "0001:3G");
+  EXPECT_EQ(Bytes_Vom_Chip(), 0);
+
+  Text(QString());
+  Box leer;
+  Box_Beantworten(leer, QMessageBox::Ok);
+  Klicken("Command_Pruefen");
+  EXPECT_EQ(leer.text, U(meldung::kKeineDatenPruefen));
+}
+
+// Each type the options now offer: its content read into the editor, the chip erased, the
+// editor's listing burnt back, and Verify agrees.
+class NeueTypen : public Befehlstest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NeueTypen, ReadBurnVerifyThroughTheEditor) {
+  const IcTyp& typ = *ic_typ_suchen(GetParam());
+  const std::vector<uint8_t> inhalt = Zufall(static_cast<std::size_t>(typ.bytes), typ.bytes);
+  Starten(inhalt, {}, GetParam(), "Hex");
+  Klicken("Command_Lesen");
+  EXPECT_EQ(Editor()->toPlainText(),
+            app::Text_Aus_Datei(Listing_Schreiben(inhalt, GetParam(), "Hex")));
+
+  Box ja;
+  Box_Beantworten(ja, QMessageBox::Yes);
+  Klicken("Command_Loeschen");
+  ASSERT_EQ(Chip(), Abbild(inhalt.size(), 0xFF));
+
+  Klicken("Command_Brennen");
+  EXPECT_EQ(Chip(), inhalt);
+  Klicken("Command_Pruefen");
+  EXPECT_EQ(Label()->text(), U(meldung::kStimmtUeberein));
+  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_EQ(sim_->violation_count(), 0u);
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Typen, NeueTypen,
+                         ::testing::Values("24C01", "24C128", "24C256", "24C1024", "24M02"));
+
+}  // namespace
+}  // namespace zub::test
