@@ -22,11 +22,13 @@
 #include "app/fehler_fenster.h"
 #include "app/main_fenster.h"
 #include "app/masse.h"
+#include "app/option_fenster.h"
 #include "app/steuerelemente.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/sicherung.h"
 #include "common/verzeichnis.h"
+#include "operations/erkennung.h"
 #include "operations/operations.h"
 #include "source/listing.h"
 #include "source/quelltext.h"
@@ -323,6 +325,31 @@ void Main_Fenster::onPruefen() {
   } else {
     Label_Fortschritt->hide();
   }
+}
+
+void Main_Fenster::Erkennen() {
+  if (befehl_laeuft_) return;
+  Befehl befehl(*this);
+  Zeiger_Sanduhr();
+  const Erkennung e = Chip_Erkennen(*hardware_, modul_);
+  Zeiger_Zurueck(false);
+  if (!e.bus.ok()) {
+    // No adapter, or no chip answering: the error windows, as at a Read.
+    Ergebnis_Zeigen(bus_fehler(e.bus, 0));
+    return;
+  }
+  QString text;
+  if (e.sicher()) {
+    const std::string typ(e.kandidaten.front()->name);
+    if (Option_Fenster* o = option_fenster(); !o || !o->Typ_Waehlen(typ)) modul_.IC_Typ = typ;
+    text = QString::fromStdString(typ) + QLatin1Char(' ') + qs(meldung::kErkanntGewaehlt);
+  } else {
+    text = qs(meldung::kNichtSicherErkannt) + QLatin1Char(' ') +
+           QString::fromStdString(modul_.IC_Typ) + QLatin1Char('.');
+  }
+  Status_Zeigen();
+  Meldung(text + QLatin1Char('\n') + QString::fromStdString(e.beleg), QMessageBox::Ok,
+          QMessageBox::Ok);
 }
 
 // Erase: every byte FFh, through the very path of a Burn, then read back. Asked first: nothing

@@ -93,6 +93,8 @@ Fehler_Fenster::Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren
   Label1->setGeometry(rechteck(787, 240, 3135, 375));
   Label2->setText(qs(meldung::kHardwarePruefen));
   Label2->setGeometry(rechteck(180, 720, 4335, 375));
+  // Wider than its box in today's fonts: two lines rather than a cut-off word at each end.
+  Label2->setWordWrap(true);
   Command_OK->setGeometry(rechteck(1860, 1200, 975, 375));
   Image1 = Bildfeld(this, "Image1", "stop.png", 127);
   Image2 = Bildfeld(this, "Image2", "stop.png", 4087);
@@ -106,16 +108,20 @@ Fehler_Fenster::Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren
 }
 
 void Fehler_Fenster::Grund_Zeigen(const std::string& grund) {
-  int mehr = 0;
+  // The second text in as many lines as it needs; what follows moves down by what it takes more.
+  const QRect text2 = rechteck(180, 720, 4335, 375);
+  const int text2_mehr = std::max(0, Label2->heightForWidth(text2.width()) - text2.height());
+  Label2->setGeometry(text2.adjusted(0, 0, 0, text2_mehr));
+  int mehr = text2_mehr;
   if (grund.empty()) {
     Label_Grund->hide();
   } else {
     Label_Grund->setText(QString::fromStdString(grund));
-    const QRect platz = rechteck(180, 1140, 4335, 255);
+    const QRect platz = rechteck(180, 1140, 4335, 255).translated(0, text2_mehr);
     const int hoehe = std::max(platz.height(), Label_Grund->heightForWidth(platz.width()));
     Label_Grund->setGeometry(platz.x(), platz.y(), platz.width(), hoehe);
     Label_Grund->show();
-    mehr = hoehe + px(60);
+    mehr += hoehe + px(60);
   }
   setFixedSize(px(4695), px(1695) + mehr);
   Command_OK->setGeometry(rechteck(1860, 1200, 975, 375).translated(0, mehr));

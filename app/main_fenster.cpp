@@ -4,16 +4,21 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTime>
 #include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <system_error>
@@ -146,22 +151,24 @@ void Main_Fenster::Aufbauen() {
     const char* bild;
     std::string_view tip;
     void (Main_Fenster::*klick)();
+    const char* taste = nullptr;  // the shortcut, shown in the tooltip
   };
   Knopf knoepfe[] = {
-      {Command_Lesen, "Command_Lesen", "lesen.png", text::kTipLesen, &Main_Fenster::onLesen},
+      {Command_Lesen, "Command_Lesen", "lesen.png", text::kTipLesen, &Main_Fenster::onLesen,
+       "Ctrl+L"},
       {Command_Brennen, "Command_Brennen", "brennen.png", text::kTipBrennen,
-       &Main_Fenster::onBrennen},
-      {Command_Öffnen, "Command_Öffnen", "oeffnen.png", text::kTipOeffnen,
-       &Main_Fenster::onOeffnen},
+       &Main_Fenster::onBrennen, "Ctrl+B"},
+      {Command_Öffnen, "Command_Öffnen", "oeffnen.png", text::kTipOeffnen, &Main_Fenster::onOeffnen,
+       "Ctrl+O"},
       {Command_Speichern, "Command_Speichern", "speichern.png", text::kTipSpeichern,
-       &Main_Fenster::onSpeichern},
+       &Main_Fenster::onSpeichern, "Ctrl+S"},
       {Command_Optionen, "Command_Optionen", "optionen.png", text::kTipOptionen,
-       &Main_Fenster::onOptionen},
+       &Main_Fenster::onOptionen, "Ctrl+,"},
       {Command_Hilfe, "Command_Hilfe", "hilfe.png", text::kTipHilfe, &Main_Fenster::onHilfe},
       {Command_Info, "Command_Info", "info_klein.png", text::kTipInfo, &Main_Fenster::onInfo},
       // Beside the seven, in their size and spacing.
       {Command_Pruefen, "Command_Pruefen", "pruefen.png", text::kTipPruefen,
-       &Main_Fenster::onPruefen},
+       &Main_Fenster::onPruefen, "Ctrl+P"},
       {Command_Loeschen, "Command_Loeschen", "loeschen.png", text::kTipLoeschen,
        &Main_Fenster::onLoeschen},
   };
@@ -173,7 +180,17 @@ void Main_Fenster::Aufbauen() {
     const QPixmap bild = Bild(k.bild);
     k.ziel->setIcon(bild);
     k.ziel->setIconSize(bild.size());
-    k.ziel->setToolTip(qs(k.tip));
+    if (k.taste) {
+      // Erase has none: a chip is not blanked by a slip of the fingers.
+      const QKeySequence taste(QString::fromLatin1(k.taste));
+      k.ziel->setShortcut(taste);
+      // "Strg+L" as a German keyboard names it, whatever Qt's translations say.
+      QString name = taste.toString(QKeySequence::PortableText);
+      name.replace(QStringLiteral("Ctrl+"), QStringLiteral("Strg+"));
+      k.ziel->setToolTip(qs(k.tip) + QStringLiteral(" (") + name + QLatin1Char(')'));
+    } else {
+      k.ziel->setToolTip(qs(k.tip));
+    }
     connect(k.ziel, &QToolButton::clicked, this, k.klick);
     links += 600;
   }
@@ -188,6 +205,10 @@ void Main_Fenster::Aufbauen() {
   Rohdaten_Box->setFont(schrift);
   Rohdaten_Box->setLineWrapMode(QPlainTextEdit::NoWrap);
   connect(Rohdaten_Box, &QPlainTextEdit::textChanged, this, [this] { daten_geaendert_ = true; });
+  // A file dropped on the editor opens as Open opens it.
+  Rohdaten_Box->setAcceptDrops(true);
+  Rohdaten_Box->viewport()->installEventFilter(this);
+  Rohdaten_Box->installEventFilter(this);
 
   // The bar first, so the caption lies in front of it; the caption has no background of its
   // own, so the bar shows through behind its text.
@@ -415,6 +436,45 @@ void Main_Fenster::Editor_Laden(const std::string& bytes) {
   Rohdaten_Box->setPlainText(Text_Aus_Datei(bytes));
 }
 
+// The dialogs start where the user last chose a file, the home directory the first time; never
+// in the program's own directory, which holds ZUB.ini and the scratch files.
+QString Main_Fenster::Dialog_Verzeichnis() const {
+  return letztes_verzeichnis_.isEmpty() ? QDir::homePath() : letztes_verzeichnis_;
+}
+
+bool Main_Fenster::eventFilter(QObject* objekt, QEvent* e) {
+  if (objekt == Rohdaten_Box || objekt == Rohdaten_Box->viewport()) {
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+      auto* d = static_cast<QDropEvent*>(e);
+      // One local file; text dragged within the editor is the editor's own business.
+      const QList<QUrl> urls = d->mimeData()->urls();
+      if (urls.size() == 1 && urls.front().isLocalFile()) {
+        d->acceptProposedAction();
+        return true;
+      }
+    } else if (e->type() == QEvent::Drop) {
+      auto* d = static_cast<QDropEvent*>(e);
+      const QList<QUrl> urls = d->mimeData()->urls();
+      if (urls.size() == 1 && urls.front().isLocalFile()) {
+        d->acceptProposedAction();
+        Datei_Fallen_Lassen(urls.front().toLocalFile());
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(objekt, e);
+}
+
+void Main_Fenster::Datei_Fallen_Lassen(const QString& datei) {
+  // As Open: the question about unsaved text first, then the same checks. Not while a command
+  // runs (Open is off then too).
+  if (befehl_laeuft_) return;
+  Ungespeichert_Nachfrage();
+  letztes_verzeichnis_ = QFileInfo(datei).absolutePath();
+  letzter_dateiname_ = QFileInfo(datei).fileName();
+  Datei_Laden(datei);
+}
+
 void Main_Fenster::onOeffnen() {
   Ungespeichert_Nachfrage();
   QFileDialog& d = Datei_Dialog();
@@ -422,12 +482,17 @@ void Main_Fenster::onOeffnen() {
   d.setAcceptMode(QFileDialog::AcceptOpen);
   d.setFileMode(QFileDialog::ExistingFile);
   d.setNameFilters(Qt_Filterliste(meldung::kFilterOeffnen));
-  d.setDirectory(Pfad(umgebung_.programm_verzeichnis));
+  d.setDirectory(Dialog_Verzeichnis());
   d.selectFile(letzter_dateiname_);
   // A cancelled dialog does nothing.
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return;
   const QString datei = d.selectedFiles().constFirst();
   letzter_dateiname_ = QFileInfo(datei).fileName();
+  letztes_verzeichnis_ = QFileInfo(datei).absolutePath();
+  Datei_Laden(datei);
+}
+
+void Main_Fenster::Datei_Laden(const QString& datei) {
   std::string bytes, grund;
   if (!datei_lesen(datei.toStdString(), bytes, &grund)) {
     Meldung(qs(meldung::kDateiNichtGelesen) + QLatin1Char('\n') + QString::fromStdString(grund),
@@ -468,7 +533,8 @@ void Main_Fenster::onSpeichern() {
   d.setAcceptMode(QFileDialog::AcceptSave);
   d.setFileMode(QFileDialog::AnyFile);
   d.setOption(QFileDialog::DontConfirmOverwrite, false);
-  d.setDefaultSuffix(QString());
+  // A name without an extension gets ".txt" (and the question when that file exists).
+  d.setDefaultSuffix(QStringLiteral("txt"));
   // The filters follow the notation chosen for Read, not the text in the editor; another
   // value leaves the list of the dialog's last use.
   const std::string& f = modul_.Datenformat;
@@ -476,11 +542,12 @@ void Main_Fenster::onSpeichern() {
   if (f == "Dez") d.setNameFilters(Qt_Filterliste(meldung::kFilterDez));
   if (f == "Bin") d.setNameFilters(Qt_Filterliste(meldung::kFilterBin));
   if (f == "ASCII") d.setNameFilters(Qt_Filterliste(meldung::kFilterAscii));
-  d.setDirectory(Pfad(umgebung_.programm_verzeichnis));
+  d.setDirectory(Dialog_Verzeichnis());
   d.selectFile(QString());
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return;
   const QString datei = d.selectedFiles().constFirst();
   letzter_dateiname_ = QFileInfo(datei).fileName();
+  letztes_verzeichnis_ = QFileInfo(datei).absolutePath();
   std::string grund;
   if (!datei_atomar_schreiben(datei.toStdString(), Editor_Bytes(), &grund)) {
     Meldung(qs(meldung::kDateiNichtGeschrieben) + QLatin1Char('\n') + QString::fromStdString(grund),
@@ -502,6 +569,7 @@ void Main_Fenster::Optionen_Zeigen() {
         umgebung_.brenner_liste ? umgebung_.brenner_liste() : brenner_auflisten(Geraetezugang{});
     wahl.aktiv = brenner_;
     wahl.wechseln = [this](const std::optional<std::string>& port) { Brenner_Wechseln(port); };
+    wahl.erkennen = [this] { Erkennen(); };
     // The type (and Brenner) chosen there shows when the options close.
     option_fenster_ = new Option_Fenster(
         modul_,

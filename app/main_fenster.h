@@ -108,6 +108,9 @@ class Main_Fenster : public QWidget {
   // Releases the adapter in use and opens port instead, probed; Fehler_Fenster with the reason
   // when it is not there. While a command runs, the change waits for its end.
   void Brenner_Wechseln(const std::optional<std::string>& port);
+  // The options' "Erkennen": the chip on the Brenner in use, found by reading alone; a sure
+  // type is chosen in the options, else a box says which types remain. The evidence is shown.
+  void Erkennen();
 
   // What the status line below the editor says.
   QString Statuszeile() const;
@@ -120,6 +123,7 @@ class Main_Fenster : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* objekt, QEvent* e) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -157,6 +161,10 @@ class Main_Fenster : public QWidget {
   void Fortschritt_Verbergen();
 
   void Optionen_Zeigen();
+  // Open's second half: the chosen (or dropped) file into the editor, with Open's checks.
+  void Datei_Laden(const QString& datei);
+  void Datei_Fallen_Lassen(const QString& datei);
+  QString Dialog_Verzeichnis() const;
   // Writes ZUB.ini with the window's position at this moment; a failure gets a message box.
   void Einstellungen_Schreiben();
   void Position_Merken();
@@ -177,6 +185,7 @@ class Main_Fenster : public QWidget {
   bool befehl_laeuft_ = false;       // Read or Burn is running
   bool befehl_stoppen_ = false;      // closed meanwhile: the command stops at its next byte
   QString letzter_dateiname_;        // the name field of the file dialog keeps the last choice
+  QString letztes_verzeichnis_;      // where the dialogs start: the last file's directory
   QString datei_beschriftung_;       // the caption after opening an image file
   std::optional<QPoint> platziert_;  // where the settings file put the window
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <map>
@@ -97,11 +98,18 @@ void Option_Fenster::Aufbauen() {
   Option_24M02 = Knopf(Frame3, "Option_24M02", text::k24M02, 4560, 1080, 1995);
   Label_Typ_Unbekannt = new QLabel(Frame3);
   Label_Typ_Unbekannt->setObjectName(QStringLiteral("Label_Typ_Unbekannt"));
-  Label_Typ_Unbekannt->setGeometry(rechteck(240, 1380, 6255, 255));
+  Label_Typ_Unbekannt->setGeometry(rechteck(240, 1380, 4935, 255));
   QPalette rot = Label_Typ_Unbekannt->palette();
   rot.setColor(QPalette::WindowText, Qt::red);
   Label_Typ_Unbekannt->setPalette(rot);
   Label_Typ_Unbekannt->hide();
+  Command_Erkennen = new QPushButton(qs(text::kErkennen), Frame3);
+  Command_Erkennen->setObjectName(QStringLiteral("Command_Erkennen"));
+  Command_Erkennen->setGeometry(rechteck(5280, 1320, 1215, 375));
+  Command_Erkennen->setToolTip(qs(text::kTipErkennen));
+  connect(Command_Erkennen, &QPushButton::clicked, this, [this] {
+    if (brenner_.erkennen) brenner_.erkennen();
+  });
 
   Frame2 = Rahmen(this, "Frame2", text::kRahmenDeviceCode, 120, 1440 + kMehrIcTyp, 4335, 1695);
   auto kasten = [this](QLabel* l, const char* name, const char* titel, double links) {
@@ -174,6 +182,11 @@ void Option_Fenster::Aufbauen() {
 
   // Click handlers.
   Brenner_Aufbauen();
+
+  typen_ = {{"24C01", Option_24C01},   {"24C02", Option_24C02},     {"24C04", Option_24C04},
+            {"24C08", Option_24C08},   {"24C16", Option_24C16},     {"24C32", Option_24C32},
+            {"24C64", Options_24C64},  {"24C128", Option_24C128},   {"24C256", Option_24C256},
+            {"24C512", Option_24C512}, {"24C1024", Option_24C1024}, {"24M02", Option_24M02}};
 
   auto typ = [this](const char* t) {
     return [this, t] {
@@ -310,14 +323,7 @@ void Option_Fenster::Laden() {
   Label_DevCode5->setText(modul_.Device_Code_Bit5 == 0 ? "0" : "1");
   Label_DevCode4->setText(modul_.Device_Code_Bit4 == 0 ? "0" : "1");
   // Exact comparisons: a hand-written "24c16" selects no button, and the frame says so.
-  const std::map<std::string, QRadioButton*> typen = {
-      {"24C01", Option_24C01},   {"24C02", Option_24C02},     {"24C04", Option_24C04},
-      {"24C08", Option_24C08},   {"24C16", Option_24C16},     {"24C32", Option_24C32},
-      {"24C64", Options_24C64},  {"24C128", Option_24C128},   {"24C256", Option_24C256},
-      {"24C512", Option_24C512}, {"24C1024", Option_24C1024}, {"24M02", Option_24M02}};
-  if (auto it = typen.find(modul_.IC_Typ); it != typen.end()) {
-    Auswaehlen(it->second);
-  } else {
+  if (!Typ_Waehlen(modul_.IC_Typ)) {
     Label_Typ_Unbekannt->setText(qs(text::kTypUnbekannt) + QStringLiteral(" \"") +
                                  QString::fromStdString(modul_.IC_Typ) + QStringLiteral("\""));
     Label_Typ_Unbekannt->show();
@@ -327,6 +333,13 @@ void Option_Fenster::Laden() {
                                                         {"Bin", Option_Binär},
                                                         {"ASCII", Option_ASCII}};
   if (auto it = formate.find(modul_.Datenformat); it != formate.end()) Auswaehlen(it->second);
+}
+
+bool Option_Fenster::Typ_Waehlen(const std::string& typ) {
+  const auto it = typen_.find(typ);
+  if (it == typen_.end()) return false;
+  Auswaehlen(it->second);
+  return true;
 }
 
 void Option_Fenster::DevCode_Click(Klick_Label* box, uint8_t& bit) {

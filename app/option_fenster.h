@@ -20,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 
 namespace zub::app {
@@ -37,6 +38,8 @@ class Option_Fenster : public QWidget {
     std::vector<AdapterEintrag> liste;
     std::optional<std::string> aktiv;
     std::function<void(const std::optional<std::string>&)> wechseln;
+    // "Erkennen": the chip on the Brenner in use, found by reading.
+    std::function<void()> erkennen;
   };
   Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern, std::function<void()> piepen,
                  Brenner_Wahl brenner = {}, QWidget* parent = nullptr);
@@ -55,6 +58,9 @@ class Option_Fenster : public QWidget {
   QRadioButton* Option_24C1024 = nullptr;
   QRadioButton* Option_24M02 = nullptr;
   QLabel* Label_Typ_Unbekannt = nullptr;  // a type in ZUB.ini that no button stands for
+  QPushButton* Command_Erkennen = nullptr;
+  // Selects the button of typ, as a click on it does; false for a type no button stands for.
+  bool Typ_Waehlen(const std::string& typ);
   // Frame2: IC Device Code
   Klick_Label* Label_DevCode7 = nullptr;
   Klick_Label* Label_DevCode6 = nullptr;
@@ -91,6 +97,7 @@ class Option_Fenster : public QWidget {
   std::function<void()> speichern_;
   std::function<void()> piepen_;
   std::map<QRadioButton*, std::function<void()>> handler_;
+  std::map<std::string, QRadioButton*> typen_;
   Brenner_Wahl brenner_;
   std::optional<std::string> brenner_gewaehlt_;
   bool brenner_geklickt_ = false;

@@ -32,10 +32,13 @@ inline constexpr std::string_view k24C64 = "24C64        8192 Byte";
 inline constexpr std::string_view k24C512 = "24C512    65536 Byte";
 inline constexpr std::string_view k24C128 = "24C128    16384 Byte";
 inline constexpr std::string_view k24C256 = "24C256    32768 Byte";
-inline constexpr std::string_view k24C1024 = "24C1024  131072 Byte";
-inline constexpr std::string_view k24M02 = "24M02    262144 Byte";
+inline constexpr std::string_view k24C1024 = "24C1024 131072 Byte";
+inline constexpr std::string_view k24M02 = "24M02     262144 Byte";
 // Below the chip types: the type in ZUB.ini that no button stands for.
 inline constexpr std::string_view kTypUnbekannt = "ZUB.ini nennt einen unbekannten IC Typ:";
+inline constexpr std::string_view kErkennen = "Erkennen";
+inline constexpr std::string_view kTipErkennen =
+    "Den IC im Brenner lesend erkennen (es wird nichts geschrieben)";
 inline constexpr std::string_view kRahmenDeviceCode = "IC Device Code";
 inline constexpr std::string_view kDatenblatt =
     "Device Code ggf. im Datenblatt des jeweiligen IC's nachlesen.";
@@ -64,8 +67,7 @@ inline constexpr std::string_view kInfoExel2 = "XLS24C04P von EXEL ®";
 inline constexpr std::string_view kInfoXicor1 = "24C02 von XICOR ®";
 inline constexpr std::string_view kInfoXicor2 = "24C04 von XICOR ®";
 inline constexpr std::string_view kInfoVorhaben =
-    "Die Typen 24C01, 24C128, 24C256, 24C1024 und 24M02 sind über die Datei ZUB.ini und die "
-    "Kommandozeile wählbar.";
+    "Alle Typen von 24C01 bis 24M02 sind in den Optionen wählbar, auch an I²C-Bus und CH341A.";
 
 // Instruction_Set
 inline constexpr std::string_view kKurzbeschreibung =

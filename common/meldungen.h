@@ -100,6 +100,10 @@ inline constexpr std::string_view kGelesen = " gelesen";  // after the type
 inline constexpr std::string_view kGebrannt = "gebrannt und geprüft";
 inline constexpr std::string_view kGeloescht = "gelöscht und geprüft";
 inline constexpr std::string_view kAn = "an";  // "24C256 an CH341A 3-7"
+// The options' "Erkennen", above the evidence of the detection.
+inline constexpr std::string_view kErkanntGewaehlt = "erkannt und gewählt.";  // after the type
+inline constexpr std::string_view kNichtSicherErkannt =
+    "Lesend nicht sicher zu erkennen; der IC Typ bleibt";  // + " 24C02."
 
 // The two error windows of the programmer.
 inline constexpr std::string_view kBrennerNichtGefunden = "Brenner nicht gefunden !";
@@ -204,10 +208,12 @@ inline constexpr std::string_view kTitelOeffnen = "Datei öffnen";
 inline constexpr std::string_view kTitelSpeichern = "EEProm Daten speichern unter";
 // File dialog filters: pairs of a shown name and a pattern, divided by "|".
 inline constexpr std::string_view kFilterOeffnen =
+    "Alle Dateien für ZUB (*.txt *.hex *.ihx *.s19 *.s28 *.s37 *.srec *.mot *.bin)|"
+    "*.txt *.hex *.ihx *.s19 *.s28 *.s37 *.srec *.mot *.bin|"
     "Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Hexadezimaldatei (*.hex)|*.hex|"
     "Dezimaldatei (*.dez)|*.dez|Binärdatei (*.bin)|*.bin|Alle Dateien (*.*)|*.*|"
-    "Intel-HEX (*.hex *.ihx)|*.hex *.ihx|S-Record (*.s19 *.s28 *.s37 *.srec)|"
-    "*.s19 *.s28 *.s37 *.srec|Rohdaten (*.bin *.rom *.eep)|*.bin *.rom *.eep";
+    "Intel-HEX (*.hex *.ihx)|*.hex *.ihx|S-Record (*.s19 *.s28 *.s37 *.srec *.mot)|"
+    "*.s19 *.s28 *.s37 *.srec *.mot|Rohdaten (*.bin *.rom *.eep)|*.bin *.rom *.eep";
 inline constexpr std::string_view kFilterHex =
     "Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Hexadezimaldatei (*.hex)|*.hex";
 inline constexpr std::string_view kFilterDez =

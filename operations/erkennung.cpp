@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "operations/erkennung.h"
 
+#include "adapters/hardware.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <span>
+#include <utility>
 
 namespace zub {
 
@@ -245,6 +248,17 @@ Erkennung chip_erkennen(Bus& bus, uint8_t device_code, uint8_t chip_select) {
     e.beleg += "; " + g;
   e.beleg += " → " + kandidaten_text(e.kandidaten);
   return e;
+}
+
+Erkennung Chip_Erkennen(Hardware& hardware, const ZUB_Modul& modul) {
+  BusResult probe = hardware.bus().probe();
+  if (!probe.ok()) {
+    if (probe.reason.empty()) probe.reason = hardware.hinweis();
+    Erkennung e;
+    e.bus = std::move(probe);
+    return e;
+  }
+  return chip_erkennen(hardware.bus(), modul.device_code());
 }
 
 }  // namespace zub

@@ -11,8 +11,11 @@
 
 #include "bus/bus.h"
 #include "chips/ic_typen.h"
+#include "common/modul.h"
 
 namespace zub {
+
+class Hardware;
 
 // The seven-bit addresses from von to bis that acknowledge. A probe never writes a byte: the
 // device address alone where the adapter sends a write of no data (the quick command), else a
@@ -46,5 +49,9 @@ bool gleichfoermig(Bus& bus, uint8_t device_code = 0xA);
 
 // "24C16, sicher" / "unsicher: 24C01, 24C02 bleiben" and the like, for the evidence line.
 std::string kandidaten_text(const std::vector<const IcTyp*>& kandidaten);
+
+// The window's "Erkennen": the adapter's probe (NoAdapter with its reason where it fails), then
+// the detection above with the settings' device code; reads only.
+Erkennung Chip_Erkennen(Hardware& hardware, const ZUB_Modul& modul);
 
 }  // namespace zub

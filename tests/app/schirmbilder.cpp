@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens one window of the program for a screenshot (not a test): schirmbilder DIR WINDOW, where
 // WINDOW is main, optionen, info, hilfe,
-// hilfe-unten, ohne-bild, nachfrage, fehler, ic or fortschritt. Runs until it is killed.
+// hilfe-unten, ohne-bild, nachfrage, fehler, fehler-grund, ic or fortschritt. Runs until it is
+// killed; with a third argument FILE.png it saves the window's picture there and ends (no
+// screen grabber needed: QT_QPA_PLATFORM=offscreen works).
 #include <QApplication>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
@@ -12,6 +15,7 @@
 #include "app/fehler_fenster.h"
 #include "app/info_fenster.h"
 #include "app/main_fenster.h"
+#include "app/option_fenster.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -47,6 +51,10 @@ int main(int argc, char** argv) {
       QMetaObject::invokeMethod(knopf("Command_Öffnen"), "click");
     }
     if (was == "fehler") fenster.fehleranzeige().Fehler_Fenster_Zeigen();
+    if (was == "fehler-grund") {
+      fenster.fehleranzeige().Grund_Setzen("kein CH341A gefunden (USB-Kennung 1a86:5512)");
+      fenster.fehleranzeige().Fehler_Fenster_Zeigen();
+    }
     if (was == "ic") fenster.fehleranzeige().IC_Fehler_Zeigen();
     if (was == "fortschritt") {
       auto* label = knopf("Label_Fortschritt");
@@ -56,5 +64,16 @@ int main(int argc, char** argv) {
       label->show();
     }
   });
+  if (argc > 3) {
+    QTimer::singleShot(600, [&] {
+      QWidget* w = &fenster;
+      if (was == "optionen") w = fenster.option_fenster();
+      if (was == "info") w = fenster.info_fenster();
+      if (was.starts_with("fehler")) w = fenster.fehleranzeige().fehler_fenster();
+      if (was == "ic") w = fenster.fehleranzeige().ic_fehler();
+      if (w) w->grab().save(QString::fromLocal8Bit(argv[3]));
+      QApplication::exit(w ? 0 : 1);
+    });
+  }
   return QApplication::exec();
 }

@@ -55,8 +55,8 @@ TEST_F(Fenster, InfoTexts) {
   EXPECT_EQ(info->Label2->text(), "Erfolgreich getestet wurden folgende Typen:");
   EXPECT_EQ(info->Label3->text(), "XL24C04P   von EXEL ®");
   EXPECT_EQ(info->Label9->text(),
-            "Die Typen 24C01, 24C128, 24C256, 24C1024 und 24M02 sind über die Datei ZUB.ini und "
-            "die Kommandozeile wählbar.");
+            "Alle Typen von 24C01 bis 24M02 sind in den Optionen wählbar, auch an I²C-Bus und "
+            "CH341A.");
   EXPECT_EQ(info->Label9->geometry(), QRect(0, 72, 233, 57));
 }
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: toolbar, editor, Daten_Geaendert, the unsaved-changes prompt, Open and Save.
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include "app/textdatei.h"
 #include "common/meldungen.h"
@@ -37,13 +40,15 @@ TEST_F(Hauptfenster, LayoutAndToolbar) {
   // As wide as the nine toolbar buttons need (5535 in 1/1440 inch) and higher by the status
   // line; the controls as ever.
   EXPECT_EQ(fenster_->size(), QSize(369, 292));
-  const std::pair<const char*, const char*> knoepfe[] = {{"Command_Lesen", "E²Prom lesen"},
-                                                         {"Command_Brennen", "E²Prom brennen"},
-                                                         {"Command_Öffnen", "Datei Öffnen"},
-                                                         {"Command_Speichern", "Datei Speichern"},
-                                                         {"Command_Optionen", "Optionen"},
-                                                         {"Command_Hilfe", "Kurzbeschreibung"},
-                                                         {"Command_Info", "Info"}};
+  // The tooltips name the shortcuts.
+  const std::pair<const char*, const char*> knoepfe[] = {
+      {"Command_Lesen", "E²Prom lesen (Strg+L)"},
+      {"Command_Brennen", "E²Prom brennen (Strg+B)"},
+      {"Command_Öffnen", "Datei Öffnen (Strg+O)"},
+      {"Command_Speichern", "Datei Speichern (Strg+S)"},
+      {"Command_Optionen", "Optionen (Strg+,)"},
+      {"Command_Hilfe", "Kurzbeschreibung"},
+      {"Command_Info", "Info"}};
   int links = 8;
   for (const auto& [name, tip] : knoepfe) {
     auto* k = Kind<QToolButton>(name);
@@ -131,17 +136,25 @@ TEST_F(Hauptfenster, OpenReadsWindows1252AndEveryKindOfLineEnd) {
   });
   Klick("Command_Öffnen");  // Daten_Geaendert is false: no prompt
   EXPECT_EQ(titel, "Datei öffnen");
-  EXPECT_EQ(verzeichnis, QString::fromStdString(dir_.string()));
+  // The first time in the home directory, never in the program's own; the first filter is
+  // every kind ZUB reads.
+  EXPECT_EQ(verzeichnis, QDir::homePath());
   EXPECT_EQ(filter,
-            (QStringList{"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Hexadezimaldatei (*.hex)",
+            (QStringList{"Alle Dateien für ZUB (*.txt *.hex *.ihx *.s19 *.s28 *.s37 *.srec *.mot "
+                         "*.bin)",
+                         "Textdatei (*.txt)", "EEPromdatei (*.eep)", "Hexadezimaldatei (*.hex)",
                          "Dezimaldatei (*.dez)", "Binärdatei (*.bin)", "Alle Dateien (*.*)",
-                         "Intel-HEX (*.hex *.ihx)", "S-Record (*.s19 *.s28 *.s37 *.srec)",
+                         "Intel-HEX (*.hex *.ihx)", "S-Record (*.s19 *.s28 *.s37 *.srec *.mot)",
                          "Rohdaten (*.bin *.rom *.eep)"}));
   EXPECT_EQ(app::Editor_Text(*editor_), QString::fromUtf8("A\nB\nC\nGrüße €\u00A0!\n"));
-  // Saved again, the file comes back with CR LF everywhere and the same code page bytes.
-  Dialog_Beantworten(Pfad("u.eep"));
+  // Saved again, the file comes back with CR LF everywhere and the same code page bytes; the
+  // dialog starts where the last file was.
+  verzeichnis.clear();
+  Dialog_Beantworten(Pfad("u.eep"),
+                     [&](QFileDialog* d) { verzeichnis = d->directory().absolutePath(); });
   Klick("Command_Speichern");
   EXPECT_EQ(Datei(dir_ / "u.eep"), "A\r\nB\r\nC\r\nGr\xFC\xDF\x65 \x80\xA0!\r\n");
+  EXPECT_EQ(verzeichnis, QString::fromStdString(dir_.string()));
 }
 
 // The listing of a 24C02 (kStandardIni) holding the given bytes, as the editor shows it.
@@ -233,24 +246,27 @@ TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredNoReplacesTheText) {
 
 TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredYesSavesFirst) {
   QTest::keyClicks(editor_, "alt");
-  Schreiben(dir_ / "neu.txt", "neu");
-  // Saved elsewhere: the Open dialog, which starts in the program's directory with the name last
-  // used, then finds no such file there to select over the name typed into it.
+  // Saved elsewhere: the Open dialog then starts in that directory, with the name last used.
   std::filesystem::create_directory(dir_ / "ablage");
+  Schreiben(dir_ / "ablage" / "neu.txt", "neu");
   std::vector<QString> titel;
+  QString verzeichnis;
   Box_Beantworten(nullptr, QMessageBox::Yes);
   // Each answer waits for its own dialog: the Open dialog is looked for only once the Save
   // dialog has been answered.
   QTimer::singleShot(50, Testkontext(), [&] {
     Dialog_Beantworten(Pfad("ablage/alt.txt"), [&](QFileDialog* d) {
       titel.push_back(d->windowTitle());
-      Dialog_Beantworten(Pfad("neu.txt"),
-                         [&](QFileDialog* d2) { titel.push_back(d2->windowTitle()); });
+      Dialog_Beantworten(Pfad("ablage/neu.txt"), [&](QFileDialog* d2) {
+        titel.push_back(d2->windowTitle());
+        verzeichnis = d2->directory().absolutePath();
+      });
     });
   });
   Klick("Command_Öffnen");
   EXPECT_EQ(titel, (std::vector<QString>{"EEProm Daten speichern unter", "Datei öffnen"}));
   EXPECT_EQ(Datei(dir_ / "ablage" / "alt.txt"), "alt");
+  EXPECT_EQ(verzeichnis, QString::fromStdString((dir_ / "ablage").string()));
   EXPECT_EQ(editor_->toPlainText(), "neu");
   EXPECT_FALSE(fenster_->Daten_Geaendert());
 }
@@ -311,9 +327,10 @@ TEST_F(Hauptfenster, SaveFiltersFollowDatenformat) {
   }
 }
 
-TEST_F(Hauptfenster, SaveAddsNoExtensionAndAsksBeforeOverwriting) {
+// A name without an extension gets ".txt"; the dialog asks before it overwrites that file.
+TEST_F(Hauptfenster, SaveAddsTxtAndAsksBeforeOverwriting) {
   QTest::keyClicks(editor_, "neu");
-  Schreiben(dir_ / "da", "alt");
+  Schreiben(dir_ / "da.txt", "alt");
   QString frage;
   Dialog_Beantworten(Pfad("da"));
   // The dialog's own question; No leaves the file and the dialog stays open: cancel it.
@@ -330,12 +347,14 @@ TEST_F(Hauptfenster, SaveAddsNoExtensionAndAsksBeforeOverwriting) {
   });
   Klick("Command_Speichern");
   EXPECT_FALSE(frage.isEmpty());
-  EXPECT_EQ(Datei(dir_ / "da"), "alt");
+  EXPECT_EQ(Datei(dir_ / "da.txt"), "alt");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "da"));
   EXPECT_TRUE(fenster_->Daten_Geaendert());
 
   Dialog_Beantworten(Pfad("ohne"));
   Klick("Command_Speichern");
-  EXPECT_EQ(Datei(dir_ / "ohne"), "neu");
+  EXPECT_EQ(Datei(dir_ / "ohne.txt"), "neu");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "ohne"));
 }
 
 TEST_F(Hauptfenster, UnreadableFileLeavesTheEditorAlone) {
@@ -384,16 +403,41 @@ TEST_F(Hauptfenster, OpenReadsNoTextLargerThanTheLimit) {
 
 // Save onto a device writes to it and leaves the device in place.
 TEST_F(Hauptfenster, SaveOntoADeviceKeepsTheDevice) {
-  if (!geraet_anlegen(dir_ / "null", kNull)) GTEST_SKIP() << "mknod needs root";
+  if (!geraet_anlegen(dir_ / "null.txt", kNull)) GTEST_SKIP() << "mknod needs root";
   QTest::keyClicks(editor_, "text");
-  Dialog_Beantworten(Pfad("null"));
+  Dialog_Beantworten(Pfad("null.txt"));
   QTimer::singleShot(50, Testkontext(), [&] {
     // The dialog asks before overwriting an existing name.
     Box_Beantworten(nullptr, QMessageBox::Yes);
   });
   Klick("Command_Speichern");
-  EXPECT_TRUE(ist_geraet(dir_ / "null", kNull));
+  EXPECT_TRUE(ist_geraet(dir_ / "null.txt", kNull));
   EXPECT_FALSE(fenster_->Daten_Geaendert());
+}
+
+// A file dropped on the editor opens as Open opens it: a HEX file as the listing of its bytes,
+// after the question about unsaved text.
+TEST_F(Hauptfenster, DroppingAHexFileOnTheEditorOpensIt) {
+  Schreiben(dir_ / "t.hex", ":0200100041426B\r\n:0100FF0043BD\r\n:00000001FF\r\n");
+  QTest::keyClicks(editor_, "ungespeichert");
+  QString frage;
+  Box_Beantworten(&frage, QMessageBox::No);
+  QMimeData daten;
+  daten.setUrls({QUrl::fromLocalFile(Pfad("t.hex"))});
+  const QPoint mitte = editor_->viewport()->rect().center();
+  QDragEnterEvent hinein(mitte, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(editor_->viewport(), &hinein);
+  EXPECT_TRUE(hinein.isAccepted());
+  QDropEvent fallen(QPointF(mitte), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(editor_->viewport(), &fallen);
+  EXPECT_EQ(frage, Q(meldung::kNichtGespeichert) + "\n" + Q(meldung::kJetztSpeichern));
+  std::vector<uint8_t> bild(256, 0);
+  bild[0x10] = 0x41;
+  bild[0x11] = 0x42;
+  bild[0xFF] = 0x43;
+  EXPECT_EQ(editor_->toPlainText(), Listing(bild));
+  EXPECT_FALSE(fenster_->Daten_Geaendert());
+  EXPECT_EQ(Kind<QLabel>("Label_Fortschritt")->text(), "Intel-HEX: 3 von 256 Adressen gefüllt");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <fstream>
@@ -261,6 +262,71 @@ TEST_F(BrennerFenster, AMissingAdapterShowsFehlerFensterWithTheReason) {
   usb_->geraete_liste.push_back({1, 5, kWchVendor, kCh341aI2c});
   Klicken("Command_Lesen");
   EXPECT_EQ(Editor()->toPlainText(), Listing());
+}
+
+// "Erkennen" in the frame "IC Typ" reads the chip on the Brenner in use: a sure type is chosen,
+// an unsure one leaves the type and names what remains; the evidence is shown, nothing written.
+TEST_F(BrennerFenster, ErkennenChoosesASureTypeAndNamesWhatRemains) {
+  std::vector<uint8_t> zufall(2048);
+  unsigned x = 4711;
+  for (auto& b : zufall) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  chip_.emplace(zufall);
+  Ini({std::string("Brenner = ") + kCh341a});
+  Oeffnen();
+  modul_.IC_Typ = "24C02";
+  app::Option_Fenster* o = Optionen();
+  ASSERT_TRUE(o->Option_24C02->isChecked());
+  Box sicher;
+  Box_Beantworten(sicher, QMessageBox::Ok);
+  o->Command_Erkennen->click();
+  EXPECT_TRUE(sicher.text.startsWith("24C16 erkannt und gewählt.\n")) << sicher.text.toStdString();
+  EXPECT_TRUE(sicher.text.contains("24C16, sicher")) << sicher.text.toStdString();
+  EXPECT_TRUE(o->Option_24C16->isChecked());
+  EXPECT_EQ(modul_.IC_Typ, "24C16");
+  EXPECT_EQ(chip_->image(), zufall);
+
+  // A blank chip repeats at every size: reading cannot tell, the type stays.
+  chip_.emplace(std::vector<uint8_t>(2048, 0xFF));
+  Box unsicher;
+  Box_Beantworten(unsicher, QMessageBox::Ok);
+  o->Command_Erkennen->click();
+  EXPECT_TRUE(
+      unsicher.text.startsWith("Lesend nicht sicher zu erkennen; der IC Typ bleibt 24C16.\n"))
+      << unsicher.text.toStdString();
+  EXPECT_TRUE(unsicher.text.contains("es bleiben")) << unsicher.text.toStdString();
+  EXPECT_EQ(modul_.IC_Typ, "24C16");
+  EXPECT_EQ(chip_->image(), std::vector<uint8_t>(2048, 0xFF));
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
+// The status line names the type and the Brenner, and after a command what came of it.
+TEST_F(BrennerFenster, TheStatusLineSaysWhatTheWindowTalksTo) {
+  Ini({std::string("Brenner = ") + kCh341a});
+  Oeffnen();
+  auto* status = Kind<QLabel>("Label_Status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(), "24C16 an CH341A 001-005");
+  EXPECT_GT(status->y(), Label()->geometry().bottom());
+  Klicken("Command_Lesen");
+  EXPECT_TRUE(QRegularExpression("^24C16 an CH341A 001-005 – 24C16 gelesen, \\d\\d:\\d\\d$")
+                  .match(status->toolTip())
+                  .hasMatch())
+      << status->toolTip().toStdString();
+
+  // Another type and the parallel port, shown when the options close; a failed Read says so.
+  app::Option_Fenster* o = Optionen();
+  o->Options_24C64->click();
+  Waehlen(o, 0);
+  o->close();
+  EXPECT_TRUE(status->toolTip().startsWith("24C64 an Parallelport Dez.888 – "))
+      << status->toolTip().toStdString();
+  fenster_->fehleranzeige().schliessen();
+  Klicken("Command_Lesen");
+  EXPECT_TRUE(status->toolTip().contains("Brenner nicht gefunden !"))
+      << status->toolTip().toStdString();
 }
 
 }  // namespace
