@@ -260,6 +260,9 @@ TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredYesSavesFirst) {
       Dialog_Beantworten(Pfad("ablage/neu.txt"), [&](QFileDialog* d2) {
         titel.push_back(d2->windowTitle());
         verzeichnis = d2->directory().absolutePath();
+        // The last name, alt.txt, is there and preselected; the user picks neu.txt instead
+        // (typing into the focused name field drops the old selection the same way).
+        d2->selectFile(Pfad("ablage/neu.txt"));
       });
     });
   });
