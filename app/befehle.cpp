@@ -244,12 +244,12 @@ void Main_Fenster::onBrennen() {
 void Main_Fenster::Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten,
                                       std::string_view titel) {
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
-  // What the chip held is kept before anything overwrites it (a Burn or an Erase), so a wrong
-  // text burnt from the window can be burnt back; a larger chip then gets only the pages that
-  // differ. The byte walk of 24C01 to 24C16 keeps its described captions and bar: no backup
-  // there yet.
+  // What the chip held is kept before anything overwrites it, so a wrong text burnt from the
+  // window can be burnt back; a larger chip then gets only the pages that differ. The Burn of
+  // 24C01 to 24C16 keeps the captions and bar of its byte walk as they always were, with no
+  // read before it; an Erase keeps a backup on every type.
   Lese_Daten alt;
-  const bool sichern = ic_typ_plan(plan.IC_Typ).word_bytes > 1;
+  const bool sichern = ic_typ_plan(plan.IC_Typ).word_bytes > 1 || titel == meldung::kLoeschen;
   if (sichern && !Chip_Sichern_Vor_Brennen(plan, alt)) return;
 
   Balken_Zeigen(titel, kRot);

@@ -6,6 +6,8 @@
 #include "app/textdatei.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
+#include "common/sicherung.h"
+#include "common/verzeichnis.h"
 #include "source/listing.h"
 #include "tests/app/befehle/befehl_test.h"
 
@@ -65,6 +67,12 @@ TEST_F(Befehlstest, EraseAsksFirstThenFillsWithFFAndVerifies) {
     EXPECT_TRUE(rot);
     EXPECT_TRUE(gruen);  // read back after the erase
   }
+  // What the chip held was kept before the erase.
+  const auto sicherungen = BackupStore(dir_ / "zustand" / "zub" / "backups").liste();
+  ASSERT_EQ(sicherungen.size(), 1u);
+  std::string gesichert;
+  ASSERT_TRUE(datei_lesen(sicherungen.front().datei, gesichert));
+  EXPECT_EQ(gesichert, std::string(inhalt.begin(), inhalt.end()));
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_TRUE(Zeiger_Normal());
 
