@@ -24,6 +24,7 @@
 #include "ports/sim_adapter.h"
 #include "source/abbild.h"
 #include "source/listing.h"
+#include "tests/support/zufall.h"
 
 namespace zub {
 namespace {
@@ -31,12 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::string;
 
-std::vector<uint8_t> muster(size_t n) {
-  std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i)
-    v[i] = static_cast<uint8_t>(i * 7 + 3);
-  return v;
-}
+using test::muster;
 
 std::string inhalt(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -20,6 +20,7 @@
 #include "common/sicherung.h"
 #include "sim/simulated_chip.h"
 #include "tests/support/modell_bus.h"
+#include "tests/support/zufall.h"
 
 namespace zub {
 namespace {
@@ -27,12 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::string;
 
-std::vector<uint8_t> muster(size_t n) {
-  std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i)
-    v[i] = static_cast<uint8_t>(i * 7 + 3);
-  return v;
-}
+using test::muster;
 
 string inhalt(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
