@@ -36,15 +36,14 @@ class SockelWerker {
     heraus_.resize(sockel_.size());
     thread_ = std::thread([this] { arbeiten(); });
   }
-  ~SockelWerker() {
-    stop_ = true;
-    thread_.join();
-  }
+  ~SockelWerker() { anhalten(); }
   SockelWerker(const SockelWerker&) = delete;
   SockelWerker& operator=(const SockelWerker&) = delete;
 
-  // The chips taken out of socket i, each as it was when it came out.
+  // The chips taken out of socket i, each as it was when it came out. Stops the worker first,
+  // so a chip it has not taken out yet is still in its socket, and one it took is listed.
   std::vector<std::string> herausgenommen(std::size_t i) {
+    anhalten();
     std::lock_guard<std::mutex> halten(mutex_);
     return heraus_[i];
   }
@@ -61,6 +60,11 @@ class SockelWerker {
   }
 
  private:
+  void anhalten() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
   static std::string lesen(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
