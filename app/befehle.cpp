@@ -71,6 +71,17 @@ class Fenster_Host final : public OperationHost {
   std::function<void()> beginnen_;
 };
 
+// "gebrannt und geprüft: 3 Seiten geschrieben": what the status line keeps of a Burn or an Erase.
+QString brenn_ergebnis(std::string_view titel, std::size_t geschrieben) {
+  if (geschrieben == 0) return qs(meldung::kHieltSchon);
+  QString seiten = geschrieben == 1
+                       ? qs(meldung::kEineSeiteFenster)
+                       : qs(meldung::kSeitenFenster)
+                             .replace(QStringLiteral("%zu"), QString::number(geschrieben));
+  return qs(titel == meldung::kLoeschen ? meldung::kGeloescht : meldung::kGebrannt) +
+         QStringLiteral(": ") + seiten;
+}
+
 }  // namespace
 
 // While Read or Burn runs, the buttons that would start another command or touch the editor's
@@ -254,14 +265,14 @@ void Main_Fenster::Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& 
 
   Balken_Zeigen(titel, kRot);
   Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
-  const OperationResult ergebnis =
-      Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, daten, sichern ? &alt : nullptr);
+  PageCount seiten;
+  const OperationResult ergebnis = Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, daten,
+                                                sichern ? &alt : nullptr, &seiten);
   Ergebnis_Zeigen(ergebnis);
   if (ergebnis.ok() && !fehleranzeige_->IC_Fehler_Sichtbar()) {
     bool gleich = false;
     if (!Pruefen_Nach_Brennen(plan, daten, gleich)) return;
-    if (gleich)
-      Ergebnis_Merken(qs(titel == meldung::kLoeschen ? meldung::kGeloescht : meldung::kGebrannt));
+    if (gleich) Ergebnis_Merken(brenn_ergebnis(titel, seiten.written));
   }
   Zeiger_Zurueck(ergebnis.kind == OperationResult::Kind::NoAdapter);
   Fortschritt_Verbergen();

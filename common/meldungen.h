@@ -99,6 +99,12 @@ inline constexpr std::string_view kLoeschenFrage = "Alle Bytes des E²Proms auf 
 inline constexpr std::string_view kGelesen = " gelesen";  // after the type
 inline constexpr std::string_view kGebrannt = "gebrannt und geprüft";
 inline constexpr std::string_view kGeloescht = "gelöscht und geprüft";
+// After kGebrannt or kGeloescht and ": ", the pages written (printf form), or for a chip that held
+// the bytes already, the whole outcome.
+inline constexpr std::string_view kSeitenFenster = "%zu Seiten geschrieben";
+inline constexpr std::string_view kEineSeiteFenster = "1 Seite geschrieben";
+inline constexpr std::string_view kHieltSchon =
+    "geprüft, nichts geschrieben: der Chip hielt die Daten schon";
 inline constexpr std::string_view kAn = "an";  // "24C256 an CH341A 3-7"
 // The options' "Erkennen", above the evidence of the detection.
 inline constexpr std::string_view kErkanntGewaehlt = "erkannt und gewählt.";  // after the type

@@ -492,17 +492,32 @@ OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWind
 }
 
 OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                             OperationHost& host, const Brenn_Daten& daten, const Lese_Daten* alt) {
-  if (ByteWalk* p = byte_walk_of(hardware, modul))
-    return mit_hinweis(Chip_Brennen(*p, modul, fehler, host, daten), hardware);
-  // The window verifies after the burn itself.
-  return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
-    const std::span<const uint8_t> neu(daten.data(), bytes);
-    if (!alt) return fast_burn(chip, host, neu, false);
-    PageCount pages;
-    return burn_changes(chip, host, std::span<const uint8_t>(alt->data(), bytes), neu, false,
-                        pages);
-  });
+                             OperationHost& host, const Brenn_Daten& daten, const Lese_Daten* alt,
+                             PageCount* seiten) {
+  PageCount pages;
+  // Every page of the chip, for the burns that write each of them.
+  auto alle_seiten = [&] {
+    const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
+    pages.written = static_cast<std::size_t>((typ.bytes + typ.page_size - 1) / typ.page_size);
+  };
+  OperationResult r;
+  if (ByteWalk* p = byte_walk_of(hardware, modul)) {
+    r = mit_hinweis(Chip_Brennen(*p, modul, fehler, host, daten), hardware);
+    alle_seiten();
+  } else {
+    // The window verifies after the burn itself.
+    r = ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
+      const std::span<const uint8_t> neu(daten.data(), bytes);
+      if (!alt) {
+        alle_seiten();
+        return fast_burn(chip, host, neu, false);
+      }
+      return burn_changes(chip, host, std::span<const uint8_t>(alt->data(), bytes), neu, false,
+                          pages);
+    });
+  }
+  if (seiten) *seiten = pages;
+  return r;
 }
 
 OperationResult Chip_Sichern(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,

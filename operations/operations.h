@@ -77,6 +77,12 @@ OperationResult bus_fehler(BusResult r, uint32_t address);
 
 using Lese_Daten = FixedBytes<kMaxBytes + 1>;
 
+// What a burn of the changes did: the pages written, and those the chip already held.
+struct PageCount {
+  std::size_t written = 0;
+  std::size_t right = 0;
+};
+
 // Probe, then read every byte of the chip type modul.IC_Typ (an unknown type as a 24C01) into
 // daten (zero-filled first); a byte the chip did not give stays 0, and the walk ends there with
 // NoAnswer at its address.
@@ -93,10 +99,11 @@ OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, Error
 OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                            OperationHost& host, Lese_Daten& daten);
 // alt: the chip's content read just before (Chip_Sichern); with it, a larger chip gets only the
-// pages that differ. The walk of the types of one word address byte ignores it.
+// pages that differ. The walk of the types of one word address byte ignores it. seiten, where
+// given, counts the pages written (every page of the chip for the walk and a burn without alt).
 OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
                              OperationHost& host, const Brenn_Daten& daten,
-                             const Lese_Daten* alt = nullptr);
+                             const Lese_Daten* alt = nullptr, PageCount* seiten = nullptr);
 // The whole chip by the fast read on the window's hardware, whatever its type: the content kept
 // before a Burn or an Erase overwrites it.
 OperationResult Chip_Sichern(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
@@ -121,11 +128,6 @@ OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const
 // (a patch), nothing outside them is written; with none, the whole image is.
 OperationResult fast_burn(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
                           bool verify = true, std::span<const Bereich> bereiche = {});
-// What a burn of the changes did: the pages written, and those the chip already held.
-struct PageCount {
-  std::size_t written = 0;
-  std::size_t right = 0;
-};
 // Burns only what differs between alt (what the chip holds, just read) and neu, one run per
 // differing page, never crossing a page (no write at all when nothing differs); with verify the
 // runs written are read back as fast_burn does. The pages not written are not read again: the

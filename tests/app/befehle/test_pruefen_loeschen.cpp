@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Verify and Erase from the toolbar, and the chip types the options offer beyond the first
 // ones, each through Read, the editor, Burn and Verify on the simulated chip.
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/textdatei.h"
@@ -113,6 +114,46 @@ TEST_F(Befehlstest, VerifyOfAFaultyTextMarksItsLineAndTouchesNoChip) {
   Box_Beantworten(leer, QMessageBox::Ok);
   Klicken("Command_Pruefen");
   EXPECT_EQ(leer.text, U(meldung::kKeineDatenPruefen));
+}
+
+// The status line keeps what a Burn or an Erase wrote, after the caption is gone.
+TEST_F(Befehlstest, TheStatusLineCountsThePagesWritten) {
+  const std::vector<uint8_t> inhalt = Zufall(32768, 7);
+  Starten(inhalt, {}, "24C256", "Hex");
+  auto* status = Kind<QLabel>("Label_Status");
+  auto brennen = [&](std::vector<uint8_t> neu) {
+    Text(app::Text_Aus_Datei(Listing_Schreiben(neu, "24C256", "Hex")));
+    Klicken("Command_Brennen");
+    EXPECT_EQ(Chip(), neu);
+    // "24C256 an Parallelport Dez.888 – ..., 14:05"
+    const QString tip = status->toolTip();
+    return tip.mid(tip.indexOf(QStringLiteral(" – ")) + 3).chopped(7);
+  };
+  std::vector<uint8_t> neu = inhalt;
+  neu[0x10] ^= 1;    // page 0
+  neu[0x1000] ^= 1;  // page 64
+  EXPECT_EQ(brennen(neu), "gebrannt und geprüft: 2 Seiten geschrieben");
+  EXPECT_EQ(brennen(neu), "geprüft, nichts geschrieben: der Chip hielt die Daten schon");
+  neu[0x7FFF] ^= 1;
+  EXPECT_EQ(brennen(neu), "gebrannt und geprüft: 1 Seite geschrieben");
+  EXPECT_TRUE(QRegularExpression(", \\d\\d:\\d\\d$").match(status->toolTip()).hasMatch());
+
+  Box ja;
+  Box_Beantworten(ja, QMessageBox::Yes);
+  Klicken("Command_Loeschen");
+  EXPECT_TRUE(status->toolTip().contains(" – gelöscht und geprüft: 512 Seiten geschrieben, "))
+      << status->toolTip().toStdString();
+}
+
+// The byte walk of the small types writes every page of the chip.
+TEST_F(Befehlstest, TheStatusLineCountsEveryPageOfTheWalk) {
+  Starten(Abbild(256, 0xFF));
+  Text(".Format=Hex\n0000:41");
+  Klicken("Command_Brennen");
+  EXPECT_TRUE(Kind<QLabel>("Label_Status")
+                  ->toolTip()
+                  .contains(" – gebrannt und geprüft: 32 Seiten geschrieben, "))
+      << Kind<QLabel>("Label_Status")->toolTip().toStdString();
 }
 
 // Each type the options now offer: its content read into the editor, the chip erased, the
