@@ -197,8 +197,18 @@ void Main_Fenster::onLesen() {
   Fortschritt_Verbergen();
 }
 
+bool Main_Fenster::Pc_Bus_Verweigert() {
+  if (!brenner_) return false;
+  const std::optional<PcBusTreffer> pc = pc_bus_von(*brenner_, umgebung_.zugang);
+  if (!pc) return false;
+  Meldung(QString::fromStdString(*brenner_ + " (" + pc->adapter + ") ") + qs(meldung::kPcBus) +
+              QLatin1Char(' ') + qs(pc->traegt) + QStringLiteral(": ") + qs(meldung::kPcBusFenster),
+          QMessageBox::Ok, QMessageBox::Ok);
+  return true;
+}
+
 void Main_Fenster::onBrennen() {
-  if (befehl_laeuft_) return;
+  if (befehl_laeuft_ || Pc_Bus_Verweigert()) return;
   Befehl befehl(*this);
 
   // The image is built for the type of this moment and burnt with the same plan.
@@ -366,7 +376,7 @@ void Main_Fenster::Erkennen() {
 // Erase: every byte FFh, through the very path of a Burn, then read back. Asked first: nothing
 // of the chip's content is left afterwards.
 void Main_Fenster::onLoeschen() {
-  if (befehl_laeuft_) return;
+  if (befehl_laeuft_ || Pc_Bus_Verweigert()) return;
   if (Meldung(qs(meldung::kLoeschenFrage), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
       QMessageBox::Yes)
     return;

@@ -565,8 +565,7 @@ void Main_Fenster::Optionen_Zeigen() {
   if (!offen(option_fenster_)) {
     Option_Fenster::Brenner_Wahl wahl;
     // Read afresh at each opening: an adapter plugged in meanwhile is there.
-    wahl.liste =
-        umgebung_.brenner_liste ? umgebung_.brenner_liste() : brenner_auflisten(Geraetezugang{});
+    wahl.liste = brenner_auflisten(umgebung_.zugang);
     wahl.aktiv = brenner_;
     wahl.wechseln = [this](const std::optional<std::string>& port) { Brenner_Wechseln(port); };
     wahl.erkennen = [this] { Erkennen(); };

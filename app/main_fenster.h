@@ -68,8 +68,9 @@ class Main_Fenster : public QWidget {
         hardware_oeffnen;
     // zub --port P in front of the window: this run's Brenner, never stored in ZUB.ini.
     std::optional<std::string> port_vorgabe;
-    // The adapters the options list after "Parallelport"; unset: those of this machine.
-    std::function<std::vector<AdapterEintrag>()> brenner_liste;
+    // Where the adapters the options list after "Parallelport" are looked for, and the buses of
+    // the PC itself that Burn and Erase refuse: this machine's kernel and libusb, or fakes.
+    Geraetezugang zugang;
     // The system beep; tests count it.
     std::function<void()> piepen;
   };
@@ -150,6 +151,9 @@ class Main_Fenster : public QWidget {
   void Status_Zeigen();
   void Ergebnis_Merken(const QString& ergebnis);
   // The editor's text as the image Burn would write; nothing after a source error (shown).
+  // True, with a box saying why, where the Brenner is a bus of the PC itself: Burn and Erase
+  // write nothing there.
+  bool Pc_Bus_Verweigert();
   std::optional<Brenn_Daten> Text_Wandeln(const ZUB_Modul& plan, std::string_view leer_meldung);
   // Burn and Erase alike: daten written with the red bar under titel, then read back.
   void Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten, std::string_view titel);

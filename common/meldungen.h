@@ -183,6 +183,9 @@ inline constexpr std::string_view kAbbildNichtSchreibbar =
 inline constexpr std::string_view kPcBus = "ist ein Bus des PCs selbst und trägt";
 inline constexpr std::string_view kPcBusNurMitForce =
     "Schreiben dort kann den PC unbrauchbar machen; nur mit --force !";
+// The same refused by the window's Burn and Erase, which have no --force.
+inline constexpr std::string_view kPcBusFenster =
+    "Schreiben dort kann den PC unbrauchbar machen; das Fenster brennt und löscht dort nicht !";
 // The window started where no display is.
 inline constexpr std::string_view kAnzeigeFehlt =
     "Das Fenster braucht eine grafische Anzeige, DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt.";

@@ -68,7 +68,7 @@ class BrennerFenster : public Befehlstest {
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
     u.port_vorgabe = std::move(vorgabe);
-    u.brenner_liste = [this] { return brenner_auflisten(zugang_); };
+    u.zugang = zugang_;
     u.hardware_oeffnen = [this](const std::optional<std::string>& port, ZUB_Modul& m,
                                 ErrorWindows& f, std::string& grund) -> std::unique_ptr<Hardware> {
       geoeffnet_.push_back(port.value_or("Parallelport"));
@@ -299,6 +299,31 @@ TEST_F(BrennerFenster, ErkennenChoosesASureTypeAndNamesWhatRemains) {
   EXPECT_TRUE(unsicher.text.contains("es bleiben")) << unsicher.text.toStdString();
   EXPECT_EQ(modul_.IC_Typ, "24C16");
   EXPECT_EQ(chip_->image(), std::vector<uint8_t>(2048, 0xFF));
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
+// zub --port naming the PC's own SMBus in front of the window: Read goes, Burn and Erase write
+// nothing and say why, Erase without asking first.
+TEST_F(BrennerFenster, BurnAndEraseRefuseABusOfThePcItself) {
+  Ini({});
+  Oeffnen(kPcBus);
+  Klicken("Command_Lesen");
+  EXPECT_EQ(Editor()->toPlainText(), Listing());
+
+  const QString grund = QString::fromUtf8(
+      "i2c:/dev/i2c-0 (SMBus I801 adapter) ist ein Bus des PCs selbst und trägt die SPD-EEPROMs "
+      "der Speichermodule: Schreiben dort kann den PC unbrauchbar machen; das Fenster brennt und "
+      "löscht dort nicht !");
+  Text(".Format=Hex\n0000:41");
+  for (const char* knopf : {"Command_Brennen", "Command_Loeschen"}) {
+    Box box;
+    Box_Beantworten(box, QMessageBox::Ok);
+    Klicken(knopf);
+    EXPECT_EQ(box.gezeigt, 1) << knopf;
+    EXPECT_EQ(box.text, grund) << knopf;
+    EXPECT_EQ(chip_->image(), Inhalt()) << knopf;
+    EXPECT_TRUE(Knopf(knopf)->isEnabled());
+  }
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 }
 
