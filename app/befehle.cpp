@@ -136,8 +136,7 @@ void Main_Fenster::Fortschritt_Verbergen() {
 }
 
 void Main_Fenster::Balken_Zeigen(std::string_view titel, const QColor& farbe) {
-  Label_Fortschritt->setText(qs(titel));
-  Label_Fortschritt->show();
+  Beschriftung_Zeigen(qs(titel));
   Fenster_Host::Balken_Breite(*Shape_Fortschritt, *Label_Fortschritt, 1);
   Shape_Fortschritt->show();
   Shape_Fortschritt->Farbe_Setzen(farbe, farbe);
@@ -219,8 +218,7 @@ void Main_Fenster::onBrennen() {
     Meldung(qs(meldung::kKeineDatenBrennen), QMessageBox::Ok, QMessageBox::Ok);
     return;
   }
-  Label_Fortschritt->setText(qs(meldung::kQuellcodeWandeln));
-  Label_Fortschritt->show();
+  Beschriftung_Zeigen(qs(meldung::kQuellcodeWandeln));
 
   // The text goes through zubf.tmp, which a source error leaves behind for a look at what was
   // read.
@@ -248,7 +246,7 @@ void Main_Fenster::onBrennen() {
   }
   if (quelle.fehler) {
     if (quelle.fehler->kopfzeile) {
-      Label_Fortschritt->setText(QString::fromStdString(quelle.fehler->meldung));
+      Beschriftung_Zeigen(QString::fromStdString(quelle.fehler->meldung));
       umgebung_.piepen();
       Zeiger_Zurueck(false);
     } else {
@@ -295,8 +293,7 @@ std::optional<Brenn_Daten> Main_Fenster::Text_Wandeln(const ZUB_Modul& plan,
     Meldung(qs(leer_meldung), QMessageBox::Ok, QMessageBox::Ok);
     return std::nullopt;
   }
-  Label_Fortschritt->setText(qs(meldung::kQuellcodeWandeln));
-  Label_Fortschritt->show();
+  Beschriftung_Zeigen(qs(meldung::kQuellcodeWandeln));
   const QuelltextErgebnis quelle = Quelltext_Lesen(Editor_Bytes(), plan.IC_Typ, [this] {
     QCoreApplication::processEvents();
     return !befehl_stoppen_;
@@ -308,7 +305,7 @@ std::optional<Brenn_Daten> Main_Fenster::Text_Wandeln(const ZUB_Modul& plan,
   }
   if (quelle.fehler) {
     if (quelle.fehler->kopfzeile) {
-      Label_Fortschritt->setText(QString::fromStdString(quelle.fehler->meldung));
+      Beschriftung_Zeigen(QString::fromStdString(quelle.fehler->meldung));
       umgebung_.piepen();
       Zeiger_Zurueck(false);
     } else {
@@ -340,8 +337,7 @@ void Main_Fenster::onPruefen() {
   Shape_Fortschritt->hide();
   if (ergebnis.ok()) {
     // The answer stays under the editor until the next command.
-    Label_Fortschritt->setText(qs(meldung::kStimmtUeberein));
-    Label_Fortschritt->show();
+    Beschriftung_Zeigen(qs(meldung::kStimmtUeberein));
     Ergebnis_Merken(qs(meldung::kStimmtUeberein));
   } else {
     Label_Fortschritt->hide();
@@ -468,15 +464,13 @@ bool Main_Fenster::Ergebnis_Zeigen(const OperationResult& ergebnis) {
   }
   Zeiger_Zurueck(false);
   Shape_Fortschritt->hide();
-  Label_Fortschritt->setText(QString::fromStdString(pruef_meldung(ergebnis)));
-  Label_Fortschritt->show();
+  Beschriftung_Zeigen(QString::fromStdString(pruef_meldung(ergebnis)));
   umgebung_.piepen();
   return false;
 }
 
 void Main_Fenster::Fehler_Melden(const QuelltextFehler& fehler) {
-  Label_Fortschritt->setText(QString::fromStdString(fehler.meldung));
-  Label_Fortschritt->show();
+  Beschriftung_Zeigen(QString::fromStdString(fehler.meldung));
   Rohdaten_Box->setFocus();
   // The failing line by its number: a line of the same text further up is not the one.
   const QTextBlock zeile = Rohdaten_Box->document()->findBlockByNumber(fehler.zeile - 1);

@@ -255,13 +255,56 @@ void Main_Fenster::Ergebnis_Merken(const QString& ergebnis) {
   Status_Zeigen();
 }
 
+QRect Main_Fenster::Balken_Rahmen() const {
+  return kFortschritt.adjusted(0, height() - px(kHoehe), width() - px(kStartBreite),
+                               height() - px(kHoehe));
+}
+
+void Main_Fenster::Beschriftung_Zeigen(const QString& text) {
+  Label_Fortschritt->setText(text);
+  Beschriftung_Einpassen();
+  Label_Fortschritt->show();
+}
+
+// The caption keeps the bar's box while its text fits there. A longer one (the first difference
+// of a verify, an error of the source text, what an opened image fills) takes one line as wide as
+// the window allows, or else more lines in a box that covers the status line below, as wide as the
+// editor where that holds them: nothing of it is cut off. The status line keeps the outcome once
+// the caption is gone.
+void Main_Fenster::Beschriftung_Einpassen() {
+  QLabel& l = *Label_Fortschritt;
+  const QRect rahmen = Balken_Rahmen();
+  l.setWordWrap(false);
+  const int eine_zeile = l.sizeHint().width();
+  const int platz = std::max(rahmen.width(), width() - 2 * rahmen.left());
+  QRect r = rahmen;
+  if (eine_zeile > platz) {
+    l.setWordWrap(true);
+    const int unten = Label_Status->geometry().bottom();
+    if (rahmen.top() + l.heightForWidth(rahmen.width()) - 1 > unten) r.setWidth(platz);
+    r.setBottom(std::max(unten, r.top() + l.heightForWidth(r.width()) - 1));
+    // Upwards over the editor only in a window too low for the lines below it.
+    if (r.bottom() >= height()) r.moveBottom(height() - 1);
+  } else if (eine_zeile > rahmen.width()) {
+    r.setWidth(eine_zeile);
+  }
+  l.setGeometry(r);
+  // Beyond its box the caption hides what lies under it; in the box it stays transparent, so the
+  // bar shows through behind the text.
+  const bool groesser = r != rahmen;
+  l.setAttribute(Qt::WA_TranslucentBackground, !groesser);
+  l.setAttribute(Qt::WA_NoSystemBackground, !groesser);
+  l.setAutoFillBackground(groesser);
+  if (groesser) l.raise();
+}
+
 void Main_Fenster::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int mehr_breite = width() - px(kStartBreite);
   const int mehr_hoehe = height() - px(kHoehe);
   Rohdaten_Box->setGeometry(kEditor.adjusted(0, 0, mehr_breite, mehr_hoehe));
-  const QRect balken = kFortschritt.adjusted(0, mehr_hoehe, mehr_breite, mehr_hoehe);
-  Label_Fortschritt->setGeometry(balken);
+  const QRect balken = Balken_Rahmen();
+  Beschriftung_Einpassen();
   // The bar's width is the command's progress; it keeps it and follows the label's place.
   Shape_Fortschritt->move(balken.topLeft());
   Label_Status->setGeometry(kStatus.adjusted(0, mehr_hoehe, mehr_breite, mehr_hoehe));
@@ -519,8 +562,7 @@ void Main_Fenster::Datei_Laden(const QString& datei) {
       qs(*art) +
       QStringLiteral(": %1 von %2 ").arg(e.abbild.belegte_bytes()).arg(e.abbild.daten.size()) +
       qs(meldung::kAdressenGefuellt);
-  Label_Fortschritt->setText(datei_beschriftung_);
-  Label_Fortschritt->show();
+  Beschriftung_Zeigen(datei_beschriftung_);
 }
 
 void Main_Fenster::onSpeichern() {

@@ -163,6 +163,11 @@ class Main_Fenster : public QWidget {
   void Zeiger_Zurueck(bool pfeil);  // the default pointer, or the arrow
   void Balken_Zeigen(std::string_view titel, const QColor& farbe);
   void Fortschritt_Verbergen();
+  // Label_Fortschritt with text, shown and sized to hold all of it (Beschriftung_Einpassen).
+  void Beschriftung_Zeigen(const QString& text);
+  void Beschriftung_Einpassen();
+  // The box of bar and caption at the window's present size.
+  QRect Balken_Rahmen() const;
 
   void Optionen_Zeigen();
   // Open's second half: the chosen (or dropped) file into the editor, with Open's checks.

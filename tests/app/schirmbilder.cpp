@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens one window of the program for a screenshot (not a test): schirmbilder DIR WINDOW, where
 // WINDOW is main, optionen, info, hilfe,
-// hilfe-unten, ohne-bild, nachfrage, fehler, fehler-grund, ic or fortschritt. Runs until it is
+// hilfe-unten, ohne-bild, nachfrage, fehler, fehler-grund, ic, fortschritt or pruef-fehler (a
+// Verify of the editor's text against a blank simulated chip). Runs until it is
 // killed; with a third argument FILE.png it saves the window's picture there and ends (no
 // screen grabber needed: QT_QPA_PLATFORM=offscreen works).
 #include <QApplication>
@@ -20,7 +21,8 @@
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::cerr << "usage: schirmbilder DIR "
-                 "main|optionen|info|hilfe|hilfe-unten|ohne-bild|nachfrage|fehler|ic|fortschritt\n";
+                 "main|optionen|info|hilfe|hilfe-unten|ohne-bild|nachfrage|fehler|ic|fortschritt|"
+                 "pruef-fehler\n";
     return 64;
   }
   QApplication app(argc, argv);
@@ -30,6 +32,16 @@ int main(int argc, char** argv) {
   u.programm_verzeichnis = argv[1];
   const std::string was = argv[2];
   u.bild_verzeichnisse = {was == "ohne-bild" ? std::string(argv[1]) : std::string(ZUB_BILDER)};
+  if (was == "pruef-fehler") {
+    u.port_vorgabe = "sim";
+    u.hardware_oeffnen = [&](const std::optional<std::string>& port, zub::ZUB_Modul& m,
+                             zub::ErrorWindows& f, std::string& grund) {
+      zub::Hardware::Fehlerart art{};
+      return zub::Hardware::oeffnen(
+          {.port = port, .modul = m, .clock = clock, .programm_dir = argv[1], .fenster = f}, grund,
+          art);
+    };
+  }
   zub::app::Main_Fenster fenster(modul, clock, u);
   fenster.move(20, 20);
   fenster.show();
@@ -56,6 +68,7 @@ int main(int argc, char** argv) {
       fenster.fehleranzeige().Fehler_Fenster_Zeigen();
     }
     if (was == "ic") fenster.fehleranzeige().IC_Fehler_Zeigen();
+    if (was == "pruef-fehler") QMetaObject::invokeMethod(knopf("Command_Pruefen"), "click");
     if (was == "fortschritt") {
       auto* label = knopf("Label_Fortschritt");
       auto* shape = knopf("Shape_Fortschritt");

@@ -100,6 +100,42 @@ TEST_F(Befehlstest, VerifyOfAnotherChipShowsTheFirstDifference) {
   EXPECT_EQ(Chip(), Abbild(256, 0xFF, {{0, 0x00}, {1, 0x3A}, {2, 0x00}}));  // nothing written
 }
 
+// Whether the caption shows the whole of its text: one line within its width, or as many lines
+// as its height holds, inside the window.
+bool Ganz_Zu_Sehen(const QLabel& l) {
+  const bool passt =
+      l.wordWrap() ? l.heightForWidth(l.width()) <= l.height() : l.sizeHint().width() <= l.width();
+  return passt && l.parentWidget()->rect().contains(l.geometry());
+}
+
+// The first difference is longer than the caption's box at the start size: it takes two lines
+// over the status line, never the editor, and the next command's caption is back in its box. In
+// a wide window it is one line.
+TEST_F(Befehlstest, ALongCaptionIsNeverCutOff) {
+  Starten(Abbild(256, 0xFF));
+  const QRect kasten(8, 248, 273, 17);
+  ASSERT_EQ(Label()->geometry(), kasten);
+  Text(".Format=Hex\n0001:3A");
+  Klicken("Command_Pruefen");
+  EXPECT_EQ(Label()->text(),
+            "Prüffehler an Adresse 0000h: 00h erwartet, FFh gelesen; 256 Bytes weichen ab !");
+  EXPECT_TRUE(Ganz_Zu_Sehen(*Label()));
+  EXPECT_TRUE(Label()->wordWrap());
+  EXPECT_GT(Label()->geometry().top(), Editor()->geometry().bottom());
+  EXPECT_GE(Label()->geometry().bottom(), Kind<QLabel>("Label_Status")->geometry().bottom());
+
+  fenster_->resize(900, fenster_->height());
+  EXPECT_TRUE(Ganz_Zu_Sehen(*Label()));
+  EXPECT_FALSE(Label()->wordWrap());
+  EXPECT_EQ(Label()->height(), kasten.height());
+
+  fenster_->resize(fenster_->minimumSize());
+  Text(".Format=Hex\n0001:3G");
+  Klicken("Command_Pruefen");
+  EXPECT_EQ(Label()->text(), U(meldung::kKeinHex));
+  EXPECT_EQ(Label()->geometry(), kasten);
+}
+
 TEST_F(Befehlstest, VerifyOfAFaultyTextMarksItsLineAndTouchesNoChip) {
   Starten(Abbild(256, 0xFF));
   Text(".Format=Hex\n0001:3G");
