@@ -344,7 +344,8 @@ TEST_F(Hauptfenster, SaveAddsTxtAndAsksBeforeOverwriting) {
           if (!box) return Wegraeumen(w, "a message box");
           frage = box->text();
           box->button(QMessageBox::No)->click();
-          QTimer::singleShot(20, Testkontext(), [] { QApplication::activeModalWidget()->close(); });
+          // The dialog, once the box is gone: on a loaded machine that takes more than a turn.
+          Dialog_Beantworten(QString());
         },
         200, &QMessageBox::staticMetaObject);
   });
