@@ -49,15 +49,10 @@ class Leser {
     return std::find(antworten_.begin(), antworten_.end(), device(word_bytes, adresse)) !=
            antworten_.end();
   }
-  // A random read: the word address of word_bytes bytes, a repeated start, kProbe bytes.
+  // kProbe bytes from adresse.
   BusResult lesen(int word_bytes, uint32_t adresse, std::vector<uint8_t>& out) {
     out.assign(kProbe, 0);
-    std::array<uint8_t, 2> wort{static_cast<uint8_t>(adresse >> 8), static_cast<uint8_t>(adresse)};
-    const std::span<uint8_t> wort_span =
-        word_bytes == 2 ? std::span<uint8_t>(wort) : std::span<uint8_t>(wort).subspan(1);
-    const uint8_t dev = device(word_bytes, adresse);
-    const std::array<I2cMessage, 2> msgs{{{dev, false, wort_span}, {dev, true, out}}};
-    return bus_.transfer(msgs);
+    return random_read(bus_, device(word_bytes, adresse), adresse, word_bytes, out);
   }
 
  private:
@@ -151,6 +146,16 @@ std::string adressen_text(const std::vector<uint8_t>& a) {
 }
 
 }  // namespace
+
+BusResult random_read(Bus& bus, uint8_t device, uint32_t word_address, int word_bytes,
+                      std::span<uint8_t> out) {
+  std::array<uint8_t, 2> wort{static_cast<uint8_t>(word_address >> 8),
+                              static_cast<uint8_t>(word_address)};
+  const std::span<uint8_t> wort_span =
+      word_bytes == 2 ? std::span<uint8_t>(wort) : std::span<uint8_t>(wort).subspan(1);
+  const std::array<I2cMessage, 2> msgs{{{device, false, wort_span}, {device, true, out}}};
+  return bus.transfer(msgs);
+}
 
 std::vector<uint8_t> bus_abtasten(Bus& bus, uint8_t von, uint8_t bis, BusResult& fehler) {
   fehler = {};

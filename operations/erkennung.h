@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ class Hardware;
 // read of one byte, as i2cdetect chooses. fehler: an adapter fault that ended the scan (Done
 // otherwise).
 std::vector<uint8_t> bus_abtasten(Bus& bus, uint8_t von, uint8_t bis, BusResult& fehler);
+
+// A random read of out.size() bytes in one transfer: the word address written in word_bytes bytes
+// (1 or 2, high byte first), a repeated start, the read. device (seven bits) already holds the
+// address bits a chip takes there; no write cycle is waited for and no page is split.
+BusResult random_read(Bus& bus, uint8_t device, uint32_t word_address, int word_bytes,
+                      std::span<uint8_t> out);
 
 // What the answering addresses of a scan mean, in German, one line each (the EEPROM range, an
 // RTC beside it, ...).

@@ -56,15 +56,6 @@ BusResult ein_adressbyte_schreiben(Bus& bus, uint8_t device, uint8_t wert) {
   return bus.transfer(msg);
 }
 
-BusResult ein_adressbyte_lesen(Bus& bus, uint8_t device, uint8_t& wert) {
-  std::array<uint8_t, 1> wort{0};
-  std::array<uint8_t, 1> out{0};
-  const std::array<I2cMessage, 2> msgs{{{device, false, wort}, {device, true, out}}};
-  BusResult r = bus.transfer(msgs);
-  wert = out[0];
-  return r;
-}
-
 // The page size whose roll-over explains what a write of test[0..L) at address 0 left: within a
 // page of p bytes, the last p bytes written land on its start, and the cells from p on keep their
 // old content.
@@ -112,12 +103,12 @@ Schreibtest schreibtest(
     // One test byte through one address byte: only a chip of one address byte takes it.
     const uint8_t u = alt[0];
     const auto v = static_cast<uint8_t>(u ^ 0xA5);
-    uint8_t zurueck = u;
+    std::array<uint8_t, 1> zurueck{};
     if (BusResult r = ein_adressbyte_schreiben(bus, basis, v); !r.ok()) return t.bus = r, t;
     ChipBus klein(bus, *der_breite(e, 1).front(), device_code);
     if (BusResult r = klein.wait_ready(0); !r.ok()) return t.bus = r, t;
-    if (BusResult r = ein_adressbyte_lesen(bus, basis, zurueck); !r.ok()) return t.bus = r, t;
-    if (zurueck == v) {
+    if (BusResult r = random_read(bus, basis, 0, 1, zurueck); !r.ok()) return t.bus = r, t;
+    if (zurueck[0] == v) {
       breite = 1;
       if (BusResult r = ein_adressbyte_schreiben(bus, basis, u); !r.ok()) return t.bus = r, t;
       if (BusResult r = klein.wait_ready(0); !r.ok()) return t.bus = r, t;
