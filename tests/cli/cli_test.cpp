@@ -24,6 +24,7 @@
 #include "ports/sim_adapter.h"
 #include "source/abbild.h"
 #include "source/listing.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/zufall.h"
 
 namespace zub {
@@ -61,22 +62,15 @@ std::string zub_ini(int port, int bit7) {
 class Kommandozeile : public ::testing::Test {
  protected:
   Kommandozeile() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("zub-bus-cli-" + string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    chip = dir / "chip.bin";
     // Every burn keeps a backup; these stay in the test's directory.
     ::setenv("XDG_STATE_HOME", (dir / "zustand").c_str(), 1);
   }
-  ~Kommandozeile() override { fs::remove_all(dir); }
 
   int zub(std::vector<string> args) {
     out.str("");
     err.str("");
     args.insert(args.begin(), "zub");
-    cli::Umgebung env{dir, out, err};
+    cli::Umgebung env{dir.path(), out, err};
     return cli::run(args, env).value_or(-1);
   }
   string sim() const { return "sim:" + chip.string(); }
@@ -87,7 +81,8 @@ class Kommandozeile : public ::testing::Test {
                         : string(meldung::kSicherung) + alle.front().datei.string() + "\n";
   }
 
-  fs::path dir, chip;
+  test::TempDir dir;
+  fs::path chip = dir / "chip.bin";
   std::ostringstream out, err;
 };
 

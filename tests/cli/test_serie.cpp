@@ -18,6 +18,7 @@
 #include "common/sperre.h"
 #include "tests/support/dateien.h"
 #include "tests/support/sockel.h"
+#include "tests/support/temp_dir.h"
 
 namespace zub {
 namespace {
@@ -70,24 +71,16 @@ std::vector<string> felder(const string& zeile) {
 class Serie : public ::testing::Test {
  protected:
   Serie() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("zub-serie-" + string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     ::setenv("XDG_STATE_HOME", (dir / "zustand").c_str(), 1);
     test::schreiben(dir / "daten.txt", kQuelle);
   }
-  ~Serie() override {
-    ::unsetenv("XDG_STATE_HOME");
-    fs::remove_all(dir);
-  }
+  ~Serie() override { ::unsetenv("XDG_STATE_HOME"); }
 
   int zub(std::vector<string> args) {
     out.str("");
     err.str("");
     args.insert(args.begin(), "zub");
-    cli::Umgebung env{dir, out, err};
+    cli::Umgebung env{dir.path(), out, err};
     return cli::run(args, env).value_or(-1);
   }
   // The socket's --port: the write cycle left out, so a chip takes a moment only.
@@ -95,7 +88,7 @@ class Serie : public ::testing::Test {
   std::vector<string> log_zeilen() const { return zeilen(test::lesen(dir / "serie.csv"), "\r\n"); }
   fs::path zaehler(const string& name) const { return dir / "zustand/zub/seriennummern" / name; }
 
-  fs::path dir;
+  test::TempDir dir;
   std::ostringstream out, err;
 };
 
