@@ -2,8 +2,6 @@
 // zub convert and zub list through the command line's entry, with a program directory of its own.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "source/listing.h"
 #include "tests/support/dateien.h"
 #include "tests/support/geraete.h"
+#include "tests/support/temp_dir.h"
 
 namespace zub {
 namespace {
@@ -36,14 +35,7 @@ struct Lauf {
 
 class CliTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("zub-cli-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "prog");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directories(dir_ / "prog"); }
 
   Lauf zub(std::vector<std::string> args) {
     args.insert(args.begin(), "zub");
@@ -64,7 +56,8 @@ class CliTest : public testing::Test {
     schreiben(dir_ / "prog" / "ZUB.ini", Einstellungen_Text(m));
   }
 
-  fs::path dir_;
+  test::TempDir tmp_;
+  const fs::path dir_ = tmp_.path();
 };
 
 std::string bild_von(std::initializer_list<std::pair<int, uint8_t>> bytes, int groesse) {

@@ -3,7 +3,6 @@
 // the pages that differ; zub backups lists and prunes what was kept. On the transaction model of
 // the chip (virtual clock), whose transfers are kept as text.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "common/sicherung.h"
 #include "sim/simulated_chip.h"
 #include "tests/support/modell_bus.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/zufall.h"
 
 namespace zub {
@@ -67,17 +67,10 @@ class Beobachter final : public Bus {
 class Sicherung : public ::testing::Test {
  protected:
   Sicherung() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("zub-sicherung-" + string(info->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     ::setenv("XDG_STATE_HOME", (dir / "zustand").c_str(), 1);
     o.modul.IC_Typ = "24C256";
     o.port = "sim:test.bin";
   }
-  ~Sicherung() override { fs::remove_all(dir); }
-
   fs::path backups() const { return dir / "zustand" / "zub" / "backups"; }
   std::vector<Backup> liste() const { return BackupStore(backups()).liste(); }
 
@@ -114,7 +107,8 @@ class Sicherung : public ::testing::Test {
     return string(meldung::kSicherung) + liste().front().datei.string() + "\n";
   }
 
-  fs::path dir;
+  test::TempDir tmp;
+  const fs::path dir = tmp.path();
   VirtualClock uhr{std::chrono::nanoseconds(200)};
   std::unique_ptr<SimulatedChip> chip;
   std::unique_ptr<test::ModellBus> modell;
