@@ -258,8 +258,10 @@ bool ersetzen(const fs::path& ziel, const struct stat* alt, const std::string& b
   if (alt) {
     // The owner first: a change of owner clears the set-user-ID bits the mode then restores.
     // Only root may give a file away; anyone else keeps what they may.
-    if (::fchown(fd, alt->st_uid, alt->st_gid) != 0)
-      ::fchown(fd, static_cast<uid_t>(-1), alt->st_gid);
+    if (::fchown(fd, alt->st_uid, alt->st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), alt->st_gid) != 0) {
+      // Not even the group: the file keeps the writer's, as a new file would.
+    }
     ::fchmod(fd, alt->st_mode & 07777);
   }
   // The bytes must be on disk before the name points at them, or a crash right after the

@@ -29,5 +29,11 @@ fi
 export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-nocheck parallel=$(nproc)}"
 profile=()
 case " $DEB_BUILD_OPTIONS " in *" nocheck "*) profile=(-Pnocheck) ;; esac
-(cd "$ziel/zub-$version" && dpkg-buildpackage -us -uc -b "${profile[@]}")
+(cd "$ziel/zub-$version" && dpkg-buildpackage -us -uc -b "${profile[@]}") 2>&1 | tee "$ziel/build.log"
+# The package's compiler flags (hardening, fortified sources) find what the build of the tests
+# does not: a compiler warning there fails as it does there.
+if grep -E '^[^ :]+:[0-9]+:[0-9]+: warning:' "$ziel/build.log"; then
+  echo "build-deb: the compiler warned (above); see $ziel/build.log" >&2
+  exit 1
+fi
 ls "$ziel"/zub_"$version"_*.deb

@@ -172,8 +172,9 @@ bool SimulatedChip::speichern_ab(std::size_t ab, std::string& fehler) const {
   }
   if (fd >= 0 && fehlernummer == 0 && ::fsync(fd) != 0) fehlernummer = errno;
   if (fd >= 0) eigene_schrift(fd);
-  // Cut back after a failure; should that fail too, the message already says so.
-  if (fd >= 0 && fehlernummer != 0) static_cast<void>(::ftruncate(fd, vorher));
+  if (fd >= 0 && fehlernummer != 0 && ::ftruncate(fd, vorher) != 0) {
+    // Cut back after a failure; should that fail too, the message already says so.
+  }
   if (fd >= 0 && ::close(fd) != 0 && fehlernummer == 0) fehlernummer = errno;
   if (fehlernummer != 0) {
     fehler = mit_datei(file_, meldung::kAbbildNichtSchreibbar);
