@@ -213,51 +213,9 @@ void Main_Fenster::onBrennen() {
   // The image is built for the type of this moment and burnt with the same plan.
   ZUB_Modul plan = modul_;
   Zeiger_Sanduhr();
-  if (Rohdaten_Box->document()->isEmpty()) {
-    Zeiger_Zurueck(false);
-    Meldung(qs(meldung::kKeineDatenBrennen), QMessageBox::Ok, QMessageBox::Ok);
-    return;
-  }
-  Beschriftung_Zeigen(qs(meldung::kQuellcodeWandeln));
-
-  // The text goes through zubf.tmp, which a source error leaves behind for a look at what was
-  // read.
-  const auto datei = umgebung_.programm_verzeichnis / kBrennDatei;
-  if (!datei_atomar_schreiben(datei, Editor_Bytes())) {
-    Zeiger_Zurueck(false);
-    Label_Fortschritt->hide();
-    Meldung(qs(meldung::kZwischendateiNichtGeschrieben) + QLatin1Char('\n') +
-                QString::fromStdString(datei.string()),
-            QMessageBox::Ok, QMessageBox::Ok);
-    return;
-  }
-  // A file that cannot be read back reads as an empty text: the header is missing.
-  std::string text;
-  if (!datei_lesen(datei, text)) text.clear();
-
-  const QuelltextErgebnis quelle = Quelltext_Lesen(text, plan.IC_Typ, [this] {
-    QCoreApplication::processEvents();
-    return !befehl_stoppen_;
-  });
-  if (quelle.abgebrochen) {
-    Zeiger_Zurueck(false);
-    Fortschritt_Verbergen();
-    return;
-  }
-  if (quelle.fehler) {
-    if (quelle.fehler->kopfzeile) {
-      Beschriftung_Zeigen(QString::fromStdString(quelle.fehler->meldung));
-      umgebung_.piepen();
-      Zeiger_Zurueck(false);
-    } else {
-      Fehler_Melden(*quelle.fehler);
-    }
-    return;
-  }
-  std::error_code egal;
-  std::filesystem::remove(datei, egal);
-
-  Brennen_Ausfuehren(plan, quelle.daten, meldung::kSchreiben);
+  const std::optional<Brenn_Daten> daten = Text_Wandeln(plan, meldung::kKeineDatenBrennen, true);
+  if (!daten) return;
+  Brennen_Ausfuehren(plan, *daten, meldung::kSchreiben);
 }
 
 void Main_Fenster::Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten,
@@ -287,14 +245,31 @@ void Main_Fenster::Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& 
 }
 
 std::optional<Brenn_Daten> Main_Fenster::Text_Wandeln(const ZUB_Modul& plan,
-                                                      std::string_view leer_meldung) {
+                                                      std::string_view leer_meldung,
+                                                      bool ueber_datei) {
   if (Rohdaten_Box->document()->isEmpty()) {
     Zeiger_Zurueck(false);
     Meldung(qs(leer_meldung), QMessageBox::Ok, QMessageBox::Ok);
     return std::nullopt;
   }
   Beschriftung_Zeigen(qs(meldung::kQuellcodeWandeln));
-  const QuelltextErgebnis quelle = Quelltext_Lesen(Editor_Bytes(), plan.IC_Typ, [this] {
+  std::string text = Editor_Bytes();
+  // Burn's text goes through zubf.tmp, which a source error leaves behind for a look at what was
+  // read.
+  const auto datei = umgebung_.programm_verzeichnis / kBrennDatei;
+  if (ueber_datei) {
+    if (!datei_atomar_schreiben(datei, text)) {
+      Zeiger_Zurueck(false);
+      Label_Fortschritt->hide();
+      Meldung(qs(meldung::kZwischendateiNichtGeschrieben) + QLatin1Char('\n') +
+                  QString::fromStdString(datei.string()),
+              QMessageBox::Ok, QMessageBox::Ok);
+      return std::nullopt;
+    }
+    // A file that cannot be read back reads as an empty text: the header is missing.
+    if (!datei_lesen(datei, text)) text.clear();
+  }
+  const QuelltextErgebnis quelle = Quelltext_Lesen(text, plan.IC_Typ, [this] {
     QCoreApplication::processEvents();
     return !befehl_stoppen_;
   });
@@ -312,6 +287,10 @@ std::optional<Brenn_Daten> Main_Fenster::Text_Wandeln(const ZUB_Modul& plan,
       Fehler_Melden(*quelle.fehler);
     }
     return std::nullopt;
+  }
+  if (ueber_datei) {
+    std::error_code egal;
+    std::filesystem::remove(datei, egal);
   }
   return std::optional<Brenn_Daten>(quelle.daten);
 }

@@ -25,6 +25,10 @@ QFont Meldungsschrift() {
   return f;
 }
 
+// Fehler_Fenster's second text and its O.K., before a reason moves them.
+const QRect kText2 = rechteck(180, 720, 4335, 375);
+const QRect kOk = rechteck(1860, 1200, 975, 375);
+
 QLabel* Bildfeld(QWidget* parent, const char* name, const char* bild, double links) {
   auto* l = new QLabel(parent);
   l->setObjectName(QLatin1String(name));
@@ -62,16 +66,21 @@ void Fehler_Fenster_Basis::Rahmen_Legen(bool rechts_standardfarbe) {
   // twice as thick, as a raised frame.
   const QColor rahmen = palette().color(QPalette::Shadow);
   const QColor rechts = rechts_standardfarbe ? palette().color(QPalette::WindowText) : rahmen;
-  const int b = width();
-  const int h = height();
   const char* namen[4] = {"Line1", "Line2", "Line3", "Line4"};
-  const QRect lagen[4] = {QRect(0, 0, 1, h), QRect(0, 0, b, 1), QRect(0, h - 2, b, 2),
-                          QRect(b - 2, 0, 2, h)};
   for (int i = 0; i < 4; ++i) {
     Line[i] = new Linie(i == 3 ? rechts : rahmen, this);
     Line[i]->setObjectName(QLatin1String(namen[i]));
-    Line[i]->setGeometry(lagen[i]);
   }
+  Rahmen_Anpassen();
+}
+
+void Fehler_Fenster_Basis::Rahmen_Anpassen() {
+  const int b = width();
+  const int h = height();
+  const QRect lagen[4] = {QRect(0, 0, 1, h), QRect(0, 0, b, 1), QRect(0, h - 2, b, 2),
+                          QRect(b - 2, 0, 2, h)};
+  for (int i = 0; i < 4; ++i)
+    Line[i]->setGeometry(lagen[i]);
 }
 
 bool Fehler_Fenster_Basis::event(QEvent* e) {
@@ -92,10 +101,10 @@ Fehler_Fenster::Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren
   Label1->setText(qs(meldung::kBrennerNichtGefunden));
   Label1->setGeometry(rechteck(787, 240, 3135, 375));
   Label2->setText(qs(meldung::kHardwarePruefen));
-  Label2->setGeometry(rechteck(180, 720, 4335, 375));
+  Label2->setGeometry(kText2);
   // Wider than its box in today's fonts: two lines rather than a cut-off word at each end.
   Label2->setWordWrap(true);
-  Command_OK->setGeometry(rechteck(1860, 1200, 975, 375));
+  Command_OK->setGeometry(kOk);
   Image1 = Bildfeld(this, "Image1", "stop.png", 127);
   Image2 = Bildfeld(this, "Image2", "stop.png", 4087);
   Label_Grund = new QLabel(this);
@@ -109,9 +118,8 @@ Fehler_Fenster::Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren
 
 void Fehler_Fenster::Grund_Zeigen(const std::string& grund) {
   // The second text in as many lines as it needs; what follows moves down by what it takes more.
-  const QRect text2 = rechteck(180, 720, 4335, 375);
-  const int text2_mehr = std::max(0, Label2->heightForWidth(text2.width()) - text2.height());
-  Label2->setGeometry(text2.adjusted(0, 0, 0, text2_mehr));
+  const int text2_mehr = std::max(0, Label2->heightForWidth(kText2.width()) - kText2.height());
+  Label2->setGeometry(kText2.adjusted(0, 0, 0, text2_mehr));
   int mehr = text2_mehr;
   if (grund.empty()) {
     Label_Grund->hide();
@@ -124,14 +132,8 @@ void Fehler_Fenster::Grund_Zeigen(const std::string& grund) {
     mehr += hoehe + px(60);
   }
   setFixedSize(px(4695), px(1695) + mehr);
-  Command_OK->setGeometry(rechteck(1860, 1200, 975, 375).translated(0, mehr));
-  // The frame follows the window's edges.
-  const int b = width();
-  const int h = height();
-  Line[0]->setGeometry(0, 0, 1, h);
-  Line[1]->setGeometry(0, 0, b, 1);
-  Line[2]->setGeometry(0, h - 2, b, 2);
-  Line[3]->setGeometry(b - 2, 0, 2, h);
+  Command_OK->setGeometry(kOk.translated(0, mehr));
+  Rahmen_Anpassen();
   zentrieren(this);
 }
 

@@ -30,6 +30,8 @@ class Fehler_Fenster_Basis : public QWidget {
  protected:
   bool event(QEvent* e) override;
   void Rahmen_Legen(bool rechts_standardfarbe);
+  // The four lines along the window's edges at its present size.
+  void Rahmen_Anpassen();
 
  public:
   QLabel* Label1 = nullptr;

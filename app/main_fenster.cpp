@@ -344,13 +344,19 @@ void Main_Fenster::Laden() {
   // zub --port P uses P for this run; ZUB.ini keeps its own Brenner.
   brenner_ = umgebung_.port_vorgabe ? umgebung_.port_vorgabe : brenner_port(modul_.Brenner);
   std::string grund;  // at the start the caller reports a port it could not open
+  Brenner_Oeffnen(grund);
+  Status_Zeigen();
+}
+
+bool Main_Fenster::Brenner_Oeffnen(std::string& grund) {
   if (umgebung_.hardware_oeffnen)
     hardware_ = umgebung_.hardware_oeffnen(brenner_, modul_, *fehleranzeige_, grund);
+  const bool offen = hardware_ != nullptr;
   // Without an adapter of its own the window works on a port where nothing answers.
   if (!hardware_) hardware_ = Hardware::stumm(modul_, clock_, *fehleranzeige_);
-  // Put back at exit.
+  // Put back at exit, or when another Brenner takes over.
   if (ParallelPortExtras* p = hardware_->parallel_port()) p->remember_port_bytes();
-  Status_Zeigen();
+  return offen;
 }
 
 void Main_Fenster::Brenner_Wechseln(const std::optional<std::string>& port) {
@@ -364,16 +370,10 @@ void Main_Fenster::Brenner_Wechseln(const std::optional<std::string>& port) {
   hardware_.reset();
   brenner_ = port;
   std::string grund;
-  if (umgebung_.hardware_oeffnen)
-    hardware_ = umgebung_.hardware_oeffnen(brenner_, modul_, *fehleranzeige_, grund);
-  if (!hardware_) {
-    hardware_ = Hardware::stumm(modul_, clock_, *fehleranzeige_);
-  } else {
-    if (ParallelPortExtras* p = hardware_->parallel_port()) p->remember_port_bytes();
-    // Probed at once, so the user learns now, not at the next Read, that it is missing.
+  // Probed at once, so the user learns now, not at the next Read, that it is missing.
+  if (Brenner_Oeffnen(grund))
     if (const OperationResult probe = Brenner_Pruefen(*hardware_); !probe.ok())
       grund = beschreibung(probe);
-  }
   Status_Zeigen();
   if (!grund.empty()) {
     fehleranzeige_->Grund_Setzen(grund);

@@ -150,11 +150,13 @@ class Main_Fenster : public QWidget {
   // time it ended).
   void Status_Zeigen();
   void Ergebnis_Merken(const QString& ergebnis);
-  // The editor's text as the image Burn would write; nothing after a source error (shown).
   // True, with a box saying why, where the Brenner is a bus of the PC itself: Burn and Erase
   // write nothing there.
   bool Pc_Bus_Verweigert();
-  std::optional<Brenn_Daten> Text_Wandeln(const ZUB_Modul& plan, std::string_view leer_meldung);
+  // The editor's text as the image Burn would write; nothing after a source error (shown), or
+  // with leer_meldung for an empty editor. Burn's text goes through zubf.tmp (ueber_datei).
+  std::optional<Brenn_Daten> Text_Wandeln(const ZUB_Modul& plan, std::string_view leer_meldung,
+                                          bool ueber_datei = false);
   // Burn and Erase alike: daten written with the red bar under titel, then read back.
   void Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten, std::string_view titel);
   bool Ergebnis_Zeigen(const OperationResult& ergebnis);
@@ -170,6 +172,9 @@ class Main_Fenster : public QWidget {
   QRect Balken_Rahmen() const;
 
   void Optionen_Zeigen();
+  // The adapter of brenner_ into hardware_ (a silent port where it does not open, with the reason
+  // in grund); true when it opened.
+  bool Brenner_Oeffnen(std::string& grund);
   // Open's second half: the chosen (or dropped) file into the editor, with Open's checks.
   void Datei_Laden(const QString& datei);
   void Datei_Fallen_Lassen(const QString& datei);

@@ -180,32 +180,19 @@ void Option_Fenster::Aufbauen() {
   Option_Binär = Knopf(Frame1[1], "Option_Binär", text::kBinaer, 3840, 360, 1450);
   Option_ASCII = Knopf(Frame1[1], "Option_ASCII", text::kASCII, 5400, 360, 1100);
 
-  // Click handlers.
   Brenner_Aufbauen();
 
+  // Click handlers.
   typen_ = {{"24C01", Option_24C01},   {"24C02", Option_24C02},     {"24C04", Option_24C04},
             {"24C08", Option_24C08},   {"24C16", Option_24C16},     {"24C32", Option_24C32},
             {"24C64", Options_24C64},  {"24C128", Option_24C128},   {"24C256", Option_24C256},
             {"24C512", Option_24C512}, {"24C1024", Option_24C1024}, {"24M02", Option_24M02}};
 
-  auto typ = [this](const char* t) {
-    return [this, t] {
-      modul_.IC_Typ = t;
+  for (const auto& [name, knopf] : typen_)
+    Bei_Auswahl(knopf, [this, typ = name] {
+      modul_.IC_Typ = typ;
       Label_Typ_Unbekannt->hide();
-    };
-  };
-  Bei_Auswahl(Option_24C01, typ("24C01"));
-  Bei_Auswahl(Option_24C128, typ("24C128"));
-  Bei_Auswahl(Option_24C256, typ("24C256"));
-  Bei_Auswahl(Option_24C1024, typ("24C1024"));
-  Bei_Auswahl(Option_24M02, typ("24M02"));
-  Bei_Auswahl(Option_24C02, typ("24C02"));
-  Bei_Auswahl(Option_24C04, typ("24C04"));
-  Bei_Auswahl(Option_24C08, typ("24C08"));
-  Bei_Auswahl(Option_24C16, typ("24C16"));
-  Bei_Auswahl(Option_24C32, typ("24C32"));
-  Bei_Auswahl(Options_24C64, typ("24C64"));
-  Bei_Auswahl(Option_24C512, typ("24C512"));
+    });
   auto format = [this](const char* f) { return [this, f] { modul_.Datenformat = f; }; };
   Bei_Auswahl(Option_Dezimal, format("Dez"));
   Bei_Auswahl(Option_Hexadezimal, format("Hex"));
