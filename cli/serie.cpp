@@ -7,7 +7,6 @@
 #include <signal.h>
 
 #include <atomic>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -24,6 +23,7 @@
 #include "common/meldungen.h"
 #include "common/protokoll.h"
 #include "common/seriennummer.h"
+#include "common/zahl_lesen.h"
 #include "operations/operations.h"
 
 namespace zub::cli {
@@ -87,15 +87,6 @@ Ergebnis ergebnis_von(const OperationResult& r) {
   return {"no chip", meldung::kSerieKeinChip};
 }
 
-std::string sekunden_text(double s) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", s);
-  std::string t = text;
-  // German writes a decimal comma.
-  if (const std::size_t punkt = t.find('.'); punkt != std::string::npos) t[punkt] = ',';
-  return t + " s";
-}
-
 // What the loops of every adapter share.
 struct Serie {
   const Optionen& o;
@@ -113,9 +104,19 @@ struct Serie {
   bool ende = false;  // the count is reached, or the numbers, the counter or the log failed
   int code = kOk;
 
+  // Under the mutex: every chip --count asks for is begun; and no chip is to be begun (Ctrl-C,
+  // the count, or the batch ended).
+  bool gezaehlt() const { return o.count && begonnen >= *o.count; }
+  bool zu_ende() const { return g_strg_c || ende || gezaehlt(); }
   bool vorbei() {
     std::lock_guard<std::mutex> halten(mutex);
-    return g_strg_c || ende || (o.count && begonnen >= *o.count);
+    return zu_ende();
+  }
+  // An adapter that fails ends its own loop; the others go on.
+  void adapter_faellt_aus(const std::string& port, const std::string& grund) {
+    std::lock_guard<std::mutex> halten(mutex);
+    melden(port, grund + "\n" + std::string(meldung::kSerieAdapterEndet));
+    if (code == kOk) code = kNichtGehalten;
   }
   // Lines on standard error, each naming its adapter.
   void melden(const std::string& port, const std::string& text) {
@@ -179,7 +180,7 @@ bool abschliessen(Serie& serie, long nummer, std::optional<uint64_t> seriennumme
   std::ostream& out = serie.env.out;
   out << meldung::kSerieChip << ' ' << nummer << "  " << port;
   if (seriennummer) out << "  " << meldung::kSerieNummer << ' ' << *seriennummer;
-  out << "  " << ergebnis.zeile << "  " << sekunden_text(zeile.sekunden) << '\n';
+  out << "  " << ergebnis.zeile << "  " << dezimal_komma(zeile.sekunden, 2) + " s" << '\n';
   if (serie.env.out_terminal) out << '\a';
   out.flush();
   // A good chip's line says all; the backup's name and the pages written stay unsaid.
@@ -197,7 +198,7 @@ bool abschliessen(Serie& serie, long nummer, std::optional<uint64_t> seriennumme
     serie.env.err << "zub burn: " << port << ": " << meldung::kSerieAdapterEndet << '\n';
     return false;
   }
-  return !(serie.o.count && serie.begonnen >= *serie.o.count);
+  return !serie.gezaehlt();
 }
 
 // The loop of one adapter: o.port is its --port.
@@ -207,16 +208,11 @@ void schleife(Serie& serie, const Optionen& o, Sitzung& s) {
   for (;;) {
     const std::optional<Sockel> da = warten(serie, s, o, Sockel::Besetzt, grund);
     if (!da) return;
-    if (*da == Sockel::Adapterfehler) {
-      std::lock_guard<std::mutex> halten(serie.mutex);
-      serie.melden(port, grund + "\n" + std::string(meldung::kSerieAdapterEndet));
-      if (serie.code == kOk) serie.code = kNichtGehalten;
-      return;
-    }
+    if (*da == Sockel::Adapterfehler) return serie.adapter_faellt_aus(port, grund);
     long nummer = 0;
     {
       std::lock_guard<std::mutex> halten(serie.mutex);
-      if (g_strg_c || serie.ende || (o.count && serie.begonnen >= *o.count)) return;
+      if (serie.zu_ende()) return;
       nummer = ++serie.begonnen;
     }
     std::vector<uint8_t> bild = serie.bild;
@@ -270,18 +266,9 @@ void schleife(Serie& serie, const Optionen& o, Sitzung& s) {
     // The chip is taken out before the next one is looked for.
     const std::optional<Sockel> leer = warten(serie, s, o, Sockel::Leer, grund);
     if (!leer) return;
-    if (*leer == Sockel::Adapterfehler) {
-      std::lock_guard<std::mutex> halten(serie.mutex);
-      serie.melden(port, grund + "\n" + std::string(meldung::kSerieAdapterEndet));
-      if (serie.code == kOk) serie.code = kNichtGehalten;
-      return;
-    }
+    if (*leer == Sockel::Adapterfehler) return serie.adapter_faellt_aus(port, grund);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // The ranges with the serial number's field among them, in order and each address once.
 std::vector<Bereich> mit_feld(std::span<const Bereich> bereiche, const Serienfeld& feld,
@@ -292,15 +279,7 @@ std::vector<Bereich> mit_feld(std::span<const Bereich> bereiche, const Serienfel
       belegt[a] = true;
   for (uint32_t a = feld.adresse; a < feld.adresse + feld.laenge; ++a)
     belegt[a] = true;
-  std::vector<Bereich> ergebnis;
-  for (uint32_t a = 0; a < groesse; ++a) {
-    if (!belegt[a]) continue;
-    if (!ergebnis.empty() && ergebnis.back().ende() == a)
-      ++ergebnis.back().anzahl;
-    else
-      ergebnis.push_back({a, 1});
-  }
-  return ergebnis;
+  return Bereiche_Von(groesse, [&belegt](uint32_t a) { return bool(belegt[a]); });
 }
 
 }  // namespace

@@ -243,7 +243,8 @@ inline constexpr std::string_view kSerieAbgebrochen = "abgebrochen";
 inline constexpr std::string_view kSerieEnde = "Serie beendet:";
 inline constexpr std::string_view kSerieChips = "Chips";
 inline constexpr std::string_view kSerieFehlerhaft = "fehlerhaft";
-// "Seriennummer 256 passt nicht mehr in 1 Byte(s) an 0010h: die Serie endet vor dem nächsten Chip"
+// "Seriennummer 256 passt nicht mehr in das Feld von --serial: die Serie endet vor dem nächsten
+// Chip"
 inline constexpr std::string_view kSeriennummer = "Seriennummer";
 inline constexpr std::string_view kSeriePasstNicht = "passt nicht mehr in das Feld von --serial";
 inline constexpr std::string_view kSerieEndet = "die Serie endet vor dem nächsten Chip";

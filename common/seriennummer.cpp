@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/seriennummer.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <limits>
 #include <system_error>
 
 #include "common/ganzzahl.h"
 #include "common/sicherung.h"
+#include "common/sperre.h"
 #include "common/verzeichnis.h"
 
 namespace zub {
@@ -32,32 +29,9 @@ uint64_t potenz(uint64_t basis, uint32_t n) {
   return p;
 }
 
-// The lock on the counters' directory, for one read and write of a counter.
-class Verzeichnissperre {
- public:
-  explicit Verzeichnissperre(const fs::path& dir)
-      : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) {
-      fehlernummer_ = errno;
-      return;
-    }
-    while (::flock(fd_, LOCK_EX) != 0)
-      if (errno != EINTR) {
-        fehlernummer_ = errno;
-        return;
-      }
-  }
-  ~Verzeichnissperre() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Verzeichnissperre(const Verzeichnissperre&) = delete;
-  Verzeichnissperre& operator=(const Verzeichnissperre&) = delete;
-  int fehlernummer() const { return fehlernummer_; }
-
- private:
-  int fd_;
-  int fehlernummer_ = 0;
-};
+// How long another program may hold the counters' directory: one read and write of a counter
+// takes milliseconds, so a holder that long is hung, and is named.
+constexpr std::chrono::seconds kZaehlerWarten{30};
 
 }  // namespace
 
@@ -144,11 +118,9 @@ Serienzaehler::Nummer Serienzaehler::nehmen(uint64_t hoechstwert) {
     n.fehler = dir.string() + ": " + fehlergrund(ec.value(), Zugriff::Schreiben);
     return n;
   }
-  Verzeichnissperre sperre(dir);
-  if (sperre.fehlernummer() != 0) {
-    n.fehler = dir.string() + ": " + fehlergrund(sperre.fehlernummer(), Zugriff::Lesen);
-    return n;
-  }
+  // One read and write of a counter at a time, among all programs using the directory.
+  const std::unique_ptr<Sperre> sperre = Sperre::nehmen(dir, kZaehlerWarten, n.fehler);
+  if (!sperre) return n;
   // The file: the next unused number in decimal and a line end.
   std::optional<uint64_t> im_file;
   if (fs::exists(datei_, ec)) {

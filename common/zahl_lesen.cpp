@@ -129,6 +129,15 @@ std::string Zahlentext(int64_t wert) {
   return " " + std::to_string(wert);
 }
 
+std::string dezimal_komma(double wert, int stellen) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", stellen, wert);
+  std::string t = text;
+  // German writes a decimal comma.
+  if (const std::size_t punkt = t.find('.'); punkt != std::string::npos) t[punkt] = ',';
+  return t;
+}
+
 std::string Zahlentext(double wert) {
   const float f = static_cast<float>(wert);
   if (std::isnan(f)) return " 0";

@@ -27,4 +27,7 @@ inline std::string Zahlentext(int wert) {
   return Zahlentext(static_cast<int64_t>(wert));
 }
 
+// A number for a German message: stellen places after a decimal comma ("5,0", "0,42").
+std::string dezimal_komma(double wert, int stellen);
+
 }  // namespace zub

@@ -3,19 +3,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "bus/chip_bus.h"
+#include "common/zahl_lesen.h"
 
 namespace zub {
 
 namespace {
 
 constexpr auto kZyklusGrenze = std::chrono::milliseconds(25);
-
-std::string zahl(std::size_t n) {
-  return std::to_string(n);
-}
 
 // The types of one width among the candidates, smallest first; all of that width where none is.
 std::vector<const IcTyp*> der_breite(const Erkennung& e, int word_bytes) {
@@ -152,9 +148,10 @@ Schreibtest schreibtest(
   if (typen.size() > 1)
     schritte.push_back(t.typ == &groesster
                            ? "Testbyte an 0000h erscheint nirgends wieder → " +
-                                 zahl(static_cast<std::size_t>(groesster.bytes)) + " Bytes"
+                                 std::to_string(static_cast<std::size_t>(groesster.bytes)) +
+                                 " Bytes"
                            : "Testbyte an 0000h erscheint wieder ab " +
-                                 zahl(static_cast<std::size_t>(t.typ->bytes)) + " Bytes");
+                                 std::to_string(static_cast<std::size_t>(t.typ->bytes)) + " Bytes");
 
   // The page size and the write cycle: twice the row's page written at once from address 0.
   const auto l = static_cast<std::size_t>(std::min({2 * t.typ->page_size, 256, t.typ->bytes}));
@@ -187,14 +184,10 @@ Schreibtest schreibtest(
   for (std::size_t a = 0; a < n; ++a)
     if (ende[a] != alt[a]) t.nicht_zurueck.push_back(static_cast<uint32_t>(a));
 
-  char zyklus[64];
-  std::snprintf(zyklus, sizeof zyklus, "Schreibzyklus %.1f ms", t.write_cycle_ms);
-  // German writes a decimal comma.
-  std::replace(zyklus, zyklus + sizeof zyklus, '.', ',');
-  schritte.push_back(t.page_size > 0
-                         ? "Seite " + zahl(static_cast<std::size_t>(t.page_size)) + " Bytes"
-                         : "Seitengröße nicht zu erkennen");
-  schritte.push_back(zyklus);
+  schritte.push_back(
+      t.page_size > 0 ? "Seite " + std::to_string(static_cast<std::size_t>(t.page_size)) + " Bytes"
+                      : "Seitengröße nicht zu erkennen");
+  schritte.push_back("Schreibzyklus " + dezimal_komma(t.write_cycle_ms, 1) + " ms");
   t.beleg = "Schreibtest: ";
   for (std::size_t i = 0; i < schritte.size(); ++i)
     t.beleg += (i ? "; " : "") + schritte[i];

@@ -165,22 +165,23 @@ def icons():
             os.path.join(ICONS, "zub-%d.png" % groesse))
 
 
-def pruefen():
-    # A green tick over the chip: the chip holds the text.
+def zeichen_ueber_chip(name, farbe, striche):
+    # Two strokes in one colour over the chip.
     bild, d = leinwand(16)
     chip(Pil(d), 4, 10, 12, 15.5)
-    d.line(s(2.5, 4.5, 6.5, 8.5), fill=GRUEN, width=int(2.2 * FAKTOR))
-    d.line(s(6.5, 8.5, 14, 0.8), fill=GRUEN, width=int(2.2 * FAKTOR))
-    speichern(bild, 16, "pruefen.png")
+    for strich in striche:
+        d.line(s(*strich), fill=farbe, width=int(2.2 * FAKTOR))
+    speichern(bild, 16, name)
+
+
+def pruefen():
+    # A green tick over the chip: the chip holds the text.
+    zeichen_ueber_chip("pruefen.png", GRUEN, [(2.5, 4.5, 6.5, 8.5), (6.5, 8.5, 14, 0.8)])
 
 
 def loeschen():
     # A red cross over the chip: every byte back to FFh.
-    bild, d = leinwand(16)
-    chip(Pil(d), 4, 10, 12, 15.5)
-    d.line(s(4, 0.8, 12, 8.5), fill=ROT, width=int(2.2 * FAKTOR))
-    d.line(s(12, 0.8, 4, 8.5), fill=ROT, width=int(2.2 * FAKTOR))
-    speichern(bild, 16, "loeschen.png")
+    zeichen_ueber_chip("loeschen.png", ROT, [(4, 0.8, 12, 8.5), (12, 0.8, 4, 8.5)])
 
 
 def oeffnen():

@@ -151,15 +151,8 @@ class Bildaufbau {
   }
 
   AbbildErgebnis fertig() {
-    std::vector<Bereich>& b = ergebnis_.abbild.belegt;
-    for (uint32_t a = 0; a < belegt_.size(); ++a) {
-      if (!belegt_[a]) continue;
-      if (!b.empty() && b.back().ende() == a) {
-        ++b.back().anzahl;
-      } else {
-        b.push_back({a, 1});
-      }
-    }
+    ergebnis_.abbild.belegt =
+        Bereiche_Von(belegt_.size(), [this](uint32_t a) { return belegt_[a] != 0; });
     return std::move(ergebnis_);
   }
 
@@ -441,14 +434,7 @@ AbbildErgebnis als_art_lesen(std::string_view datei, std::string_view ic_typ, Da
   e.abbild.art = art;
   const auto bytes = static_cast<size_t>(typ.bytes);
   e.abbild.daten.assign(q.daten.begin(), q.daten.begin() + static_cast<ptrdiff_t>(bytes));
-  for (uint32_t a = 0; a < bytes; ++a) {
-    if (!q.benannt[a]) continue;
-    if (!e.abbild.belegt.empty() && e.abbild.belegt.back().ende() == a) {
-      ++e.abbild.belegt.back().anzahl;
-    } else {
-      e.abbild.belegt.push_back({a, 1});
-    }
-  }
+  e.abbild.belegt = Bereiche_Von(bytes, [&q](uint32_t a) { return q.benannt[a]; });
   return e;
 }
 

@@ -92,6 +92,21 @@ std::string S_Record_Schreiben(std::span<const uint8_t> daten, std::span<const B
 // Every address of a chip of n bytes.
 std::vector<Bereich> Alle_Adressen(size_t n);
 
+// The addresses from 0 to n - 1 that belegt(a) marks, as ascending runs, adjoining ones joined.
+template <class Belegt>
+std::vector<Bereich> Bereiche_Von(size_t n, Belegt belegt) {
+  std::vector<Bereich> b;
+  for (uint32_t a = 0; a < n; ++a) {
+    if (!belegt(a)) continue;
+    if (!b.empty() && b.back().ende() == a) {
+      ++b.back().anzahl;
+    } else {
+      b.push_back({a, 1});
+    }
+  }
+  return b;
+}
+
 // The kind of an input file as the command line names it (--format), or told by its content.
 enum class Eingabeart { Erkennen, Roh, Intel_Hex, S_Record, Text };
 inline constexpr std::array<std::pair<std::string_view, Eingabeart>, 4> kEingabearten{{
