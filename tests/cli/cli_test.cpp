@@ -24,6 +24,7 @@
 #include "ports/sim_adapter.h"
 #include "source/abbild.h"
 #include "source/listing.h"
+#include "tests/support/kommandozeile.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zufall.h"
 
@@ -59,20 +60,13 @@ std::string zub_ini(int port, int bit7) {
          "IC Typ = 24C01\r\nWindow Top = 100\r\nWindow Left = 100\r\nDatenformat = Dez\r\n";
 }
 
-class Kommandozeile : public ::testing::Test {
+class Kommandozeile : public test::ZubLauf {
  protected:
   Kommandozeile() {
     // Every burn keeps a backup; these stay in the test's directory.
     ::setenv("XDG_STATE_HOME", (dir / "zustand").c_str(), 1);
   }
 
-  int zub(std::vector<string> args) {
-    out.str("");
-    err.str("");
-    args.insert(args.begin(), "zub");
-    cli::Umgebung env{dir.path(), out, err};
-    return cli::run(args, env).value_or(-1);
-  }
   string sim() const { return "sim:" + chip.string(); }
   // The line a burn prints for the backup it just kept.
   string gesichert() const {
@@ -81,9 +75,7 @@ class Kommandozeile : public ::testing::Test {
                         : string(meldung::kSicherung) + alle.front().datei.string() + "\n";
   }
 
-  test::TempDir dir;
   fs::path chip = dir / "chip.bin";
-  std::ostringstream out, err;
 };
 
 TEST_F(Kommandozeile, ReadPrintsTheListingOfTheChip) {

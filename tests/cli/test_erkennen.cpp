@@ -13,7 +13,7 @@
 #include "cli/cli.h"
 #include "common/meldungen.h"
 #include "source/listing.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/kommandozeile.h"
 #include "tests/support/zufall.h"
 
 namespace zub {
@@ -35,22 +35,13 @@ void schreiben(const fs::path& p, const std::vector<uint8_t>& b) {
   test::schreiben(p, string(b.begin(), b.end()));
 }
 
-class Erkennen : public ::testing::Test {
+class Erkennen : public test::ZubLauf {
  protected:
-  int zub(std::vector<string> args) {
-    out.str("");
-    err.str("");
-    args.insert(args.begin(), "zub");
-    cli::Umgebung env{dir.path(), out, err};
-    return cli::run(args, env).value_or(-1);
-  }
   string sim(const string& optionen = "") const {
     return "sim:" + chip.string() + (optionen.empty() ? "" : "," + optionen);
   }
 
-  test::TempDir dir;
   fs::path chip = dir / "chip.bin";
-  std::ostringstream out, err;
 };
 
 constexpr const char* kKopf = "     0  1  2  3  4  5  6  7  8  9  a  b  c  d  e  f\n";

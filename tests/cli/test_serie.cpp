@@ -17,6 +17,7 @@
 #include "common/sicherung.h"
 #include "common/sperre.h"
 #include "tests/support/dateien.h"
+#include "tests/support/kommandozeile.h"
 #include "tests/support/sockel.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,7 +69,7 @@ std::vector<string> felder(const string& zeile) {
   return f;
 }
 
-class Serie : public ::testing::Test {
+class Serie : public test::ZubLauf {
  protected:
   Serie() {
     ::setenv("XDG_STATE_HOME", (dir / "zustand").c_str(), 1);
@@ -76,20 +77,10 @@ class Serie : public ::testing::Test {
   }
   ~Serie() override { ::unsetenv("XDG_STATE_HOME"); }
 
-  int zub(std::vector<string> args) {
-    out.str("");
-    err.str("");
-    args.insert(args.begin(), "zub");
-    cli::Umgebung env{dir.path(), out, err};
-    return cli::run(args, env).value_or(-1);
-  }
   // The socket's --port: the write cycle left out, so a chip takes a moment only.
   string sockel(const fs::path& bild) const { return "sim:" + bild.string() + ",twr=0,socket"; }
   std::vector<string> log_zeilen() const { return zeilen(test::lesen(dir / "serie.csv"), "\r\n"); }
   fs::path zaehler(const string& name) const { return dir / "zustand/zub/seriennummern" / name; }
-
-  test::TempDir dir;
-  std::ostringstream out, err;
 };
 
 // Ten chips in a row: each gets the next number at its address, big-endian, and is verified.

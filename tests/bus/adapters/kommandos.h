@@ -16,7 +16,7 @@
 #include "adapters/hardware.h"
 #include "cli/cli.h"
 #include "tests/bus/adapters/fakes.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/kommandozeile.h"
 
 namespace zub::test {
 
@@ -30,7 +30,7 @@ inline void PrintTo(const Adapter& a, std::ostream* os) {
 inline const Adapter kI2c{"i2c", "i2c:/dev/i2c-1"};
 inline const Adapter kCh341a{"ch341a", "ch341a"};
 
-class AdapterKommandos : public ::testing::Test {
+class AdapterKommandos : public ZubLauf {
  protected:
   // The chip of the fakes with the bytes given.
   void Chip(std::vector<uint8_t> inhalt, SimOptions optionen = {}) {
@@ -49,21 +49,13 @@ class AdapterKommandos : public ::testing::Test {
     Chip(std::vector<uint8_t>(static_cast<std::size_t>(typ.bytes), 0xFF), optionen);
   }
 
-  int zub(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    args.insert(args.begin(), "zub");
-    cli::Umgebung env{dir.path(), out, err, false, &zugang};
-    return cli::run(args, env).value_or(-1);
-  }
+  int zub(std::vector<std::string> args) { return ZubLauf::zub(std::move(args), &zugang); }
 
-  TempDir dir;
   VirtualClock clock;
   std::optional<SimulatedChip> chip;
   std::shared_ptr<FakeI2cDev> kernel;
   std::shared_ptr<FakeCh341a> usb;
   Geraetezugang zugang;
-  std::ostringstream out, err;
 };
 
 }  // namespace zub::test

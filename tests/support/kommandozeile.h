@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line as a user runs it, in a directory of the test's own: zub(args) gives the exit
+// code, and out and err hold what that run printed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "adapters/hardware.h"
+#include "cli/cli.h"
+#include "tests/support/temp_dir.h"
+
+namespace zub::test {
+
+class ZubLauf : public ::testing::Test {
+ protected:
+  // zugang: fakes of the kernel and libusb for the adapters (nullptr: this machine's).
+  int zub(std::vector<std::string> args, const Geraetezugang* zugang = nullptr) {
+    out.str("");
+    err.str("");
+    args.insert(args.begin(), "zub");
+    cli::Umgebung env{dir.path(), out, err, false, zugang};
+    return cli::run(args, env).value_or(-1);
+  }
+
+  TempDir dir;
+  std::ostringstream out, err;
+};
+
+}  // namespace zub::test
