@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "adapters/adapter_tabelle.h"
-#include "adapters/hardware.h"
 #include "common/clock.h"
 #include "common/error_windows.h"
 #include "common/fixed_bytes.h"
 #include "common/modul.h"
+#include "drivers/driver.h"
+#include "drivers/programmer.h"
 #include "source/quelltext.h"
 
 class QColor;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "adapters/adapter_tabelle.h"
 #include "common/modul.h"
+#include "drivers/driver.h"
 
 class QGroupBox;
 class QLabel;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "adapters/adapter_tabelle.h"
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
+#include "drivers/driver.h"
 
 namespace zub::cli {
 

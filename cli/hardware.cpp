@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "adapters/adapter_tabelle.h"
 #include "bus/byte_walk.h"
 #include "bus/chip_bus.h"
 #include "chips/ic_typen.h"
@@ -24,6 +23,7 @@
 #include "common/crc32.h"
 #include "common/meldungen.h"
 #include "common/sicherung.h"
+#include "drivers/driver.h"
 #include "operations/operations.h"
 #include "operations/unterschiede.h"
 #include "source/formate.h"

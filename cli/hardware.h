@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "adapters/hardware.h"
 #include "bus/error_flags.h"
 #include "cli/commands.h"
 #include "common/clock.h"
+#include "drivers/programmer.h"
 #include "operations/operations.h"
 #include "ports/port.h"
 

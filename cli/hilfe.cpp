@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "adapters/adapter_tabelle.h"
 #include "chips/ic_typen.h"
+#include "drivers/driver.h"
 
 namespace zub::cli::hilfe {
 
@@ -39,7 +39,7 @@ std::string name_mit_wert(const OptionText& o) {
 }
 
 // Lines of two columns, the second starting where the longest first one ends.
-void spalten(std::ostream& out, const std::vector<std::pair<std::string, std::string_view>>& z) {
+void spalten(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& z) {
   size_t breite = 0;
   for (const auto& [links, rechts] : z)
     breite = std::max(breite, links.size());
@@ -162,10 +162,10 @@ void aufruf_schreiben(std::ostream& out) {
 
 void befehl_schreiben(const BefehlText& b, std::ostream& out) {
   out << "Aufruf: " << aufruf_zeile(b) << "\n\n" << b.zweck << ".\n";
-  std::vector<std::pair<std::string, std::string_view>> zeilen;
+  std::vector<std::pair<std::string, std::string>> zeilen;
   std::vector<std::string_view> namen;
   for (const OptionText* o : optionen_von(b)) {
-    zeilen.emplace_back(name_mit_wert(*o), o->text);
+    zeilen.emplace_back(name_mit_wert(*o), option_text(*o));
     namen.push_back(erster_name(o->name));
   }
   if (!zeilen.empty()) {
@@ -176,6 +176,14 @@ void befehl_schreiben(const BefehlText& b, std::ostream& out) {
     if (!werte.str().empty()) out << "\nWerte:\n" << werte.str();
   }
   out << "\nBeispiel:\n  " << b.beispiel << '\n';
+}
+
+std::string option_text(const OptionText& o) {
+  constexpr std::string_view kTakte = "{TAKTE}";
+  std::string text(o.text);
+  if (const std::size_t i = text.find(kTakte); i != std::string::npos)
+    text.replace(i, kTakte.size(), speed_help());
+  return text;
 }
 
 void version_schreiben(std::ostream& out) {

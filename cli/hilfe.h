@@ -3,7 +3,7 @@
 // option does with its value, the usage, each command's help, the version. The parser (cli.cpp)
 // reads these rows, and the manual page and the bash completion are made from them
 // (data/doku.cpp), so a new command, option, format or exit code is one row here; the kinds of
-// --port and their options are the adapter table's (adapters/adapter_tabelle.h).
+// --port and their options are the drivers' table's (drivers/driver.h).
 #pragma once
 
 #include <array>
@@ -97,10 +97,7 @@ inline constexpr std::array<OptionText, 27> kOptionen{{
     {"--all-pages", "", "Jede Seite schreiben, nicht nur die, die sich ändern", &setzen::all_pages},
     {"--prune", "N", "Nur die N neuesten Sicherungen behalten, die älteren löschen",
      &setzen::prune},
-    {"--speed", "KHZ",
-     "Takt des I²C-Busses in kHz: CH341A 20, 100, 400 oder 750; Parallelport nur 100; den eines "
-     "I²C-Busses des Kernels setzt der Kernel",
-     &setzen::speed},
+    {"--speed", "KHZ", "Takt des I²C-Busses in kHz: {TAKTE}", &setzen::speed},
     {"--batch", "",
      "Serie: nach jedem Chip warten, bis er herausgenommen und der nächste eingesetzt ist, und "
      "ihn brennen; bis --count oder Strg+C (beendet nach dem laufenden Chip); mit --port "
@@ -266,6 +263,9 @@ inline constexpr std::string_view kLeeresProtokoll = "leerer Name der Protokolld
 
 // "unbekannte Option '--x'".
 std::string grund(std::string_view text, std::string_view was);
+
+// The option's line of help, with the drivers' clocks where it names them ({TAKTE}).
+std::string option_text(const OptionText& o);
 
 const BefehlText* befehl_suchen(std::string_view name);
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "adapters/adapter_tabelle.h"
 #include "cli/commands.h"
+#include "drivers/driver.h"
 
 namespace zub::cli {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "adapters/adapter_tabelle.h"
 #include "chips/ic_typen.h"
 #include "cli/hilfe.h"
+#include "drivers/driver.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ std::map<std::string, std::string> man_bloecke() {
     for (const h::BefehlText& c : h::kBefehle)
       for (const h::OptionText* p : h::optionen_von(c))
         if (p == &o) bei += (bei.empty() ? "" : ", ") + std::string(c.name);
-    optionen += ".TP\n" + option_troff(o) + "\n" + troff(o.text);
+    optionen += ".TP\n" + option_troff(o) + "\n" + troff(h::option_text(o));
     optionen += bei.empty() ? ".\n" : " (" + bei + ").\n";
   }
   b["OPTIONEN"] = optionen;

@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "adapters/hardware.h"
 #include "app/einzelinstanz.h"
 #include "app/main_fenster.h"
 #include "cli/hilfe.h"
 #include "common/clock.h"
 #include "common/meldungen.h"
+#include "drivers/programmer.h"
 
 namespace zub::start {
 

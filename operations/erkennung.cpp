@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "operations/erkennung.h"
 
-#include "adapters/hardware.h"
+#include "drivers/programmer.h"
 
 #include <algorithm>
 #include <array>

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "adapters/hardware.h"
 #include "bus/byte_walk.h"
 #include "bus/chip_bus.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
+#include "drivers/programmer.h"
 #include "operations/unterschiede.h"
 
 namespace zub {

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "sim/chip_controls.h"
 
 namespace zub {
 
@@ -25,6 +28,11 @@ class Port {
   // Why the port cannot be reached (no device, no permission, ...), for a note beside
   // "Brenner nicht gefunden !"; empty while nothing went wrong.
   virtual std::string hinweis() const { return {}; }
+  // The level of the data wire itself (master AND chip), where the backend models the wire; a
+  // real port shows the wire only through its status register, so nothing there.
+  virtual std::optional<bool> wire_sda() const { return std::nullopt; }
+  // The socket of a simulated adapter, whose chip the program chooses; nullptr for a real port.
+  virtual SimulatedChipControls* chip_controls() { return nullptr; }
 
   static constexpr int32_t kKleinsteAdresse = 3;
   static constexpr uint8_t kKeinPort = 0xFF;

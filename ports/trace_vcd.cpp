@@ -6,7 +6,6 @@
 #include <chrono>
 
 #include "common/meldungen.h"
-#include "ports/sim_adapter.h"
 #include "ports/wiring.h"
 
 namespace zub {
@@ -240,7 +239,7 @@ std::unique_ptr<Port> mit_vcd_trace(std::unique_ptr<Port> inner, const std::file
     return nullptr;
   }
   TracingPort::WireProbe wire;
-  if (auto* sim = dynamic_cast<SimulatedAdapter*>(inner.get())) wire = [sim] { return sim->sda(); };
+  if (inner->wire_sda()) wire = [port = inner.get()] { return port->wire_sda().value_or(true); };
   return std::make_unique<TracingPort>(std::move(inner), std::move(out), clock, modul, zustand,
                                        std::move(wire));
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Knobs of the simulated adapter and chip; users set them in the --port text
-// ("sim:IMAGE,type=24C64,wp,page=4,twr=10,cs=N,nochip,noadapter,dead=N,socket", adapters/sim.cpp).
-// The defaults are a healthy adapter with a ready chip.
+// ("sim:IMAGE,type=24C64,wp,page=4,twr=10,cs=N,nochip,noadapter,dead=N,socket",
+// drivers/sim/sim_driver.cpp). The defaults are a healthy adapter with a ready chip.
 #pragma once
 
 #include <chrono>

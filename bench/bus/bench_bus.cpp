@@ -22,8 +22,8 @@
 #include "bus/error_flags.h"
 #include "chips/ic_typen.h"
 #include "common/clock.h"
+#include "drivers/sim/sim_adapter.h"
 #include "operations/operations.h"
-#include "ports/sim_adapter.h"
 #include "tests/support/zaehlender_port.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bench/support/messen.h"
-#include "bus/ch341a_bus.h"
 #include "bus/chip_bus.h"
 #include "chips/ic_typen.h"
 #include "common/clock.h"
+#include "drivers/ch341a/ch341a_bus.h"
 #include "operations/operations.h"
 #include "sim/simulated_chip.h"
 #include "tests/bus/adapters/fakes.h"

@@ -18,8 +18,8 @@
 #include "bus/chip_bus.h"
 #include "chips/ic_typen.h"
 #include "common/clock.h"
+#include "drivers/sim/sim_adapter.h"
 #include "operations/operations.h"
-#include "ports/sim_adapter.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "chips/ic_typen.h"
 #include "common/clock.h"
 #include "common/sicherung.h"
+#include "drivers/sim/sim_adapter.h"
 #include "operations/operations.h"
 #include "operations/unterschiede.h"
-#include "ports/sim_adapter.h"
 #include "source/abbild.h"
 
 namespace {

@@ -2,14 +2,15 @@
 // The --port text split once, the table's rows, and what each kind of hardware has besides its
 // bus.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "adapters/adapter_tabelle.h"
 #include "bus/error_flags.h"
 #include "common/clock.h"
+#include "drivers/driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace zub {
@@ -55,14 +56,21 @@ TEST(PortAngabe, SplitIntoKindTargetAndOptions) {
 
 TEST(AdapterTabelle, OneRowPerKindEachOpeningOneWay) {
   std::vector<std::string> arten;
-  for (const AdapterArt* zeile : adapter_tabelle()) {
-    arten.emplace_back(zeile->art);
-    EXPECT_NE(zeile->port == nullptr, zeile->bus == nullptr) << zeile->art;
-    EXPECT_FALSE(zeile->hilfe.empty()) << zeile->art;
-    EXPECT_EQ(adapter_suchen(port_angabe_zerlegen(std::string(zeile->art))), zeile);
+  for (const Driver* zeile : driver_table()) {
+    arten.emplace_back(zeile->kind);
+    EXPECT_NE(zeile->open_port == nullptr, zeile->open_bus == nullptr) << zeile->kind;
+    EXPECT_FALSE(zeile->help.empty()) << zeile->kind;
+    EXPECT_EQ(find_driver(port_angabe_zerlegen(std::string(zeile->kind))), zeile);
   }
   EXPECT_EQ(arten, (std::vector<std::string>{"parport", "io", "i2c", "ch341a", "sim"}));
-  EXPECT_EQ(adapter_suchen(port_angabe_zerlegen("usb:1")), nullptr);
+  EXPECT_EQ(find_driver(port_angabe_zerlegen("usb:1")), nullptr);
+  // Exactly one row is what no --port means, and it opens a port without a text.
+  const auto standard = std::count_if(driver_table().begin(), driver_table().end(),
+                                      [](const Driver* zeile) { return zeile->is_default; });
+  EXPECT_EQ(standard, 1);
+  for (const Driver* zeile : driver_table()) {
+    EXPECT_EQ(zeile->is_default, zeile->open_default != nullptr) << zeile->kind;
+  }
 }
 
 // The parallel port's lines and the simulated chip's controls exist only where an adapter has

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "adapters/hardware.h"
 #include "app/main_fenster.h"
 #include "common/clock.h"
 #include "common/modul.h"
 #include "common/verzeichnis.h"
+#include "drivers/programmer.h"
 #include "ports/port.h"
 
 // Readable QStrings in failure messages.

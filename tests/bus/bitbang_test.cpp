@@ -14,7 +14,7 @@
 #include "chips/ic_typen.h"
 #include "common/clock.h"
 #include "common/modul.h"
-#include "ports/sim_adapter.h"
+#include "drivers/sim/sim_adapter.h"
 #include "ports/wiring.h"
 
 namespace zub {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/sim_adapter.h"
+#include "drivers/sim/sim_adapter.h"
 
 namespace zub {
 

@@ -21,7 +21,7 @@
 #include "common/meldungen.h"
 #include "common/sicherung.h"
 #include "common/sperre.h"
-#include "ports/sim_adapter.h"
+#include "drivers/sim/sim_adapter.h"
 #include "source/abbild.h"
 #include "source/listing.h"
 #include "tests/support/kommandozeile.h"

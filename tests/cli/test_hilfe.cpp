@@ -87,7 +87,7 @@ TEST(Hilfe, JederBefehlMitOptionenUndBeispiel) {
         << hilfe.out;
     EXPECT_TRUE(b.beispiel.starts_with("zub " + name)) << b.beispiel;
     for (const h::OptionText* o : h::optionen_von(b))
-      EXPECT_NE(hilfe.out.find(o->text), std::string::npos) << name << ' ' << o->name;
+      EXPECT_NE(hilfe.out.find(h::option_text(*o)), std::string::npos) << name << ' ' << o->name;
     if (name == "help") continue;
     // The same text after the command, wherever --help or -h stands before a "--".
     EXPECT_EQ(zub({name, "--help"}).out, hilfe.out) << name;

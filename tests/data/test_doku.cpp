@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "adapters/adapter_tabelle.h"
 #include "chips/ic_typen.h"
 #include "cli/hilfe.h"
+#include "drivers/driver.h"
 #include "tests/support/ausfuehren.h"
 #include "tests/support/dateien.h"
 
@@ -62,7 +62,7 @@ TEST(Handbuch, NenntAllesAusDenTabellen) {
   }
   for (const h::OptionText& o : h::kOptionen) {
     erwartet.emplace_back(o.name);
-    erwartet.emplace_back(o.text);
+    erwartet.emplace_back(cli::hilfe::option_text(o));
   }
   for (const h::WertText& w : h::kFormate)
     erwartet.emplace_back(w.name);

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "adapters/hardware.h"
 #include "bus/chip_bus.h"
 #include "bus/error_flags.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
+#include "drivers/programmer.h"
+#include "drivers/sim/sim_adapter.h"
 #include "operations/operations.h"
-#include "ports/sim_adapter.h"
 #include "tests/bus/bus_spur.h"
 
 namespace zub {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "chips/ic_typen.h"
+#include "drivers/sim/sim_adapter.h"
 #include "operations/operations.h"
-#include "ports/sim_adapter.h"
 #include "source/listing.h"
 #include "source/quelltext.h"
 #include "tests/bus/aufzeichnung.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "adapters/adapter_tabelle.h"
 #include "bus/byte_walk.h"
 #include "bus/error_flags.h"
-#include "ports/direct_io_port.h"
-#include "ports/ppdev_port.h"
-#include "ports/sim_adapter.h"
+#include "drivers/driver.h"
+#include "drivers/io/direct_io_port.h"
+#include "drivers/parport/ppdev_port.h"
+#include "drivers/sim/sim_adapter.h"
 #include "tests/support/temp_dir.h"
 
 namespace zub {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated adapter and chip, driven register by register.
-#include "ports/sim_adapter.h"
+#include "drivers/sim/sim_adapter.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/clock.h"
-#include "ports/sim_adapter.h"
+#include "drivers/sim/sim_adapter.h"
 
 namespace zub::test {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "adapters/hardware.h"
 #include "cli/cli.h"
+#include "drivers/programmer.h"
 #include "tests/support/temp_dir.h"
 
 namespace zub::test {

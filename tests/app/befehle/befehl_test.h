@@ -25,14 +25,14 @@
 #include <string>
 #include <vector>
 
-#include "adapters/hardware.h"
 #include "app/fehler_fenster.h"
 #include "app/main_fenster.h"
 #include "app/steuerelemente.h"
 #include "common/clock.h"
 #include "common/modul.h"
 #include "common/verzeichnis.h"
-#include "ports/sim_adapter.h"
+#include "drivers/programmer.h"
+#include "drivers/sim/sim_adapter.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {

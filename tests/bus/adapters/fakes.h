@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "bus/ch341a_bus.h"
-#include "bus/i2c_dev_bus.h"
 #include "common/clock.h"
+#include "drivers/ch341a/ch341a_bus.h"
+#include "drivers/i2c/i2c_dev_bus.h"
 #include "sim/simulated_chip.h"
 
 namespace zub::test {

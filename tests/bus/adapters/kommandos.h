@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "adapters/hardware.h"
 #include "cli/cli.h"
+#include "drivers/programmer.h"
 #include "tests/bus/adapters/fakes.h"
 #include "tests/support/kommandozeile.h"
 

@@ -5,8 +5,8 @@
 // fails, with the interface given back on every path.
 #include <gtest/gtest.h>
 
-#include "adapters/ch341a.h"
 #include "bus/chip_bus.h"
+#include "drivers/ch341a/ch341a_driver.h"
 #include "tests/bus/adapters/fakes.h"
 
 namespace zub::test {

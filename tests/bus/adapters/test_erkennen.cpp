@@ -6,9 +6,9 @@
 
 #include <sstream>
 
-#include "adapters/hardware.h"
 #include "cli/cli.h"
 #include "common/meldungen.h"
+#include "drivers/programmer.h"
 #include "source/listing.h"
 #include "tests/bus/adapters/kommandos.h"
 #include "tests/support/temp_dir.h"

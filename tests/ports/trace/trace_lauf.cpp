@@ -15,7 +15,7 @@
 #include "chips/ic_typen.h"
 #include "common/error_windows.h"
 #include "common/modul.h"
-#include "ports/sim_adapter.h"
+#include "drivers/sim/sim_adapter.h"
 #include "ports/trace_vcd.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "common/error_windows.h"
 #include "common/meldungen.h"
 #include "common/modul.h"
-#include "ports/sim_adapter.h"
+#include "drivers/sim/sim_adapter.h"
 #include "tests/ports/trace/vcd_lesen.h"
 
 namespace zub::test {

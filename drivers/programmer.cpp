@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "adapters/hardware.h"
+#include "drivers/programmer.h"
 
 #include <string_view>
 #include <utility>
 
-#include "adapters/adapter_tabelle.h"
 #include "bus/bitbang_bus.h"
 #include "bus/byte_walk.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/sperre.h"
 #include "common/verzeichnis.h"
-#include "ports/sim_adapter.h"
+#include "drivers/driver.h"
 #include "ports/trace_vcd.h"
 
 namespace zub {
@@ -25,26 +24,6 @@ class Stiller_Port final : public Port {
  protected:
   uint8_t lesen(int32_t) override { return kKeinPort; }
   void schreiben(int32_t, uint8_t) override {}
-};
-
-// The simulated adapter's socket.
-class SimulatedSocket final : public SimulatedChipControls {
- public:
-  explicit SimulatedSocket(SimulatedAdapter& sim) : sim_(sim) {}
-  std::string choose_chip(std::string_view ic_typ) override {
-    const IcTyp* typ = ic_typ_suchen(ic_typ);
-    if (!typ) return {};
-    std::string fehler;
-    if (!sim_.chip().wachsen(*typ, fehler)) return {};
-    if (!fehler.empty()) return fehler;
-    const std::filesystem::path& datei = sim_.chip().file();
-    return (datei.empty() ? std::string() : datei.string() + ": ") +
-           std::string(meldung::kAbbildVergroessert) + " " + std::string(typ->name) + " (" +
-           std::to_string(typ->bytes) + " Byte)";
-  }
-
- private:
-  SimulatedAdapter& sim_;
 };
 
 // The adapters on the parallel port's registers (ppdev, direct I/O, the simulated adapter): the
@@ -61,16 +40,13 @@ class PortHardware final : public Hardware, public ParallelPortExtras {
         clock_(clock),
         state_(std::move(state)),
         walk_(modul, *state_, *port_, clock, fenster),
-        bus_(modul, *state_, *port_, clock, backend_) {
-    if (auto* sim = dynamic_cast<SimulatedAdapter*>(&backend_))
-      socket_ = std::make_unique<SimulatedSocket>(*sim);
-  }
+        bus_(modul, *state_, *port_, clock, backend_) {}
 
   Bus& bus() override { return bus_; }
   Clock& clock() override { return clock_; }
   std::string hinweis() const override { return backend_.hinweis(); }
   ParallelPortExtras* parallel_port() override { return this; }
-  SimulatedChipControls* simulation() override { return socket_.get(); }
+  SimulatedChipControls* simulation() override { return backend_.chip_controls(); }
   std::string spur_abschliessen() override {
     auto* spur = dynamic_cast<TracingPort*>(port_.get());
     const int fehlernummer = spur ? spur->abschliessen() : 0;
@@ -98,7 +74,6 @@ class PortHardware final : public Hardware, public ParallelPortExtras {
   std::unique_ptr<ParallelPortState> state_;
   ByteWalk walk_;
   BitBangBus bus_;
-  std::unique_ptr<SimulatedSocket> socket_;
 };
 
 // The adapters that move whole transactions themselves (a Linux I2C bus, the CH341A): the bus
@@ -138,10 +113,10 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::stri
                                             Fehlerart& art) {
   art = Fehlerart::Aufruf;
   std::optional<PortAngabe> angabe;
-  const AdapterArt* zeile = nullptr;
+  const Driver* zeile = nullptr;
   if (o.port) {
     angabe = port_angabe_zerlegen(*o.port);
-    zeile = adapter_suchen(*angabe);
+    zeile = find_driver(*angabe);
     if (!zeile) {
       fehler = unbekannte_angabe(*o.port);
       return nullptr;
@@ -151,7 +126,7 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::stri
   // only once the port is open.
   std::unique_ptr<Sperre> sperre;
   const std::optional<std::filesystem::path> sperrpfad =
-      zeile && zeile->sperrpfad ? zeile->sperrpfad(*angabe, o.programm_dir) : std::nullopt;
+      zeile && zeile->lock_path ? zeile->lock_path(*angabe, o.programm_dir) : std::nullopt;
   std::error_code ec;
   // A device the user may not open fails at the probe, with the adapter's own reason.
   auto sperren = [&] {
@@ -164,12 +139,12 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::stri
   };
   const bool vorhanden = sperrpfad && std::filesystem::exists(*sperrpfad, ec);
   if (vorhanden && !sperren()) return nullptr;
-  if (zeile && zeile->bus) {
+  if (zeile && zeile->open_bus) {
     if (o.trace) {
       fehler = "--trace zeichnet nur den Parallelport und den simulierten Chip auf";
       return nullptr;
     }
-    std::unique_ptr<Bus> bus = zeile->bus(*angabe, o.clock, o.zugang, fehler);
+    std::unique_ptr<Bus> bus = zeile->open_bus(*angabe, o.clock, o.zugang, fehler);
     if (!bus) return nullptr;
     // Before the probe: the adapter takes the clock as it opens.
     if (o.khz && !bus->set_speed(*o.khz, fehler)) return nullptr;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "adapters/port_angabe.h"
+#include "drivers/port_spec.h"
 
 namespace zub {
 

@@ -9,10 +9,10 @@
 #include <cctype>
 #include <cerrno>
 
-#include "adapters/adapter_tabelle.h"
 #include "common/ganzzahl.h"
 #include "common/verzeichnis.h"
-#include "ports/sim_adapter.h"
+#include "drivers/driver.h"
+#include "drivers/sim/sim_adapter.h"
 #include "sim/sim_options.h"
 
 namespace zub {
@@ -130,18 +130,17 @@ void auflisten(const Geraetezugang&, std::vector<AdapterEintrag>& liste) {
       {.port = "sim", .name = "simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)"});
 }
 
-std::unique_ptr<Port> port(const PortAngabe& a, const ZUB_Modul& modul, Clock& clock,
-                           const fs::path& programm_dir, std::string& fehler, PortFehler& art) {
+OpenedPort port(const PortAngabe& a, const ZUB_Modul& modul, Clock& clock,
+                const fs::path& programm_dir, std::string& fehler) {
   const std::optional<fs::path> datei = abbild(a, programm_dir);
   if (!datei) {
     fehler = unbekannte_angabe(a.text);
-    return nullptr;
+    return {};
   }
   // Nobody reads the bus events of the program's own simulated chip: keep none.
   SimOptions optionen;
   optionen.trace_limit = 0;
-  if (!optionen_lesen(a.optionen, optionen, fehler)) return nullptr;
-  art = PortFehler::Datei;
+  if (!optionen_lesen(a.optionen, optionen, fehler)) return {};
   if (optionen.socket) {
     // The lock file of the socket, made once; Hardware::oeffnen locks it then.
     fs::path sperre = *datei;
@@ -149,19 +148,31 @@ std::unique_ptr<Port> port(const PortAngabe& a, const ZUB_Modul& modul, Clock& c
     const int fd = ::open(sperre.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
       fehler = sperre.string() + ": " + fehlergrund(errno, Zugriff::Schreiben);
-      return nullptr;
+      return {.error = PortFehler::Datei};
     }
     ::close(fd);
   }
-  return SimulatedAdapter::oeffnen(modul.Port_Adresse, *datei, clock, optionen, fehler);
+  return {SimulatedAdapter::oeffnen(modul.Port_Adresse, *datei, clock, optionen, fehler),
+          PortFehler::Datei};
+}
+
+std::string short_name(const PortAngabe& a, int32_t) {
+  const std::string ziel = a.ziel ? fs::path(*a.ziel).filename().string() : std::string();
+  return ziel.empty() ? "Simulation" : "Simulation " + ziel;
 }
 
 }  // namespace
 
-extern const AdapterArt kSimAdapter{"sim",     "sim, sim:DATEI, sim:DATEI,OPTION...",
-                                    kHilfe,    kOptionen,
-                                    sperrpfad, abbild,
-                                    auflisten, port,
-                                    nullptr};
+extern const Driver kSimDriver{
+    .kind = "sim",
+    .forms = "sim, sim:DATEI, sim:DATEI,OPTION...",
+    .help = kHilfe,
+    .options = kOptionen,
+    .lock_path = sperrpfad,
+    .chip_image = abbild,
+    .list = auflisten,
+    .short_name = short_name,
+    .open_port = port,
+};
 
 }  // namespace zub

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The bus over the CH341A USB programmer (USB ID 1a86:5512, the jumper on I2C/SPI), through
+// The bus over the CH341A USB programmer (its USB IDs below, the jumper on I2C/SPI), through
 // libusb-1.0: no kernel driver, only access to the USB device (a udev rule gives it to the user
 // at the desk).
 //
@@ -13,7 +13,7 @@
 //                     when the byte was not acknowledged
 //   IN  0xC0 | n      n bytes (1 to 31) in, each acknowledged; IN 0xC0 alone reads one byte
 //                     and does not acknowledge it (the last of a read)
-//   SET 0x60 | s      the clock: s = 0 20 kHz, 1 100 kHz, 2 400 kHz, 3 750 kHz
+//   SET 0x60 | s      the clock: s from kCh341aClocks below
 //   US  0x40 | n      the adapter waits n microseconds (1 to 15)
 //   MS  0x50 | n      the adapter waits n milliseconds (1 to 15)
 // The answers (status bytes and bytes read, in order) come back on the in endpoint as one
@@ -29,6 +29,7 @@
 
 #include <libusb.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,9 +43,26 @@
 
 namespace zub {
 
+// The CH341A's USB IDs and clocks, known here alone: the driver's option check, its help and the
+// bus all read them.
 inline constexpr uint16_t kWchVendor = 0x1a86;
 inline constexpr uint16_t kCh341aI2c = 0x5512;      // I2C/SPI mode (the programmer)
 inline constexpr uint16_t kCh341aSeriell = 0x5523;  // serial (UART) mode
+
+// The clock of the two-wire bus and the bits of its SET command.
+struct Ch341aClock {
+  int khz;
+  uint8_t bits;
+};
+inline constexpr std::array<Ch341aClock, 4> kCh341aClocks{{{20, 0}, {100, 1}, {400, 2}, {750, 3}}};
+inline constexpr int kCh341aDefaultKhz = 100;
+
+// The clock of khz; nullptr for one the CH341A has not.
+const Ch341aClock* ch341a_clock(int khz);
+// The clocks in kHz, joined: "20, 100, 400 oder 750" with the German "oder", or "20|100|400|750".
+std::string ch341a_clocks_text(std::string_view separator, std::string_view last_separator);
+// A USB ID as lsusb shows it: "1a86:5512".
+std::string usb_id_text(uint16_t vendor, uint16_t product);
 
 struct UsbGeraet {
   int bus = 0;
@@ -82,10 +100,10 @@ class UsbSystem {
 
 std::shared_ptr<UsbSystem> linux_libusb();
 
-// Which CH341A, and how fast its clock runs (the --port text's part, adapters/ch341a.cpp).
+// Which CH341A, and how fast its clock runs (the --port text's part, ch341a_driver.cpp).
 struct Ch341aAngabe {
   std::optional<std::pair<int, int>> ort;  // bus and device number
-  int khz = 100;
+  int khz = kCh341aDefaultKhz;
 };
 
 class Ch341aBus final : public Bus {
@@ -108,7 +126,7 @@ class Ch341aBus final : public Bus {
   // further poll, after the spacing, only while the chip is still busy.
   BusResult write_and_poll(std::span<const I2cMessage> write, uint8_t address,
                            const WritePoll& plan) override;
-  // 20, 100, 400 or 750 kHz; an open adapter gets the new clock at once.
+  // One of kCh341aClocks; an open adapter gets the new clock at once.
   bool set_speed(int khz, std::string& fehler) override;
   Clock& clock() override { return clock_; }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bus/i2c_dev_bus.h"
+#include "drivers/i2c/i2c_dev_bus.h"
 
 #include <fcntl.h>
 #include <linux/i2c-dev.h>

@@ -3,8 +3,8 @@
 // program's default, the port at Port_Adresse found from /proc/sys/dev/parport/*/base-addr.
 #include <array>
 
-#include "adapters/adapter_tabelle.h"
-#include "ports/ppdev_port.h"
+#include "drivers/driver.h"
+#include "drivers/parport/ppdev_port.h"
 
 namespace zub {
 
@@ -31,22 +31,48 @@ void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) 
                      .name = "Parallelport, Basisadresse " + std::to_string(p.basis)});
 }
 
-std::unique_ptr<Port> port(const PortAngabe& a, const ZUB_Modul& modul, Clock&,
-                           const std::filesystem::path&, std::string& fehler, PortFehler&) {
+OpenedPort port(const PortAngabe& a, const ZUB_Modul& modul, Clock&, const std::filesystem::path&,
+                std::string& fehler) {
   if (!a.ziel || !a.optionen.empty()) {
     fehler = unbekannte_angabe(a.text);
-    return nullptr;
+    return {};
   }
   if (a.ziel->empty() || a.ziel->front() != '/') {
     fehler = "--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0";
-    return nullptr;
+    return {};
   }
-  return PpdevPort::geraet(std::filesystem::path(*a.ziel), modul.Port_Adresse);
+  return {PpdevPort::geraet(std::filesystem::path(*a.ziel), modul.Port_Adresse)};
+}
+
+// The port's registers are named by the settings' base address, whichever device reaches them.
+std::string short_name(const PortAngabe&, int32_t port_address) {
+  return "Parallelport Dez." + std::to_string(port_address);
+}
+
+std::string clocks_help() {
+  return "Parallelport nur 100";
+}
+
+// Without --port: the parallel port at Port_Adresse, its device found through /proc.
+std::unique_ptr<Port> open_default() {
+  return PpdevPort::automatisch();
 }
 
 }  // namespace
 
-extern const AdapterArt kParportAdapter{
-    "parport", "parport:/dev/parportN", kHilfe, {}, sperrpfad, nullptr, auflisten, port, nullptr};
+extern const Driver kParportDriver{
+    .kind = "parport",
+    .forms = "parport:/dev/parportN",
+    .help = kHilfe,
+    .clocks_help = clocks_help,
+    .clocks = Driver::Clocks::One,
+    .is_default = true,
+    .in_brenner_list = false,
+    .lock_path = sperrpfad,
+    .list = auflisten,
+    .short_name = short_name,
+    .open_port = port,
+    .open_default = open_default,
+};
 
 }  // namespace zub

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "bus/ch341a_bus.h"
+#include "drivers/ch341a/ch341a_bus.h"
 
 namespace zub {
 

@@ -1,26 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The CH341A USB programmer (1a86:5512) through libusb: "ch341a", "ch341a:BUS-ADDR",
+// The CH341A USB programmer through libusb: "ch341a", "ch341a:BUS-ADDR",
 // "ch341a:speed=KHZ" or both, "ch341a:001-005,speed=400".
-#include "adapters/ch341a.h"
+#include "drivers/ch341a/ch341a_driver.h"
 
 #include <algorithm>
 #include <array>
 
-#include "adapters/adapter_tabelle.h"
 #include "common/ganzzahl.h"
+#include "drivers/driver.h"
 
 namespace zub {
 
 namespace {
 
-constexpr std::array<AnschlussText, 1> kHilfe{{
-    {"ch341a[:BUS-GERÄT][,speed=KHZ]",
-     "Der USB-Programmer CH341A (1a86:5512); speed 20, 100, 400 oder 750 kHz"},
+const std::string kHilfeText = "Der USB-Programmer CH341A (" + usb_id_text(kWchVendor, kCh341aI2c) +
+                               "); speed " + ch341a_clocks_text(", ", " oder ") + " kHz";
+const std::array<AnschlussText, 1> kHilfe{{
+    {"ch341a[:BUS-GERÄT][,speed=KHZ]", kHilfeText},
 }};
 
 std::string unbekannt(std::string_view teil) {
   return "--port ch341a: unbekannte Angabe \"" + std::string(teil) +
-         "\" (möglich: ch341a, ch341a:BUS-GERÄT wie ch341a:001-005, ch341a:speed=20|100|400|750)";
+         "\" (möglich: ch341a, ch341a:BUS-GERÄT wie ch341a:001-005, ch341a:speed=" +
+         ch341a_clocks_text("|", "|") + ")";
+}
+
+std::string clocks_help() {
+  return "CH341A " + ch341a_clocks_text(", ", " oder ");
+}
+
+std::string short_name(const PortAngabe& a, int32_t) {
+  const std::string ziel = a.ziel ? std::filesystem::path(*a.ziel).filename().string() : "";
+  return ziel.empty() ? "CH341A" : "CH341A " + ziel;
 }
 
 bool lesen(const PortAngabe& a, Ch341aAngabe& angabe, std::string& fehler) {
@@ -39,7 +50,7 @@ bool lesen(const PortAngabe& a, Ch341aAngabe& angabe, std::string& fehler) {
     const std::string_view t = teil;
     if (t.starts_with("speed=")) {
       const std::optional<long> khz = ganzzahl_lesen(t.substr(6), 0, 1000);
-      if (!khz || (*khz != 20 && *khz != 100 && *khz != 400 && *khz != 750)) return falsch(t);
+      if (!khz || !ch341a_clock(static_cast<int>(*khz))) return falsch(t);
       angabe.khz = static_cast<int>(*khz);
       continue;
     }
@@ -94,10 +105,15 @@ bool ch341a_angabe_lesen(std::string_view rest, Ch341aAngabe& angabe, std::strin
   return lesen(a, angabe, fehler);
 }
 
-extern const AdapterArt kCh341aAdapter{"ch341a",  "ch341a, ch341a:BUS-GERÄT, ch341a:speed=KHZ",
-                                       kHilfe,    {},
-                                       nullptr,   nullptr,
-                                       auflisten, nullptr,
-                                       bus};
+extern const Driver kCh341aDriver{
+    .kind = "ch341a",
+    .forms = "ch341a, ch341a:BUS-GERÄT, ch341a:speed=KHZ",
+    .help = kHilfe,
+    .clocks_help = clocks_help,
+    .clocks = Driver::Clocks::Choice,
+    .list = auflisten,
+    .short_name = short_name,
+    .open_bus = bus,
+};
 
 }  // namespace zub

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bus/ch341a_bus.h"
+#include "drivers/ch341a/ch341a_bus.h"
 
 #include <algorithm>
 #include <array>
@@ -184,19 +184,32 @@ std::string oeffnen_fehler(const UsbGeraet& g, int fehler) {
 }
 
 uint8_t takt_bits(int khz) {
-  switch (khz) {
-    case 20:
-      return 0;
-    case 400:
-      return 2;
-    case 750:
-      return 3;
-    default:
-      return 1;
-  }
+  const Ch341aClock* clock = ch341a_clock(khz);
+  return clock ? clock->bits : ch341a_clock(kCh341aDefaultKhz)->bits;
 }
 
 }  // namespace
+
+const Ch341aClock* ch341a_clock(int khz) {
+  for (const Ch341aClock& c : kCh341aClocks)
+    if (c.khz == khz) return &c;
+  return nullptr;
+}
+
+std::string ch341a_clocks_text(std::string_view separator, std::string_view last_separator) {
+  std::string text;
+  for (std::size_t i = 0; i < kCh341aClocks.size(); ++i) {
+    if (i > 0) text += i + 1 == kCh341aClocks.size() ? last_separator : separator;
+    text += std::to_string(kCh341aClocks[i].khz);
+  }
+  return text;
+}
+
+std::string usb_id_text(uint16_t vendor, uint16_t product) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04x:%04x", vendor, product);
+  return text;
+}
 
 std::shared_ptr<UsbSystem> linux_libusb() {
   return std::make_shared<LinuxLibusb>();
@@ -435,13 +448,15 @@ BusResult Ch341aBus::probe() {
   }
   if (!gefunden) {
     if (seriell)
-      return BusResult::no_adapter(ch341a_an(*seriell) +
-                                   " steht im seriellen Modus (UART, 1a86:5523): den Jumper auf "
-                                   "I2C/SPI setzen und neu anstecken");
+      return BusResult::no_adapter(ch341a_an(*seriell) + " steht im seriellen Modus (UART, " +
+                                   usb_id_text(kWchVendor, kCh341aSeriell) +
+                                   "): den Jumper auf I2C/SPI setzen und neu anstecken");
     if (angabe_.ort)
       return BusResult::no_adapter("an USB " + usb_ort(angabe_.ort->first, angabe_.ort->second) +
-                                   " ist kein CH341A (1a86:5512)");
-    return BusResult::no_adapter("kein CH341A gefunden (USB-Kennung 1a86:5512)");
+                                   " ist kein CH341A (" + usb_id_text(kWchVendor, kCh341aI2c) +
+                                   ")");
+    return BusResult::no_adapter("kein CH341A gefunden (USB-Kennung " +
+                                 usb_id_text(kWchVendor, kCh341aI2c) + ")");
   }
   const int handle = usb_->oeffnen(*gefunden);
   if (handle < 0) return BusResult::no_adapter(oeffnen_fehler(*gefunden, handle));
@@ -467,9 +482,9 @@ bool Ch341aBus::takt_setzen(BusResult& r) {
 }
 
 bool Ch341aBus::set_speed(int khz, std::string& fehler) {
-  if (khz != 20 && khz != 100 && khz != 400 && khz != 750) {
-    fehler = "--speed " + std::to_string(khz) +
-             ": der CH341A taktet den I²C-Bus nur mit 20, 100, 400 oder 750 kHz";
+  if (!ch341a_clock(khz)) {
+    fehler = "--speed " + std::to_string(khz) + ": der CH341A taktet den I²C-Bus nur mit " +
+             ch341a_clocks_text(", ", " oder ") + " kHz";
     return false;
   }
   angabe_.khz = khz;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ports/sim_adapter.h"
+#include "drivers/sim/sim_adapter.h"
 
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
 
+#include "chips/ic_typen.h"
+#include "common/meldungen.h"
 #include "ports/wiring.h"
 
 namespace zub {
@@ -326,6 +328,18 @@ void SimulatedAdapter::record(BusEvent e) {
   trace_.push_back(std::move(e));
   while (trace_.size() > opt().trace_limit)
     trace_.pop_front();
+}
+
+std::string SimulatedAdapter::Socket::choose_chip(std::string_view ic_typ) {
+  const IcTyp* typ = ic_typ_suchen(ic_typ);
+  if (!typ) return {};
+  std::string fehler;
+  if (!chip_.wachsen(*typ, fehler)) return {};
+  if (!fehler.empty()) return fehler;
+  const std::filesystem::path& datei = chip_.file();
+  return (datei.empty() ? std::string() : datei.string() + ": ") +
+         std::string(meldung::kAbbildVergroessert) + " " + std::string(typ->name) + " (" +
+         std::to_string(typ->bytes) + " Byte)";
 }
 
 }  // namespace zub

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ports/ppdev_port.h"
+#include "drivers/parport/ppdev_port.h"
 
 #include <fcntl.h>
 #include <linux/ppdev.h>

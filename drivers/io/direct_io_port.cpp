@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ports/direct_io_port.h"
+#include "drivers/io/direct_io_port.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The adapter a window or a command works with, opened from the --port text through the adapter
-// table (adapters/adapter_tabelle.h): a bus of whole transactions and, only where an adapter has
+// table (drivers/driver.h): a bus of whole transactions and, only where an adapter has
 // them, its extras: the parallel port's lines and state with the window's byte walk, the
 // simulated chip's controls. The window sees only this class, never a port or a bus.
 #pragma once
@@ -15,6 +15,7 @@
 #include "common/error_windows.h"
 #include "common/modul.h"
 #include "ports/parallel_port_state.h"
+#include "sim/chip_controls.h"
 
 namespace zub {
 
@@ -48,15 +49,6 @@ class ParallelPortExtras {
   // The port's two bytes at start, written back at exit (the window).
   virtual void remember_port_bytes() = 0;
   virtual void restore_port_bytes() = 0;
-};
-
-// What only the simulated adapter has: a socket whose chip the program chooses.
-class SimulatedChipControls {
- public:
-  virtual ~SimulatedChipControls() = default;
-  // The chip of type ic_typ in the socket: a smaller image grows to it (SimulatedChip::wachsen).
-  // The German note says what happened, empty when nothing did.
-  virtual std::string choose_chip(std::string_view ic_typ) = 0;
 };
 
 struct HardwareOptionen;

@@ -103,6 +103,8 @@ class SimulatedAdapter final : public Port {
   // while no adapter is there.
   bool scl() const;
   bool sda() const;
+  std::optional<bool> wire_sda() const override { return sda(); }
+  SimulatedChipControls* chip_controls() override { return &socket_; }
 
   const SimulatedChip& chip() const { return chip_; }
   SimulatedChip& chip() { return chip_; }
@@ -124,6 +126,16 @@ class SimulatedAdapter final : public Port {
   void schreiben(int32_t adresse, uint8_t wert) override;
 
  private:
+  // The socket: the chip the program chooses grows the image to its type.
+  class Socket final : public SimulatedChipControls {
+   public:
+    explicit Socket(SimulatedChip& chip) : chip_(chip) {}
+    std::string choose_chip(std::string_view ic_typ) override;
+
+   private:
+    SimulatedChip& chip_;
+  };
+
   void lines_changed(bool scl_before, bool sda_before);
   void record(BusEvent e);
   const SimOptions& opt() const { return chip_.options(); }
@@ -133,6 +145,7 @@ class SimulatedAdapter final : public Port {
 
   int32_t base_;
   SimulatedChip chip_;
+  Socket socket_{chip_};
   WireFraming framing_;
   Clock& clock_;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "adapters/adapter_tabelle.h"
-#include "bus/i2c_dev_bus.h"
-#include "bus/pc_busse.h"
+#include "drivers/driver.h"
+#include "drivers/i2c/i2c_dev_bus.h"
+#include "drivers/i2c/pc_buses.h"
 
 namespace zub {
 
@@ -69,14 +69,8 @@ std::unique_ptr<Bus> bus(const PortAngabe& a, Clock& clock, const Geraetezugang&
       zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys);
 }
 
-}  // namespace
-
-extern const AdapterArt kI2cAdapter{"i2c",   "i2c:/dev/i2c-N", kHilfe,  {}, sperrpfad,
-                                    nullptr, auflisten,        nullptr, bus};
-
-std::optional<PcBusTreffer> pc_bus_von(const std::string& angabe, const Geraetezugang& zugang) {
-  const PortAngabe a = port_angabe_zerlegen(angabe);
-  if (a.art != kI2cAdapter.art || !a.ziel) return std::nullopt;
+std::optional<PcBusTreffer> pc_bus_of(const PortAngabe& a, const Geraetezugang& zugang) {
+  if (!a.ziel) return std::nullopt;
   const fs::path i2c_sys =
       zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys;
   const std::string name = i2c_adapter_name(i2c_sys, fs::path(*a.ziel).filename().string());
@@ -84,5 +78,23 @@ std::optional<PcBusTreffer> pc_bus_von(const std::string& angabe, const Geraetez
   if (!traegt) return std::nullopt;
   return PcBusTreffer{name, *traegt};
 }
+
+std::string clocks_help() {
+  return "den eines I²C-Busses des Kernels setzt der Kernel";
+}
+
+}  // namespace
+
+extern const Driver kI2cDriver{
+    .kind = "i2c",
+    .forms = "i2c:/dev/i2c-N",
+    .help = kHilfe,
+    .clocks_help = clocks_help,
+    .clocks = Driver::Clocks::NotOurs,
+    .lock_path = sperrpfad,
+    .list = auflisten,
+    .pc_bus = pc_bus_of,
+    .open_bus = bus,
+};
 
 }  // namespace zub

@@ -2,7 +2,7 @@
 // The --port text, split once: the adapter's kind, its target and its options, as flashrom splits
 // "-p name:key=value,...". "ch341a:3-7,speed=400" is kind ch341a, target "3-7", option speed=400;
 // "sim:chip.bin,wp,page=4" is kind sim, target chip.bin, options wp and page=4; "sim,wp" has no
-// target. Each adapter then takes its own options by name (adapters/*.cpp).
+// target. Each adapter then takes its own options by name (drivers/KIND/KIND_driver.cpp).
 #pragma once
 
 #include <optional>

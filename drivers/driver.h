@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The adapter table, as flashrom's programmer table: one row per adapter kind, defined in the
-// adapter's own file (adapters/parport.cpp, io.cpp, i2c.cpp, ch341a.cpp, sim.cpp) and listed in
-// adapter_tabelle.cpp. A row says how --port names the adapter, its lines in the help, what it
-// locks, how it lists what is present on this machine and how it opens. main, the help, the
-// manual page, the completion, "zub ports" and Hardware::oeffnen all read it; a new adapter is one
-// file plus one row.
+// The drivers' table, as flashrom's programmer table: one row per --port kind, defined in the
+// driver's own folder (drivers/KIND/) and listed in drivers/driver_table.cpp alone. A row holds
+// every fact of its kind: how --port names it, its lines in the help, its clocks, what it locks,
+// how it lists what is present on this machine, its short name, whether it is a bus of the PC
+// itself, and how it opens. The help, the manual page, the completion, "zub ports", the window's
+// Brenner list and Programmer::open all read it.
 #pragma once
 
 #include <filesystem>
@@ -15,15 +15,15 @@
 #include <string_view>
 #include <vector>
 
-#include "adapters/hardware.h"
-#include "adapters/port_angabe.h"
 #include "common/clock.h"
 #include "common/modul.h"
+#include "drivers/port_spec.h"
+#include "drivers/programmer.h"
+#include "ports/port.h"
 
 namespace zub {
 
 class Bus;
-class Port;
 
 // A line of the help; a placeholder in capitals stands for the user's part.
 struct AnschlussText {
@@ -42,34 +42,64 @@ struct AdapterEintrag {
 // Why opening a port failed: the --port text is wrong, or the chip image cannot be used.
 enum class PortFehler { Angabe, Datei };
 
-struct AdapterArt {
-  std::string_view art;  // the kind, as --port begins: "sim", "sim:..." and "sim,..."
+// What a port opener gives: the port, or nothing with the reason and whether the --port text or
+// a file (the chip image) is at fault.
+struct OpenedPort {
+  std::unique_ptr<Port> port = {};
+  PortFehler error = PortFehler::Angabe;
+};
+
+// A bus of the PC itself that a --port text names: its adapter's name and what it carries.
+// Burn and erase refuse such a bus unless the user insists.
+struct PcBusTreffer {
+  std::string adapter;
+  std::string_view traegt;
+};
+
+struct Driver {
+  std::string_view kind = {};  // as --port begins: "sim", "sim:..." and "sim,..."
   // How the message about an unknown --port text names this kind's forms.
-  std::string_view moeglich;
-  std::span<const AnschlussText> hilfe;     // its forms of --port, one help line each
-  std::span<const AnschlussText> optionen;  // the options it takes after a comma, for the help
+  std::string_view forms = {};
+  std::span<const AnschlussText> help = {};     // its forms of --port, one help line each
+  std::span<const AnschlussText> options = {};  // the options it takes after a comma, for the help
+  // Its clocks for the help of --speed ("CH341A 20, 100, 400 oder 750"); nullptr: none to say.
+  // The help names the adapters with a choice of clocks first, then those of one clock, then
+  // those whose clock is not the program's to set.
+  std::string (*clocks_help)() = nullptr;
+  enum class Clocks { Choice, One, NotOurs } clocks = Clocks::NotOurs;
+  // The parallel port at Port_Adresse: what no --port and ZUB.ini's "Brenner = parport" mean.
+  bool is_default = false;
+  // Whether the window's Brenner list shows what it lists: the parallel port's own devices are
+  // reached through the options' frame by their base address instead.
+  bool in_brenner_list = true;
   // The file or device that stands for the adapter, locked while it is open; nothing if none.
-  std::optional<std::filesystem::path> (*sperrpfad)(const PortAngabe& a,
-                                                    const std::filesystem::path& programm_dir);
+  std::optional<std::filesystem::path> (*lock_path)(
+      const PortAngabe& a, const std::filesystem::path& programm_dir) = nullptr;
   // The file that holds the chip's bytes, for the simulated chip; nullptr: a real chip.
-  std::optional<std::filesystem::path> (*chip_abbild)(const PortAngabe& a,
-                                                      const std::filesystem::path& programm_dir);
+  std::optional<std::filesystem::path> (*chip_image)(
+      const PortAngabe& a, const std::filesystem::path& programm_dir) = nullptr;
   // What of this kind is present; nullptr: nothing to list.
-  void (*auflisten)(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste);
+  void (*list)(const Geraetezugang& access, std::vector<AdapterEintrag>& entries) = nullptr;
+  // The Brenner in a few words for the window's status line; nullptr: the target's file name,
+  // or the whole text without one.
+  std::string (*short_name)(const PortAngabe& a, int32_t port_address) = nullptr;
+  // Whether a names a bus of the PC itself (SPD, EDID); nullptr: never.
+  std::optional<PcBusTreffer> (*pc_bus)(const PortAngabe& a, const Geraetezugang& access) = nullptr;
   // The adapters on the parallel port's registers open a Port (and take --trace); the others
-  // a bus of whole transactions. Exactly one of the two is set. nullptr with a message in fehler.
-  std::unique_ptr<Port> (*port)(const PortAngabe& a, const ZUB_Modul& modul, Clock& clock,
-                                const std::filesystem::path& programm_dir, std::string& fehler,
-                                PortFehler& art);
-  std::unique_ptr<Bus> (*bus)(const PortAngabe& a, Clock& clock, const Geraetezugang& zugang,
-                              std::string& fehler);
+  // a bus of whole transactions. Exactly one of the two is set. nullptr with a message in error.
+  OpenedPort (*open_port)(const PortAngabe& a, const ZUB_Modul& modul, Clock& clock,
+                          const std::filesystem::path& programm_dir, std::string& error) = nullptr;
+  std::unique_ptr<Bus> (*open_bus)(const PortAngabe& a, Clock& clock, const Geraetezugang& access,
+                                   std::string& error) = nullptr;
+  // The default row's port without a --port text.
+  std::unique_ptr<Port> (*open_default)() = nullptr;
 };
 
 // The rows, in the order the help and "zub ports" show them.
-std::span<const AdapterArt* const> adapter_tabelle();
+std::span<const Driver* const> driver_table();
 
 // The row of a's kind; nullptr for a kind no adapter has.
-const AdapterArt* adapter_suchen(const PortAngabe& a);
+const Driver* find_driver(const PortAngabe& a);
 
 // "--port: unbekannte Angabe "TEXT" (möglich: ...)", naming every row's forms.
 std::string unbekannte_angabe(std::string_view text);
@@ -77,6 +107,8 @@ std::string unbekannte_angabe(std::string_view text);
 // The help's lines for --port, and for the options after a comma, of every row in table order.
 std::vector<AnschlussText> anschluss_hilfe();
 std::vector<AnschlussText> anschluss_optionen();
+// The clocks of every row that names its own, joined for the help of --speed.
+std::string speed_help();
 
 // Everything "zub ports" shows: each row's adapters in table order.
 std::vector<AdapterEintrag> adapter_auflisten(const Geraetezugang& zugang);
@@ -105,12 +137,7 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
                                    std::string& fehler, PortFehler* art = nullptr);
 
 // Whether angabe names a bus of the PC itself (the mainboard's SMBus with the memory modules'
-// SPD, a graphics card's bus with the monitors' EDID; bus/pc_busse.h): its adapter's name and
-// what it carries. Burn and erase refuse such a bus unless the user insists.
-struct PcBusTreffer {
-  std::string adapter;
-  std::string_view traegt;
-};
+// SPD, a graphics card's bus with the monitors' EDID).
 std::optional<PcBusTreffer> pc_bus_von(const std::string& angabe, const Geraetezugang& zugang);
 
 // The file holding the simulated chip's bytes that angabe names; nothing for a real chip.

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drivers/driver.h"
+
+#include <array>
+
+namespace zub {
+
+// Each row lives in its driver's folder.
+extern const Driver kParportDriver;
+extern const Driver kIoDriver;
+extern const Driver kI2cDriver;
+extern const Driver kCh341aDriver;
+extern const Driver kSimDriver;
+
+namespace {
+
+const std::array<const Driver*, 5> kTable{
+    &kParportDriver, &kIoDriver, &kI2cDriver, &kCh341aDriver, &kSimDriver,
+};
+
+const Driver& default_driver() {
+  for (const Driver* row : kTable)
+    if (row->is_default) return *row;
+  return *kTable.front();
+}
+
+}  // namespace
+
+std::span<const Driver* const> driver_table() {
+  return kTable;
+}
+
+const Driver* find_driver(const PortAngabe& a) {
+  for (const Driver* row : kTable)
+    if (row->kind == a.art) return row;
+  return nullptr;
+}
+
+std::string unbekannte_angabe(std::string_view text) {
+  std::string moeglich;
+  for (const Driver* row : kTable)
+    moeglich += (moeglich.empty() ? "" : ", ") + std::string(row->forms);
+  return "--port: unbekannte Angabe \"" + std::string(text) + "\" (möglich: " + moeglich + ")";
+}
+
+std::vector<AnschlussText> anschluss_hilfe() {
+  std::vector<AnschlussText> lines;
+  for (const Driver* row : kTable)
+    lines.insert(lines.end(), row->help.begin(), row->help.end());
+  return lines;
+}
+
+std::vector<AnschlussText> anschluss_optionen() {
+  std::vector<AnschlussText> lines;
+  for (const Driver* row : kTable)
+    lines.insert(lines.end(), row->options.begin(), row->options.end());
+  return lines;
+}
+
+std::string speed_help() {
+  std::string text;
+  for (const Driver::Clocks clocks :
+       {Driver::Clocks::Choice, Driver::Clocks::One, Driver::Clocks::NotOurs})
+    for (const Driver* row : kTable)
+      if (row->clocks_help && row->clocks == clocks)
+        text += (text.empty() ? "" : "; ") + row->clocks_help();
+  return text;
+}
+
+std::vector<AdapterEintrag> adapter_auflisten(const Geraetezugang& zugang) {
+  std::vector<AdapterEintrag> entries;
+  for (const Driver* row : kTable)
+    if (row->list) row->list(zugang, entries);
+  return entries;
+}
+
+std::vector<AdapterEintrag> brenner_auflisten(const Geraetezugang& zugang) {
+  std::vector<AdapterEintrag> entries;
+  for (const Driver* row : kTable)
+    if (row->list && row->in_brenner_list) row->list(zugang, entries);
+  return entries;
+}
+
+std::string brenner_text(const std::optional<std::string>& port) {
+  return port ? *port : std::string(default_driver().kind);
+}
+
+std::optional<std::string> brenner_port(const std::optional<std::string>& brenner) {
+  if (!brenner || *brenner == default_driver().kind || brenner->empty()) return std::nullopt;
+  if (!find_driver(port_angabe_zerlegen(*brenner))) return std::nullopt;
+  return brenner;
+}
+
+std::string brenner_kurzname(const std::optional<std::string>& port, int32_t port_adresse) {
+  const PortAngabe a = port ? port_angabe_zerlegen(*port) : PortAngabe{};
+  const Driver* row = port ? find_driver(a) : &default_driver();
+  if (row && row->short_name) return row->short_name(a, port_adresse);
+  const std::string name =
+      a.ziel ? std::filesystem::path(*a.ziel).filename().string() : std::string();
+  return name.empty() ? a.text : name;
+}
+
+std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, const ZUB_Modul& modul,
+                                   Clock& clock, const std::filesystem::path& programm_dir,
+                                   std::string& fehler, PortFehler* art) {
+  if (art) *art = PortFehler::Angabe;
+  if (!angabe) return default_driver().open_default();
+  const PortAngabe a = port_angabe_zerlegen(*angabe);
+  const Driver* row = find_driver(a);
+  if (!row || !row->open_port) {
+    fehler = unbekannte_angabe(*angabe);
+    return nullptr;
+  }
+  OpenedPort opened = row->open_port(a, modul, clock, programm_dir, fehler);
+  if (art) *art = opened.error;
+  return std::move(opened.port);
+}
+
+std::optional<PcBusTreffer> pc_bus_von(const std::string& angabe, const Geraetezugang& zugang) {
+  const PortAngabe a = port_angabe_zerlegen(angabe);
+  const Driver* row = find_driver(a);
+  if (!row || !row->pc_bus) return std::nullopt;
+  return row->pc_bus(a, zugang);
+}
+
+std::optional<std::filesystem::path> chip_abbild(const std::optional<std::string>& angabe,
+                                                 const std::filesystem::path& programm_dir) {
+  if (!angabe) return std::nullopt;
+  const PortAngabe a = port_angabe_zerlegen(*angabe);
+  const Driver* row = find_driver(a);
+  if (!row || !row->chip_image) return std::nullopt;
+  return row->chip_image(a, programm_dir);
+}
+
+}  // namespace zub

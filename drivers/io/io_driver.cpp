@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The adapter on the parallel port at Port_Adresse through direct port access (ioperm, inb,
+// outb): "io", for root or CAP_SYS_RAWIO.
+#include <array>
+
+#include "drivers/driver.h"
+#include "drivers/io/direct_io_port.h"
+
+namespace zub {
+
+namespace {
+
+constexpr std::array<AnschlussText, 1> kHilfe{{
+    {"io", "Der Adapter am Parallelport über direkte Portzugriffe (nur root)"},
+}};
+
+OpenedPort port(const PortAngabe& a, const ZUB_Modul&, Clock&, const std::filesystem::path&,
+                std::string& fehler) {
+  if (a.ziel || !a.optionen.empty()) {
+    fehler = unbekannte_angabe(a.text);
+    return {};
+  }
+  return {std::make_unique<DirectIoPort>()};
+}
+
+std::string short_name(const PortAngabe&, int32_t port_address) {
+  return "Parallelport Dez." + std::to_string(port_address);
+}
+
+}  // namespace
+
+extern const Driver kIoDriver{
+    .kind = "io",
+    .forms = "io",
+    .help = kHilfe,
+    .short_name = short_name,
+    .open_port = port,
+};
+
+}  // namespace zub
