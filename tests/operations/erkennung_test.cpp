@@ -4,6 +4,11 @@
 // and a record kept twice is no mirror; the scan of the bus and what its answers mean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "chips/ic_typen.h"
 #include "operations/erkennung.h"
 #include "sim/simulated_chip.h"
@@ -97,6 +102,10 @@ struct Wiederholung {
   std::vector<std::string> kandidaten;
   std::string beleg_ende;
 };
+
+void PrintTo(const Wiederholung& w, std::ostream* os) {
+  *os << w.name;
+}
 
 std::vector<uint8_t> mit_kopie(std::size_t bytes, uint32_t seed, std::size_t nach) {
   std::vector<uint8_t> b = zufall(bytes, seed);

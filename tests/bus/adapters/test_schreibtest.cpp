@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -93,6 +94,10 @@ struct BreiteOffen {
   const IcTyp* typ;
   std::vector<uint8_t> inhalt;
 };
+
+void PrintTo(const BreiteOffen& b, std::ostream* os) {
+  *os << b.name;
+}
 
 std::vector<uint8_t> schachbrett(std::size_t bytes) {
   std::vector<uint8_t> b(bytes);
