@@ -9,6 +9,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bus/bus.h"
@@ -62,8 +63,11 @@ void tabelle(std::ostream& out, unsigned von, unsigned bis, const std::vector<ui
 }  // namespace
 
 int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s) {
+  // A read as another type than the chip is gives copies or wrong bytes, and a listing that
+  // burns back wrong later: it is refused as a burn is.
+  const bool lesen = o.befehl == "read";
   const bool gegenprobe =
-      !o.typ_auto && o.typ && !o.force && (o.befehl == "burn" || o.befehl == "erase");
+      !o.typ_auto && o.typ && !o.force && (o.befehl == "burn" || o.befehl == "erase" || lesen);
   if (!o.typ_auto && !gegenprobe) return kOk;
   const OperationResult da = adapter_da(s);
   if (gegenprobe) {
@@ -75,7 +79,7 @@ int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s) {
     if (!e.sicher() || e.kandidaten.front()->name == *o.typ) return kOk;
     env.err << "zub " << o.befehl << ": " << meldung::kTypWiderspricht << " "
             << e.kandidaten.front()->name << ", nicht " << *o.typ << " wie --type sagt; "
-            << meldung::kNichtsGeschrieben << "\n"
+            << (lesen ? meldung::kNichtsGelesen : meldung::kNichtsGeschrieben) << "\n"
             << e.beleg << "\n";
     return kHardwareFehler;
   }
@@ -109,18 +113,33 @@ namespace {
 // detect --write-test: after the read-only look, what only writing can tell; the chip's content
 // kept first, every byte changed put back and the chip compared with what it held.
 int mit_schreibtest(const Optionen& o, const Umgebung& env, Sitzung& s, const Erkennung& e) {
-  std::optional<std::filesystem::path> sicherung;
+  // The backups kept, by the type they were read as: a chip of unknown width is read both ways.
+  std::vector<std::pair<const IcTyp*, std::filesystem::path>> sicherungen;
   const Schreibtest t =
       schreibtest(s.hw->bus(), s.hw->clock(), e, s.modul.device_code(), o.chip_select,
                   [&](std::span<const uint8_t> inhalt, const IcTyp& gelesen_als) {
-                    sicherung = sicherung_behalten(o, env, inhalt, std::string(gelesen_als.name));
-                    return sicherung.has_value();
+                    const std::optional<std::filesystem::path> p =
+                        sicherung_behalten(o, env, inhalt, std::string(gelesen_als.name));
+                    if (p) sicherungen.emplace_back(&gelesen_als, *p);
+                    return p.has_value();
                   });
   env.err << e.beleg << '\n';
   if (t.abgebrochen) return kQuelltextFehler;
+  if (!t.lesen.ok()) {
+    const int code = melden(t.lesen, env, s.hw->hinweis());
+    env.err << meldung::kKeineVollstaendigeSicherung << '\n';
+    return code;
+  }
+  // Where the old content is: the backup read through the width the test found, every one kept
+  // where the test ended before it found the width.
+  auto sicherung_nennen = [&] {
+    for (const auto& [typ, pfad] : sicherungen)
+      if (!t.gesichert_als || typ == t.gesichert_als)
+        env.err << meldung::kSicherungBleibt << pfad.string() << '\n';
+  };
   if (!t.bus.ok()) {
     const int code = melden(bus_fehler(t.bus, 0), env, s.hw->hinweis());
-    env.err << meldung::kSicherungBleibt << sicherung->string() << '\n';
+    sicherung_nennen();
     return code;
   }
   env.err << t.beleg << '\n';
@@ -133,8 +152,8 @@ int mit_schreibtest(const Optionen& o, const Umgebung& env, Sitzung& s, const Er
       env.err << text;
     }
     if (t.nicht_zurueck.size() > 8) env.err << " …";
-    env.err << " (" << t.nicht_zurueck.size() << ")\n"
-            << meldung::kSicherungBleibt << sicherung->string() << '\n';
+    env.err << " (" << t.nicht_zurueck.size() << ")\n";
+    sicherung_nennen();
     return kNichtGehalten;
   }
   env.out << t.typ->name << '\n';

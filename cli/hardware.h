@@ -52,8 +52,9 @@ int mit_port(const Optionen& o, const Umgebung& env, const std::function<int(Sit
 
 // Before a device command touches the chip: with --type auto, the type the read-only detection
 // is sure of goes into the session's module (its evidence on standard error), or the command ends
-// with kUnsicher; burn and erase with a named type end with kHardwareFehler, before anything is
-// written, where the detection is sure of another type (not with --force). kOk to go on.
+// with kUnsicher; burn, erase and read with a named type end with kHardwareFehler, before
+// anything is written or read out, where the detection is sure of another type (not with
+// --force). kOk to go on.
 int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s);
 
 // What the burn of one chip ended with: the outcome, its exit code (the message is on env.err),

@@ -85,8 +85,8 @@ inline constexpr std::array<OptionText, 27> kOptionen{{
     {"--chip-select", "N", "Pegel von A2 A1 A0 eines 24C32 bis 24M02, 0 bis 7; Vorgabe: 0",
      &setzen::chip_select},
     {"--force", "",
-     "Auch schreiben, wo zub es ablehnt: auf einem Bus des PCs selbst (SPD, EDID), oder gegen den "
-     "lesend erkannten Typ: Vorsicht !",
+     "Auch tun, was zub ablehnt: schreiben auf einem Bus des PCs selbst (SPD, EDID), schreiben "
+     "oder lesen gegen den lesend erkannten Typ: Vorsicht !",
      &setzen::force},
     {"--eeprom", "", "Nur die Adressen der EEPROMs abtasten, 50h bis 57h", &setzen::eeprom},
     {"--write-test", "",
@@ -134,7 +134,7 @@ struct BefehlText {
 
 inline constexpr std::array<BefehlText, 11> kBefehle{{
     {"read", "Liest den Chip und gibt sein Listing aus",
-     "--port --type --format -o --trace --byte-reads --chip-select --speed", "",
+     "--port --type --format -o --trace --byte-reads --chip-select --force --speed", "",
      "zub read --port sim --type 24C02 --format Hex -o chip.txt", &read},
     {"burn", "Brennt eine Datei in den Chip und vergleicht ihn danach",
      "--port --type --format --trace --byte-writes --no-verify --page-size --patch --chip-select "

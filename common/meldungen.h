@@ -128,6 +128,8 @@ inline constexpr std::string_view kSicherung = "Sicherung: ";
 inline constexpr std::string_view kNichtZurueck =
     "Der Chip hält nach dem Schreibtest nicht mehr seinen alten Inhalt, an";
 inline constexpr std::string_view kSicherungBleibt = "Sein alter Inhalt bleibt in der Sicherung: ";
+inline constexpr std::string_view kKeineVollstaendigeSicherung =
+    "Der Chip ließ sich nicht ganz lesen: keine vollständige Sicherung, nichts geschrieben.";
 inline constexpr std::string_view kSichern = "E²Prom sichern";
 inline constexpr std::string_view kSchonGebrannt =
     "Chip hält die Daten bereits; nichts geschrieben.";
@@ -158,11 +160,13 @@ inline constexpr std::string_view kKeineQuittungWort = "keine Quittung auf die W
 inline constexpr std::string_view kKeineQuittungDaten = "keine Quittung auf Datenbyte";  // + " k"
 inline constexpr std::string_view kSchreibzyklusEndetNicht = "der Schreibzyklus endet nicht";
 inline constexpr std::string_view kAdapterFehler = "Fehler des Adapters";
-// burn and erase with a named type that the read-only detection contradicts:
+// burn, erase and read with a named type that the read-only detection contradicts:
 // kTypWiderspricht + " 24C64, nicht 24C256 wie --type sagt; " + kNichtsGeschrieben.
 inline constexpr std::string_view kTypWiderspricht = "Der Chip ist lesend sicher erkannt ein";
 inline constexpr std::string_view kNichtsGeschrieben =
     "nichts wurde geschrieben (--force brennt trotzdem)";
+// read, in its place: kTypWiderspricht + " 24C64, nicht 24C256 wie --type sagt; " + kNichtsGelesen.
+inline constexpr std::string_view kNichtsGelesen = "nichts wurde gelesen (--force liest trotzdem)";
 // The command line's first line for an adapter that failed in a transfer (not a missing chip).
 inline constexpr std::string_view kAdapterMeldetFehler = "Der Adapter meldet einen Fehler !";
 

@@ -76,6 +76,22 @@ BusResult breite_passt(Leser& leser, int word_bytes, bool& passt) {
   return {};
 }
 
+// Whether bytes read are a pattern rather than data: one value, a constant step from byte to
+// byte (the address counted), or a short run of up to eight bytes over and over.
+bool muster(const std::vector<uint8_t>& b) {
+  bool schritt = true;
+  for (std::size_t i = 2; i < b.size() && schritt; ++i)
+    schritt = static_cast<uint8_t>(b[i] - b[i - 1]) == static_cast<uint8_t>(b[1] - b[0]);
+  if (schritt) return true;
+  for (std::size_t p = 1; p <= 8; ++p) {
+    bool wiederholt = true;
+    for (std::size_t i = p; i < b.size() && wiederholt; ++i)
+      wiederholt = b[i] == b[i - p];
+    if (wiederholt) return true;
+  }
+  return false;
+}
+
 struct Groesse {
   std::vector<const IcTyp*> kandidaten;
   std::string beleg;
@@ -120,14 +136,32 @@ BusResult groesse_finden(Leser& leser, int word_bytes, Groesse& g) {
       if (BusResult r = leser.lesen(word_bytes, groesse / 2, dort); !r.ok()) return r;
       haelfte_gleich = dort == anfang;
     }
-    if (!haelfte_gleich) {
-      g.kandidaten = {t};
-      g.beleg = "Inhalt wiederholt sich ab " + std::to_string(groesse) + " Bytes";
-    } else {
+    if (haelfte_gleich) {
       alle_bis_zur_stille(0);
       g.beleg = "Inhalt wiederholt sich schon nach " + std::to_string(groesse / 2) +
                 " Bytes, die Größe ist so nicht zu erkennen";
+      return {};
     }
+    // A record kept twice repeats at its first bytes only: a mirror repeats the chip's last
+    // bytes before the size as well, one size further on.
+    std::vector<uint8_t> ende, ende_dort;
+    const uint32_t zweites = groesse - static_cast<uint32_t>(kProbe);
+    if (!leser.antwortet(word_bytes, groesse + zweites)) continue;
+    if (BusResult r = leser.lesen(word_bytes, zweites, ende); !r.ok()) return r;
+    if (BusResult r = leser.lesen(word_bytes, groesse + zweites, ende_dort); !r.ok()) return r;
+    if (ende != ende_dort) continue;
+    // Content written as a pattern (a fill, a checkerboard, a count of the address) repeats
+    // wherever the pattern does, in a larger chip too: the addresses that answer beyond it leave
+    // those types open.
+    if (muster(anfang) && muster(ende)) {
+      alle_bis_zur_stille(groesse);
+      g.beleg = "Inhalt wiederholt sich ab " + std::to_string(groesse) +
+                " Bytes, doch als Muster, das auch so gespeichert sein kann; die Größe ist so "
+                "nicht zu erkennen";
+      return {};
+    }
+    g.kandidaten = {t};
+    g.beleg = "Inhalt wiederholt sich ab " + std::to_string(groesse) + " Bytes";
     return {};
   }
   return {};

@@ -6,6 +6,7 @@
 
 #include "bus/chip_bus.h"
 #include "common/zahl_lesen.h"
+#include "operations/operations.h"
 
 namespace zub {
 
@@ -74,30 +75,39 @@ Schreibtest schreibtest(
     const std::function<bool(std::span<const uint8_t>, const IcTyp&)>& sichern) {
   Schreibtest t;
   const auto basis = static_cast<uint8_t>((device_code & 0x0F) << 3);
-  // A chip of unknown width reads as one value everywhere (else reading had told): its content
-  // is kept as read through two address bytes, where a chip of one takes the second as data
-  // that the repeated start drops, and reads from address 0 all the same.
+  // The content as the largest candidate of a width reads it, by the read a burn keeps as its
+  // backup: a chip that stops answering on the way fails it instead of leaving bytes nobody
+  // sent. Nothing is written before both widths that remain are read.
+  auto einlesen = [&](int word_bytes, std::vector<uint8_t>& inhalt) -> const IcTyp* {
+    const IcTyp& als = *der_breite(e, word_bytes).back();
+    inhalt.assign(static_cast<std::size_t>(als.bytes), 0);
+    ChipBus chip(bus, als, device_code, 0, chip_select);
+    StillerHost still;
+    t.lesen = fast_read(chip, still, inhalt);
+    return t.lesen.ok() ? &als : nullptr;
+  };
   int breite = e.word_bytes;
-  const std::vector<const IcTyp*> zwei = der_breite(e, 2);
-  const bool zwei_moeglich =
-      breite == 2 ||
-      (breite == 0 && std::any_of(e.kandidaten.begin(), e.kandidaten.end(),
-                                  [](const IcTyp* k) { return k->word_bytes == 2; }));
-  const IcTyp& gross = zwei_moeglich ? *zwei.back() : *der_breite(e, 1).back();
-  std::vector<uint8_t> alt(static_cast<std::size_t>(gross.bytes));
-  {
-    ChipBus chip(bus, gross, device_code, 0, chip_select);
-    if (BusResult r = chip.read(0, alt); !r.ok()) return t.bus = r, t;
-  }
-  if (!sichern(alt, gross)) {
+  // A chip whose width reading could not tell is read both ways: through the width it has it
+  // reads as it is, through the other its address counter runs on by a byte or stays where it
+  // was. Both are kept where they differ, as the write that tells the width is the first.
+  std::vector<uint8_t> eins, zwei;
+  const IcTyp* als_eins = nullptr;
+  const IcTyp* als_zwei = nullptr;
+  if (breite != 1 && !(als_zwei = einlesen(2, zwei))) return t;
+  if (breite != 2 && !(als_eins = einlesen(1, eins))) return t;
+  const bool beide_gleich = als_eins && als_zwei && eins.size() <= zwei.size() &&
+                            std::equal(eins.begin(), eins.end(), zwei.begin());
+  if ((als_zwei && !sichern(zwei, *als_zwei)) ||
+      (als_eins && !beide_gleich && !sichern(eins, *als_eins))) {
     t.abgebrochen = true;
     return t;
   }
   std::vector<std::string> schritte;
 
   if (breite == 0) {
-    // One test byte through one address byte: only a chip of one address byte takes it.
-    const uint8_t u = alt[0];
+    // One test byte through one address byte: only a chip of one address byte takes it, and
+    // only its address 0 changes, which the reading through one address byte holds.
+    const uint8_t u = eins[0];
     const auto v = static_cast<uint8_t>(u ^ 0xA5);
     std::array<uint8_t, 1> zurueck{};
     if (BusResult r = ein_adressbyte_schreiben(bus, basis, v); !r.ok()) return t.bus = r, t;
@@ -114,6 +124,10 @@ Schreibtest schreibtest(
     schritte.push_back(std::string("Testbyte mit einem Adressbyte ") +
                        (breite == 1 ? "angenommen: ein Adressbyte" : "nicht angenommen"));
   }
+  // From here on the content is the reading of the width found, and its backup the one that
+  // holds it.
+  std::vector<uint8_t> alt = breite == 1 ? std::move(eins) : std::move(zwei);
+  t.gesichert_als = breite == 1 && !beide_gleich ? als_eins : als_zwei ? als_zwei : als_eins;
 
   // The size: a new byte at address 0 appears again at the first candidate size that mirrors
   // it; a larger chip keeps there the old byte that made reading unsure.
@@ -168,10 +182,9 @@ Schreibtest schreibtest(
   if (BusResult r = lauf.read(0, gelesen); !r.ok()) return t.bus = r, t;
   t.page_size = seite_deuten(alt, test, gelesen);
 
-  // Everything back, in pages the chip takes, and the whole chip read against what it held (a
-  // chip of unknown width read as one value throughout).
+  // What the test wrote back from the bytes read at those addresses, in pages the chip takes,
+  // and the whole chip read against what it held.
   const std::size_t n = static_cast<std::size_t>(t.typ->bytes);
-  if (alt.size() < n) alt.resize(n, alt[0]);
   const int seite = t.page_size > 0 ? std::min(t.page_size, t.typ->page_size) : 1;
   ChipBus zurueck(bus, *t.typ, device_code, seite, chip_select);
   for (std::size_t a = 0; a < l; a += static_cast<std::size_t>(seite)) {
@@ -181,12 +194,18 @@ Schreibtest schreibtest(
   }
   std::vector<uint8_t> ende(n);
   if (BusResult r = zurueck.read(0, ende); !r.ok()) return t.bus = r, t;
+  // A chip that fell silent in the read left bytes of the bus's pull-up, which a blank chip
+  // holds too: it answers its address after the read, or the read counts for nothing.
+  if (BusResult r = zurueck.present(0); !r.ok()) return t.bus = r, t;
   for (std::size_t a = 0; a < n; ++a)
     if (ende[a] != alt[a]) t.nicht_zurueck.push_back(static_cast<uint32_t>(a));
 
-  schritte.push_back(
-      t.page_size > 0 ? "Seite " + std::to_string(static_cast<std::size_t>(t.page_size)) + " Bytes"
-                      : "Seitengröße nicht zu erkennen");
+  // Where no roll-over shows within the bytes written, the page is at least that long.
+  t.seite_mindestens = t.page_size == static_cast<int>(l);
+  schritte.push_back(t.page_size > 0
+                         ? std::string("Seite ") + (t.seite_mindestens ? "mindestens " : "") +
+                               std::to_string(static_cast<std::size_t>(t.page_size)) + " Bytes"
+                         : "Seitengröße nicht zu erkennen");
   schritte.push_back("Schreibzyklus " + dezimal_komma(t.write_cycle_ms, 1) + " ms");
   t.beleg = "Schreibtest: ";
   for (std::size_t i = 0; i < schritte.size(); ++i)

@@ -2,7 +2,8 @@
 // zub scan, zub detect and --type auto on the simulated chip through the command line (real
 // clock): the table and its meaning, every type found for sure with the chip left as it was, a
 // blank chip that leaves its candidates with exit 4; a chip of another type than the user names,
-// and a burn that the chip contradicts refused before anything is written.
+// a burn that the chip contradicts refused before anything is written, a read so refused too;
+// content that repeats taken for no mirror.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -178,6 +179,59 @@ TEST_F(Erkennen, ABurnTheChipContradictsIsRefusedBeforeWriting) {
   EXPECT_EQ(zub({"erase", "--port", sim("type=24C02"), "--type", "24C02", "--fill", "0x00"}), 0)
       << err.str();
   EXPECT_EQ(bytes(chip), std::vector<uint8_t>(256, 0x00));
+}
+
+// A read as another type than the chip is sure to be is refused as a burn is: a 24C64 read as
+// a 24C256 gives four copies, as a 24C02 other bytes. --force reads anyway; a blank chip, of
+// which reading is never sure, reads as named.
+TEST_F(Erkennen, AReadTheChipContradictsIsRefused) {
+  const std::vector<uint8_t> inhalt = zufall(8192, 4);
+  schreiben(chip, inhalt);
+  const string beleg =
+      "Adresse 50h antwortet; zwei Adressbytes; Inhalt wiederholt sich ab 8192 Bytes → 24C64, "
+      "sicher\n";
+  for (const char* typ : {"24C256", "24C02"}) {
+    SCOPED_TRACE(typ);
+    EXPECT_EQ(zub({"read", "--port", sim("type=24C64"), "--type", typ, "--format", "Hex"}), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "zub read: " + string(meldung::kTypWiderspricht) + " 24C64, nicht " + typ +
+                             " wie --type sagt; " + string(meldung::kNichtsGelesen) + "\n" + beleg);
+  }
+  EXPECT_EQ(zub({"read", "--port", sim("type=24C64"), "--type", "24C64", "--format", "Hex"}), 0)
+      << err.str();
+  EXPECT_EQ(out.str(), Listing_Schreiben(inhalt, "24C64", "Hex"));
+  EXPECT_EQ(
+      zub({"read", "--port", sim("type=24C64"), "--type", "24C02", "--force", "--format", "Hex"}),
+      0)
+      << err.str();
+  EXPECT_EQ(out.str(), Listing_Schreiben(std::vector<uint8_t>(inhalt.begin(), inhalt.begin() + 256),
+                                         "24C02", "Hex"));
+  EXPECT_EQ(bytes(chip), inhalt);
+
+  schreiben(chip, std::vector<uint8_t>(8192, 0xFF));
+  EXPECT_EQ(zub({"read", "--port", sim("type=24C64"), "--type", "24C256", "--format", "Hex"}), 0)
+      << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(out.str(), Listing_Schreiben(std::vector<uint8_t>(32768, 0xFF), "24C256", "Hex"));
+}
+
+// Content that only looks like a mirror leaves --type auto unsure: a 24C16 holding its address
+// in every byte is no 24C02 to blank; a 24C02 with its first record again at 80h reads whole.
+TEST_F(Erkennen, TypeAutoIsNotFooledByContentThatRepeats) {
+  std::vector<uint8_t> zaehlend(2048);
+  for (std::size_t i = 0; i < zaehlend.size(); ++i)
+    zaehlend[i] = static_cast<uint8_t>(i);
+  schreiben(chip, zaehlend);
+  EXPECT_EQ(zub({"erase", "--port", sim(), "--type", "auto"}), 4);
+  EXPECT_NE(err.str().find("→ unsicher, es bleiben 24C02, 24C04, 24C08, 24C16\n"), string::npos)
+      << err.str();
+  EXPECT_EQ(bytes(chip), zaehlend);
+
+  std::vector<uint8_t> satz = zufall(256, 8);
+  std::copy_n(satz.begin(), 32, satz.begin() + 0x80);
+  schreiben(chip, satz);
+  EXPECT_EQ(zub({"read", "--port", sim(), "--type", "auto", "--format", "Hex"}), 0) << err.str();
+  EXPECT_EQ(out.str(), Listing_Schreiben(satz, "24C02", "Hex"));
 }
 
 // --type auto: the detected type, its evidence on standard error; unsure: exit 4, nothing done.

@@ -49,7 +49,7 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
   EXPECT_TRUE(a.starts_with("Aufruf: zub [--port PORT]")) << a;
   for (const std::string_view zeile :
        {"        zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] [--trace DATEI] "
-        "[--byte-reads] [--chip-select N] [--speed KHZ]\n",
+        "[--byte-reads] [--chip-select N] [--force] [--speed KHZ]\n",
         "        zub burn [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] "
         "[--byte-writes] [--no-verify] [--page-size N] [--patch] [--chip-select N] [--force] "
         "[--no-backup] [--all-pages] [--speed KHZ] [--batch] [--count N] "
@@ -98,7 +98,7 @@ TEST(Hilfe, JederBefehlMitOptionenUndBeispiel) {
 TEST(Hilfe, ReadInAllerForm) {
   EXPECT_EQ(zub({"read", "--help"}).out,
             "Aufruf: zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] "
-            "[--trace DATEI] [--byte-reads] [--chip-select N] [--speed KHZ]\n"
+            "[--trace DATEI] [--byte-reads] [--chip-select N] [--force] [--speed KHZ]\n"
             "\n"
             "Liest den Chip und gibt sein Listing aus.\n"
             "\n"
@@ -115,6 +115,8 @@ TEST(Hilfe, ReadInAllerForm) {
             "schreiben\n"
             "  --byte-reads        Byte für Byte lesen wie das Fenster statt schnell am Stück\n"
             "  --chip-select N     Pegel von A2 A1 A0 eines 24C32 bis 24M02, 0 bis 7; Vorgabe: 0\n"
+            "  --force             Auch tun, was zub ablehnt: schreiben auf einem Bus des PCs "
+            "selbst (SPD, EDID), schreiben oder lesen gegen den lesend erkannten Typ: Vorsicht !\n"
             "  --speed KHZ         Takt des I²C-Busses in kHz: CH341A 20, 100, 400 oder 750; "
             "Parallelport nur 100; den eines I²C-Busses des Kernels setzt der Kernel\n"
             "\n"

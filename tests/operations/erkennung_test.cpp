@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which chip is in the socket, by reading alone: every type of the chip table with random
-// content is found for sure and left as it was; blank and patterned chips leave their candidates;
-// the scan of the bus and what its answers mean.
+// content is found for sure and left as it was; blank and patterned chips leave their candidates,
+// and a record kept twice is no mirror; the scan of the bus and what its answers mean.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "chips/ic_typen.h"
 #include "operations/erkennung.h"
@@ -88,6 +93,65 @@ TEST(Erkennung, AnEightBytePatternOverTheWholeChipCannotBeSized) {
   EXPECT_FALSE(e.sicher()) << e.beleg;
   EXPECT_GT(e.kandidaten.size(), 1u);
 }
+
+// Content that repeats where a chip would mirror it: a record kept twice repeats at its first
+// bytes only, and a pattern repeats in a larger chip as well, whose block addresses answer.
+struct Wiederholung {
+  const char* name;
+  std::vector<uint8_t> inhalt;
+  std::vector<std::string> kandidaten;
+  std::string beleg_ende;
+};
+
+void PrintTo(const Wiederholung& w, std::ostream* os) {
+  *os << w.name;
+}
+
+std::vector<uint8_t> mit_kopie(std::size_t bytes, uint32_t seed, std::size_t nach) {
+  std::vector<uint8_t> b = zufall(bytes, seed);
+  std::copy_n(b.begin(), 32, b.begin() + static_cast<std::ptrdiff_t>(nach));
+  return b;
+}
+
+std::vector<uint8_t> adresse_als_byte(std::size_t bytes) {
+  std::vector<uint8_t> b(bytes);
+  for (std::size_t i = 0; i < bytes; ++i)
+    b[i] = static_cast<uint8_t>(i & 0xFF);
+  return b;
+}
+
+class Wiederholungen : public ::testing::TestWithParam<Wiederholung> {};
+
+TEST_P(Wiederholungen, AreNoMirrorForSure) {
+  const Wiederholung& w = GetParam();
+  SimulatedChip chip(w.inhalt);
+  VirtualClock clock;
+  test::ModellBus bus(chip, clock);
+  const Erkennung e = chip_erkennen(bus);
+  ASSERT_TRUE(e.bus.ok());
+  EXPECT_EQ(namen(e.kandidaten), w.kandidaten) << e.beleg;
+  EXPECT_TRUE(e.beleg.ends_with(w.beleg_ende)) << e.beleg;
+  EXPECT_EQ(chip.image(), w.inhalt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inhalte, Wiederholungen,
+    ::testing::Values(
+        Wiederholung{"Record_at_80h_of_a_24C02",
+                     mit_kopie(256, 21, 0x80),
+                     {"24C02"},
+                     "; ein Adressbyte; Inhalt wiederholt sich ab 256 Bytes → 24C02, sicher"},
+        Wiederholung{"Record_at_1000h_of_a_24C64",
+                     mit_kopie(8192, 22, 0x1000),
+                     {"24C64"},
+                     "; zwei Adressbytes; Inhalt wiederholt sich ab 8192 Bytes → 24C64, sicher"},
+        Wiederholung{"Address_as_byte_in_a_24C16",
+                     adresse_als_byte(2048),
+                     {"24C02", "24C04", "24C08", "24C16"},
+                     "Adressen 50h–57h antworten; ein Adressbyte; Inhalt wiederholt sich ab 256 "
+                     "Bytes, doch als Muster, das auch so gespeichert sein kann; die Größe ist so "
+                     "nicht zu erkennen → unsicher, es bleiben 24C02, 24C04, 24C08, 24C16"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Erkennung, NoChipIsNoAcknowledgeAtTheDevice) {
   SimOptions ohne;

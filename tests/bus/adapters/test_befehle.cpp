@@ -328,9 +328,12 @@ TEST_F(Befehle, AdapterLimitsAreLearnt) {
     EXPECT_EQ(out.str(), Listing_Schreiben(bild, "24C512", "Hex"));
     zaehlen(abgelehnt, seiten, lesen);
     EXPECT_EQ(abgelehnt, 3u);
-    EXPECT_EQ(lesen, 65536u / 32u);
+    // As before a burn, the look at the chip that could contradict --type: one read through
+    // one word address byte, then the detection's scan of 50h-57h and its nine reads (the
+    // pattern repeats every 256 bytes, which leaves the type open).
+    EXPECT_EQ(lesen, 1u + 9u + 65536u / 32u);
     // And the poll that tells a chip that answers from bytes of 0xFF.
-    EXPECT_EQ(kernel->transfers.size(), 3u + 65536u / 32u + 1u);
+    EXPECT_EQ(kernel->transfers.size(), 1u + 8u + 9u + 3u + 65536u / 32u + 1u);
     EXPECT_TRUE(chip->take_violations().empty());
   }
 }

@@ -2,11 +2,17 @@
 // zub detect --write-test through the fakes of i2c-dev and the CH341A and on the simulated chip,
 // all on a virtual clock: a blank chip of every type found with its page size and write cycle
 // and left byte for byte as it was, its content kept first; a write-protected chip reported as
-// such; a chip that fails in the test leaves its backup named.
+// such; a chip that fails in the test leaves its backup named, one that fails in its backup read
+// is not written to; a chip whose width reading cannot tell ends as it was, its content kept;
+// a page with no roll-over in the test is at least that long.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "chips/ic_typen.h"
@@ -46,8 +52,12 @@ TEST_P(SchreibtestJedesAdapters, ABlankChipOfEveryTypeIsFoundAndLeftAsItWas) {
     const std::vector<uint8_t> leer(static_cast<std::size_t>(typ.bytes), 0xFF);
     EXPECT_EQ(zub({"detect", "--write-test", "--port", GetParam().port}), 0) << err.str();
     EXPECT_EQ(out.str(), string(typ.name) + "\n");
-    EXPECT_NE(err.str().find("Seite " + std::to_string(typ.page_size) + " Bytes; Schreibzyklus "),
-              string::npos)
+    // The test writes twice the page, at most 256 bytes: a page of 256 shows no roll-over in
+    // them, so it is at least that long.
+    const string seite = typ.page_size < 256 ? "" : "mindestens ";
+    EXPECT_NE(
+        err.str().find("Seite " + seite + std::to_string(typ.page_size) + " Bytes; Schreibzyklus "),
+        string::npos)
         << err.str();
     EXPECT_NEAR(zyklus_ms(), 5.0, 1.0) << err.str();
     EXPECT_TRUE(err.str().ends_with(" → " + string(typ.name) + ", sicher\n")) << err.str();
@@ -73,6 +83,135 @@ INSTANTIATE_TEST_SUITE_P(Adapter, SchreibtestJedesAdapters, ::testing::Values(kI
 // The simulated chip with its knobs, on the fixture's clock.
 string sim(const std::filesystem::path& bild, const string& optionen) {
   return "sim:" + bild.string() + "," + optionen;
+}
+
+// A chip of one address byte whose bytes 00h-1Fh are those at 40h-5Fh, so that reading cannot
+// tell its width: its content read through two address bytes starts a byte late. The test finds
+// the width by writing, puts back what it wrote from the bytes read through one, and keeps that
+// reading as a backup too.
+struct BreiteOffen {
+  const char* name;
+  const IcTyp* typ;
+  std::vector<uint8_t> inhalt;
+};
+
+void PrintTo(const BreiteOffen& b, std::ostream* os) {
+  *os << b.name;
+}
+
+std::vector<uint8_t> schachbrett(std::size_t bytes) {
+  std::vector<uint8_t> b(bytes);
+  for (std::size_t i = 0; i < bytes; ++i)
+    b[i] = i % 2 ? 0xAA : 0x55;
+  return b;
+}
+
+std::vector<uint8_t> satz_zweimal(std::size_t bytes) {
+  std::vector<uint8_t> b(bytes, 0xFF);
+  const std::vector<uint8_t> satz = zufall(32, 12);
+  std::copy(satz.begin(), satz.end(), b.begin());
+  std::copy(satz.begin(), satz.end(), b.begin() + 64);
+  return b;
+}
+
+class BreiteOffenJedesAdapters
+    : public Schreibtest,
+      public ::testing::WithParamInterface<std::tuple<BreiteOffen, bool>> {};
+
+TEST_P(BreiteOffenJedesAdapters, TheChipEndsAsItWasAndItsBackupHoldsItsContent) {
+  const auto& [fall, simuliert] = GetParam();
+  const auto bild = dir / "chip.bin";
+  string port = kI2c.port;
+  if (simuliert) {
+    schreiben(bild, string(fall.inhalt.begin(), fall.inhalt.end()));
+    port = sim(bild, "type=" + string(fall.typ->name));
+  } else {
+    Chip(fall.inhalt);
+  }
+  EXPECT_EQ(zub({"detect", "--write-test", "--port", port}), 0) << err.str();
+  EXPECT_EQ(out.str(), string(fall.typ->name) + "\n");
+  EXPECT_NE(err.str().find("Adressbreite nicht zu erkennen"), string::npos) << err.str();
+  EXPECT_NE(err.str().find("Testbyte mit einem Adressbyte angenommen: ein Adressbyte;"),
+            string::npos)
+      << err.str();
+  if (simuliert) {
+    const string danach = lesen(bild);
+    EXPECT_EQ(std::vector<uint8_t>(danach.begin(), danach.end()), fall.inhalt);
+  } else {
+    EXPECT_EQ(chip->image(), fall.inhalt);
+  }
+  // Two backups, as the readings differ: the one through one address byte holds the content
+  // (as the largest type of that width reads it, a small chip once per block).
+  std::vector<Backup> alle = sicherungen().liste();
+  ASSERT_EQ(alle.size(), 2u) << err.str();
+  const auto eins = std::find_if(alle.begin(), alle.end(), [](const Backup& b) {
+    return ic_typ_plan(b.ic_typ).word_bytes == 1;
+  });
+  ASSERT_NE(eins, alle.end());
+  const string gesichert = lesen(eins->datei);
+  ASSERT_EQ(gesichert.size() % fall.inhalt.size(), 0u);
+  for (std::size_t a = 0; a < gesichert.size(); a += fall.inhalt.size())
+    EXPECT_EQ(gesichert.substr(a, fall.inhalt.size()),
+              string(fall.inhalt.begin(), fall.inhalt.end()))
+        << a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inhalte, BreiteOffenJedesAdapters,
+    ::testing::Combine(
+        ::testing::Values(BreiteOffen{"Checkerboard_24C02", &kIcTypen[1], schachbrett(256)},
+                          BreiteOffen{"Checkerboard_24C16", &kIcTypen[4], schachbrett(2048)},
+                          BreiteOffen{"Record_twice_24C02", &kIcTypen[1], satz_zweimal(256)}),
+        ::testing::Bool()),
+    [](const auto& info) {
+      return string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_sim" : "_i2c");
+    });
+
+// A chip that falls silent while its content is read for the backup: no backup, nothing
+// written, and no backup named as its old content; right after the detection's 352 bytes (the
+// first read fails) or further on (the bytes read would be those of the bus's pull-up).
+TEST_F(Schreibtest, AChipThatFailsInItsBackupReadIsNotWrittenTo) {
+  Chip(kIcTypen[0]);
+  const auto bild = dir / "chip.bin";
+  const std::vector<uint8_t> inhalt = zufall(8192, 13);
+  for (const auto& [tot, adresse] :
+       {std::pair<const char*, const char*>{"dead=352", "0000h"}, {"dead=2000", "0700h"}}) {
+    SCOPED_TRACE(tot);
+    schreiben(bild, string(inhalt.begin(), inhalt.end()));
+    EXPECT_EQ(zub({"detect", "--write-test", "--port", sim(bild, string("type=24C64,") + tot)}), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(),
+              "Adresse 50h antwortet; zwei Adressbytes; Inhalt wiederholt sich ab 8192 "
+              "Bytes → 24C64, sicher\n" +
+                  string(meldung::kIcAntwortetNicht) + "\nAdresse " + adresse + ": " +
+                  string(meldung::kKeineQuittungGeraet) + "\n" +
+                  string(meldung::kKeineVollstaendigeSicherung) + "\n");
+    EXPECT_TRUE(sicherungen().liste().empty());
+    const string danach = lesen(bild);
+    EXPECT_EQ(std::vector<uint8_t>(danach.begin(), danach.end()), inhalt);
+  }
+}
+
+// Where the bytes written show no roll-over, the page is at least their length: a chip with
+// pages of 256 bytes tested as a 24C256 (twice its row's 64).
+TEST_F(Schreibtest, APageWithoutRollOverInTheTestIsAtLeastItsLength) {
+  Chip(kIcTypen[0]);
+  const auto bild = dir / "chip.bin";
+  const std::vector<uint8_t> inhalt = zufall(32768, 14);
+  for (const auto& [seite, text] :
+       {std::pair<const char*, const char*>{"page=256", "Seite mindestens 128 Bytes"},
+        {"page=64", "Seite 64 Bytes"},
+        {"page=16", "Seite 16 Bytes"}}) {
+    SCOPED_TRACE(seite);
+    schreiben(bild, string(inhalt.begin(), inhalt.end()));
+    EXPECT_EQ(zub({"detect", "--write-test", "--port", sim(bild, string("type=24C256,") + seite)}),
+              0)
+        << err.str();
+    EXPECT_NE(err.str().find(string("Schreibtest: ") + text + "; Schreibzyklus "), string::npos)
+        << err.str();
+    const string danach = lesen(bild);
+    EXPECT_EQ(std::vector<uint8_t>(danach.begin(), danach.end()), inhalt);
+  }
 }
 
 TEST_F(Schreibtest, PageSizeAndWriteCycleAreThoseOfTheChip) {
@@ -111,7 +250,8 @@ TEST_F(Schreibtest, AChipThatFailsInTheTestLeavesItsBackupNamed) {
   Chip(kIcTypen[0]);
   const auto bild = dir / "chip.bin";
   schreiben(bild, string(4096, '\xFF'));
-  EXPECT_EQ(zub({"detect", "--write-test", "--port", sim(bild, "type=24C32,dead=4200")}), 2);
+  // Past the detection and the backup read as a 24C512 (65,536 bytes), in the test's writes.
+  EXPECT_EQ(zub({"detect", "--write-test", "--port", sim(bild, "type=24C32,dead=66300")}), 2);
   const auto alle = sicherungen().liste();
   ASSERT_EQ(alle.size(), 1u);
   EXPECT_TRUE(
