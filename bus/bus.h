@@ -87,7 +87,8 @@ class Bus {
   // acknowledge polling of address (seven bits) by the device address alone, or by a one-byte
   // read where zero_length_writes() is false. After a write the first poll waits plan.spacing;
   // a poll starts after plan.timeout at least once. A poll not acknowledged in time ends as
-  // TimedOut; a failed write ends as its failure. An adapter that can wait by itself overrides it.
+  // TimedOut, one that failed as busy_while_polling() allows with its failure; a failed write
+  // ends as its failure. An adapter that can wait by itself overrides it.
   virtual BusResult write_and_poll(std::span<const I2cMessage> write, uint8_t address,
                                    const WritePoll& plan);
   // The clock of the two-wire bus in kHz; false with the German reason where the adapter cannot
@@ -96,6 +97,12 @@ class Bus {
   virtual Clock& clock() = 0;
 
  protected:
+  // Whether a poll that failed so may still be a chip in its write cycle, polled again until the
+  // time is up: adapters whose drivers report a missing acknowledge by other codes.
+  virtual bool busy_while_polling(const BusResult& r) const {
+    (void)r;
+    return false;
+  }
   // One poll: the device address alone, or a one-byte read.
   BusResult poll(uint8_t address);
 };

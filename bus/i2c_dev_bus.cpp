@@ -178,7 +178,7 @@ BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
     // in its write cycle is not told apart from one that refuses a byte; the acknowledge poll
     // needs no more. EIO and every other code is the adapter's own failure (a bus that hangs, a
     // USB bridge that went away): a chip that is there must not read as missing, nor the other
-    // way round.
+    // way round. Only the poll after a write waits such a code out (busy_while_polling).
     case ENXIO:
     case EREMOTEIO:
       fehler.kind = BusResult::Kind::NoAckDevice;

@@ -71,6 +71,15 @@ class I2cDevBus final : public Bus {
   bool set_speed(int khz, std::string& fehler) override;
   Clock& clock() override { return clock_; }
 
+ protected:
+  // A chip in its write cycle leaves its address unacknowledged, and not every driver says so by
+  // ENXIO: hid-cp2112 answers ETIMEDOUT, hid-ft260 and the bit-banging algorithm EIO. As the
+  // kernel's own at24 driver does, the poll takes any failure for a busy chip until its time is
+  // up.
+  bool busy_while_polling(const BusResult& r) const override {
+    return r.kind == BusResult::Kind::Failed;
+  }
+
  private:
   // After EOPNOTSUPP or EINVAL: the longest message was too long for the adapter. The result
   // names its length; zu_lang with its direction's limit halved, not where it was one byte.
