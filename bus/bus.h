@@ -95,6 +95,9 @@ class Bus {
   // run at it.
   virtual bool set_speed(int khz, std::string& fehler);
   virtual Clock& clock() = 0;
+  // What the adapter learnt about itself that the user should hear once, in German (a slower way
+  // it has to go); empty: nothing. Taken, it is gone.
+  virtual std::string notiz_abholen() { return {}; }
 
  protected:
   // Whether a poll that failed so may still be a chip in its write cycle, polled again until the

@@ -114,7 +114,7 @@ BusResult I2cDevBus::probe() {
   // An adapter that offers the SMBus quick command sends a device address without data; others
   // refuse a message of no bytes.
   quick_ = (bits & I2C_FUNC_SMBUS_QUICK) != 0;
-  grenzen_ = i2c_grenzen(i2c_adapter_name(sys_dir_, geraet_.filename().string()));
+  grenzen_ = grenzen_name_ = i2c_grenzen(i2c_adapter_name(sys_dir_, geraet_.filename().string()));
   fd_ = fd;
   return {};
 }
@@ -143,10 +143,17 @@ std::optional<BusResult> I2cDevBus::kuerzen(std::span<const I2cMessage> messages
   return r;
 }
 
-BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
-  if (fd_ < 0) {
-    if (BusResult r = probe(); !r.ok()) return r;
-  }
+namespace {
+
+// A write and a read of the same device, to be joined by a repeated start.
+bool schreiben_lesen(std::span<const I2cMessage> messages) {
+  return messages.size() == 2 && !messages[0].read && messages[1].read &&
+         messages[0].address == messages[1].address;
+}
+
+}  // namespace
+
+int I2cDevBus::senden(std::span<const I2cMessage> messages) {
   std::vector<i2c_msg> msgs;
   msgs.reserve(messages.size());
   for (const I2cMessage& m : messages) {
@@ -157,8 +164,40 @@ BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
     k.buf = m.data.data();
     msgs.push_back(k);
   }
-  const int r = sys_->uebertragen(fd_, msgs);
+  return sys_->uebertragen(fd_, msgs);
+}
+
+BusResult I2cDevBus::getrennt(std::span<const I2cMessage> messages) {
+  if (const int r = senden(messages.first(1)); r != 0) return auswerten(messages.first(1), r);
+  if (const int r = senden(messages.subspan(1)); r != 0) return auswerten(messages.subspan(1), r);
+  return {};
+}
+
+BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
+  if (fd_ < 0) {
+    if (BusResult r = probe(); !r.ok()) return r;
+  }
+  if (getrennt_ && schreiben_lesen(messages)) return getrennt(messages);
+  const int r = senden(messages);
   if (r == 0) return {};
+  if ((r == -EOPNOTSUPP || r == -EINVAL) && schreiben_lesen(messages) &&
+      messages[1].data.size() == 1) {
+    // Refused down to a read of one byte: not the length, the repeated start. Read apart from
+    // now on, at the read's length as before it was halved for this.
+    BusResult apart = getrennt(messages);
+    if (apart.ok()) {
+      getrennt_ = true;
+      grenzen_.read = grenzen_name_.read;
+      notiz_ = geraet_.string() +
+               ": der Adapter nimmt kein Schreiben und Lesen in einem Zug an; die Wortadresse "
+               "geht allein voraus, das Lesen folgt getrennt";
+    }
+    return apart;
+  }
+  return auswerten(messages, r);
+}
+
+BusResult I2cDevBus::auswerten(std::span<const I2cMessage> messages, int r) {
   if (r == -EOPNOTSUPP || r == -EINVAL) {
     if (std::optional<BusResult> zu_lang = kuerzen(messages, -r)) return *zu_lang;
   }

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bus/bus.h"
 #include "common/clock.h"
@@ -38,9 +39,12 @@ class I2cDevSystem {
 std::shared_ptr<I2cDevSystem> linux_i2c_dev();
 
 // What an adapter takes in one message. I2C_RDWR itself takes 8192 bytes; a few adapters take
-// less. The name the kernel gives them in /sys/class/i2c-dev/i2c-N/name is a first guess; the bus
-// learns the rest from the answers (a message too long is refused with EOPNOTSUPP by the kernel's
-// quirk check, with EINVAL by hid-cp2112 and others).
+// less. Some take no write and read joined by a repeated start at all (the CP2112 of the first
+// revision, the MCP2221 beyond a short one): a write-then-read refused even for one byte read is
+// sent as the word address alone, with its stop, and a read from the chip's current address. The
+// name the kernel gives them in /sys/class/i2c-dev/i2c-N/name is a first guess; the bus learns the
+// rest from the answers (a message too long is refused with EOPNOTSUPP by the kernel's quirk check,
+// with EINVAL by hid-cp2112 and others).
 struct I2cGrenzen {
   std::size_t write = 8192;
   std::size_t read = 8192;
@@ -70,6 +74,7 @@ class I2cDevBus final : public Bus {
   // Refused: the kernel sets the bus clock (device tree or the adapter driver's parameters).
   bool set_speed(int khz, std::string& fehler) override;
   Clock& clock() override { return clock_; }
+  std::string notiz_abholen() override { return std::exchange(notiz_, {}); }
 
  protected:
   // A chip in its write cycle leaves its address unacknowledged, and not every driver says so by
@@ -85,6 +90,12 @@ class I2cDevBus final : public Bus {
   // names its length; zu_lang with its direction's limit halved, not where it was one byte.
   // nullopt where every message was empty: not a question of length.
   std::optional<BusResult> kuerzen(std::span<const I2cMessage> messages, int fehlernummer);
+  // I2C_RDWR with these messages: 0 or -errno.
+  int senden(std::span<const I2cMessage> messages);
+  // What the answer r (-errno) to these messages means.
+  BusResult auswerten(std::span<const I2cMessage> messages, int r);
+  // A write-then-read as two transactions: the write, its stop, a current-address read.
+  BusResult getrennt(std::span<const I2cMessage> messages);
 
   std::filesystem::path geraet_;
   Clock& clock_;
@@ -92,7 +103,10 @@ class I2cDevBus final : public Bus {
   std::filesystem::path sys_dir_;
   int fd_ = -1;
   I2cGrenzen grenzen_;
+  I2cGrenzen grenzen_name_;  // as the adapter's name gives them, before anything was learnt
   bool quick_ = true;
+  bool getrennt_ = false;  // write-then-read goes as two transactions
+  std::string notiz_;
 };
 
 }  // namespace zub

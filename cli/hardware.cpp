@@ -306,6 +306,9 @@ int mit_port(const Optionen& o, const Umgebung& env, const std::function<int(Sit
   std::unique_ptr<Sitzung> s = oeffnen(o, env, uhr, code);
   if (!s) return code;
   code = kern(*s);
+  // Once per command: a slower way the adapter turned out to need.
+  if (const std::string notiz = s->hw->bus().notiz_abholen(); !notiz.empty())
+    env.err << "zub " << o.befehl << ": " << notiz << '\n';
   // A trace cut short by a full disk must not end as done, as a listing cut short does not.
   if (const std::string grund = s->hw->spur_abschliessen(); !grund.empty()) {
     env.err << "zub " << o.befehl << ": " << *o.trace << ": " << grund << '\n';

@@ -64,6 +64,9 @@ class FakeI2cDev final : public I2cDevSystem {
   // kernel's quirk check gives EOPNOTSUPP, hid-cp2112 and others EINVAL. Nothing reaches the bus.
   std::size_t grenze = 0;
   int grenze_errno = EOPNOTSUPP;
+  // A driver that takes one message per transfer only (the kernel's quirk I2C_AQ_NO_COMB gives
+  // EOPNOTSUPP, hid-cp2112 of the first revision EINVAL): more are refused with this errno.
+  int kombiniert_errno = 0;
   std::vector<std::vector<Msg>> transfers;
 
   int oeffnen(const std::filesystem::path& geraet) override {
@@ -89,6 +92,7 @@ class FakeI2cDev final : public I2cDevSystem {
     if (msgs.empty() || msgs.size() > I2C_RDWR_IOCTL_MAX_MSGS) return -EINVAL;
     for (const i2c_msg& m : msgs)
       if (m.len > 8192) return -EINVAL;
+    if (kombiniert_errno && msgs.size() > 1) return -kombiniert_errno;
     for (const i2c_msg& m : msgs)
       if (grenze && m.len > grenze) return -grenze_errno;
     if (transfer_fehler && transfers.size() > fehler_ab) return -transfer_fehler;

@@ -335,6 +335,33 @@ TEST_F(Befehle, AdapterLimitsAreLearnt) {
   }
 }
 
+// A driver that takes no write and read joined by a repeated start: burn and verify read apart,
+// and each command says so once.
+TEST_F(Befehle, AnAdapterWithoutRepeatedStart) {
+  const IcTyp& typ = *ic_typ_suchen("24C16");
+  Chip(typ);
+  kernel->kombiniert_errno = EOPNOTSUPP;
+  const std::vector<uint8_t> bild = zufall(static_cast<std::size_t>(typ.bytes), 7);
+  const string quelle = (dir / "quelle.bin").string();
+  schreiben(quelle, string(bild.begin(), bild.end()));
+  const string notiz =
+      "/dev/i2c-1: der Adapter nimmt kein Schreiben und Lesen in einem Zug an; die Wortadresse "
+      "geht allein voraus, das Lesen folgt getrennt\n";
+  EXPECT_EQ(zub({"burn", "--no-backup", "--port", kI2c.port, "--type", "24C16", quelle}), 0)
+      << err.str();
+  EXPECT_EQ(err.str(), "Seiten geschrieben: 128, schon richtig: 0.\nzub burn: " + notiz);
+  EXPECT_EQ(chip->image(), bild);
+  EXPECT_EQ(zub({"verify", "--port", kI2c.port, "--type", "24C16", quelle}), 0) << err.str();
+  EXPECT_EQ(err.str(), "zub verify: " + notiz);
+  // No transfer of more than one message went through.
+  for (const std::vector<Msg>& t : kernel->transfers) {
+    if (t.size() > 1) {
+      EXPECT_TRUE(t.back().daten.empty());
+    }
+  }
+  EXPECT_TRUE(chip->take_violations().empty());
+}
+
 // A driver that takes not even a word address and one data byte: the burn ends at the first
 // page with the adapter's limit named, after one refusal per halving.
 TEST_F(Befehle, AnAdapterThatTakesNotOneByte) {

@@ -230,6 +230,49 @@ TEST_F(I2cDev, ThePollTakesOtherCodesForABusyChip) {
   }
 }
 
+// A driver that takes no write and read joined by a repeated start: the read is halved down to
+// one byte, then goes as the word address alone and a current-address read, at its full length
+// again, and so for as long as the bus is open. The user hears of it once.
+TEST_F(I2cDev, AnAdapterWithoutRepeatedStartReadsApart) {
+  for (const int antwort : {EOPNOTSUPP, EINVAL}) {
+    SCOPED_TRACE(antwort);
+    std::vector<uint8_t> inhalt(2048);
+    std::iota(inhalt.begin(), inhalt.end(), uint8_t{5});
+    SimulatedChip gefuellt(inhalt);
+    kernel = std::make_shared<FakeI2cDev>(gefuellt, clock);
+    kernel->kombiniert_errno = antwort;
+    I2cDevBus b = bus();
+    ASSERT_TRUE(b.probe().ok());
+    ChipBus c(b, k24C16, 0xA);
+    std::vector<uint8_t> gelesen(256);
+    ASSERT_TRUE(c.read(0x100, gelesen).ok());
+    EXPECT_TRUE(std::equal(gelesen.begin(), gelesen.end(), inhalt.begin() + 0x100));
+    std::vector<std::vector<Msg>> erwartet;
+    for (uint16_t n = 256; n >= 1; n /= 2)
+      erwartet.push_back({{0x51, 0, 1, {0x00}}, {0x51, I2C_M_RD, n, {}}});
+    erwartet.push_back({{0x51, 0, 1, {0x00}}});
+    erwartet.push_back({{0x51, I2C_M_RD, 1, {inhalt[0x100]}}});
+    erwartet.push_back({{0x51, 0, 1, {0x01}}});
+    erwartet.push_back({{0x51, I2C_M_RD, 255,
+                         std::vector<uint8_t>(inhalt.begin() + 0x101, inhalt.begin() + 0x200)}});
+    EXPECT_EQ(kernel->transfers, erwartet);
+    EXPECT_EQ(b.notiz_abholen(),
+              "/dev/i2c-1: der Adapter nimmt kein Schreiben und Lesen in einem Zug an; die "
+              "Wortadresse geht allein voraus, das Lesen folgt getrennt");
+    EXPECT_EQ(b.notiz_abholen(), "");
+
+    // Learnt: the next read goes apart at once.
+    kernel->transfers.clear();
+    std::vector<uint8_t> zwei(2);
+    ASSERT_TRUE(c.read(0x7FE, zwei).ok());
+    EXPECT_EQ(kernel->transfers,
+              (std::vector<std::vector<Msg>>{
+                  {{0x57, 0, 1, {0xFE}}}, {{0x57, I2C_M_RD, 2, {inhalt[0x7FE], inhalt[0x7FF]}}}}));
+    EXPECT_EQ(b.notiz_abholen(), "");
+    EXPECT_TRUE(gefuellt.take_violations().empty());
+  }
+}
+
 TEST_F(I2cDev, ProbeFailsWithTheReason) {
   struct Fall {
     const char* name;
