@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,13 @@ class LinuxI2cDev final : public I2cDevSystem {
   void schliessen(int fd) override { ::close(fd); }
   int funktionen(int fd, unsigned long& bits) override {
     if (::ioctl(fd, I2C_FUNCS, &bits) != 0) return -errno;
+    return 0;
+  }
+  int geraetenummer(const fs::path& geraet, dev_t& nummer) override {
+    struct stat st {};
+    if (::stat(geraet.c_str(), &st) != 0) return -errno;
+    if (!S_ISCHR(st.st_mode)) return -ENODEV;
+    nummer = st.st_rdev;
     return 0;
   }
   int uebertragen(int fd, std::span<i2c_msg> messages) override {
@@ -59,6 +68,12 @@ std::string oeffnen_fehler(const fs::path& pfad, int fehlernummer) {
 
 std::shared_ptr<I2cDevSystem> linux_i2c_dev() {
   return std::make_shared<LinuxI2cDev>();
+}
+
+std::string i2c_bus_von(I2cDevSystem& sys, const fs::path& geraet) {
+  dev_t nummer = 0;
+  if (sys.geraetenummer(geraet, nummer) != 0 || major(nummer) != kI2cMajor) return {};
+  return "i2c-" + std::to_string(minor(nummer));
 }
 
 std::string i2c_adapter_name(const fs::path& sys_dir, std::string_view bus) {
@@ -114,7 +129,10 @@ BusResult I2cDevBus::probe() {
   // An adapter that offers the SMBus quick command sends a device address without data; others
   // refuse a message of no bytes.
   quick_ = (bits & I2C_FUNC_SMBUS_QUICK) != 0;
-  grenzen_ = grenzen_name_ = i2c_grenzen(i2c_adapter_name(sys_dir_, geraet_.filename().string()));
+  // The adapter's name by the device itself; a file that tells none by its own name.
+  std::string bus = i2c_bus_von(*sys_, geraet_);
+  if (bus.empty()) bus = geraet_.filename().string();
+  grenzen_ = grenzen_name_ = i2c_grenzen(i2c_adapter_name(sys_dir_, bus));
   fd_ = fd;
   return {};
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <linux/i2c.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -34,9 +35,18 @@ class I2cDevSystem {
   virtual int funktionen(int fd, unsigned long& bits) = 0;
   // I2C_RDWR with these messages: 0 or -errno.
   virtual int uebertragen(int fd, std::span<i2c_msg> messages) = 0;
+  // stat, links followed: 0 with the device number of the character device geraet, -ENODEV for
+  // a file that is none, or -errno.
+  virtual int geraetenummer(const std::filesystem::path& geraet, dev_t& nummer) = 0;
 };
 
 std::shared_ptr<I2cDevSystem> linux_i2c_dev();
+
+// The character devices of i2c-dev: major 89, the minor the bus's number.
+inline constexpr unsigned kI2cMajor = 89;
+// The bus "i2c-N" that the device geraet is, told by its device number whatever its path says
+// (/dev/i2c-7, udev's /dev/char/89:7, a link); empty where it is no i2c-dev device.
+std::string i2c_bus_von(I2cDevSystem& sys, const std::filesystem::path& geraet);
 
 // What an adapter takes in one message. I2C_RDWR itself takes 8192 bytes; a few adapters take
 // less. Some take no write and read joined by a repeated start at all (the CP2112 of the first
