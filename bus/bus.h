@@ -34,6 +34,8 @@ struct BusResult {
   // Failed because the adapter takes no message this long (its driver's limit); max_write() and
   // max_read() now give half of it, so the same bytes in shorter messages may pass.
   bool zu_lang = false;
+  // NoAdapter: the adapter is there, but the user may not open it.
+  bool kein_zugriff = false;
 
   bool ok() const { return kind == Kind::Done; }
   // The probe found no adapter, for the reason given.
@@ -41,6 +43,12 @@ struct BusResult {
     BusResult r;
     r.kind = Kind::NoAdapter;
     r.reason = std::move(reason);
+    return r;
+  }
+  // The adapter is there, and the user may not open it, for the reason given.
+  static BusResult no_access(std::string reason) {
+    BusResult r = no_adapter(std::move(reason));
+    r.kein_zugriff = true;
     return r;
   }
 };

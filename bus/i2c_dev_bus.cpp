@@ -112,7 +112,10 @@ bool I2cDevBus::set_speed(int khz, std::string& fehler) {
 BusResult I2cDevBus::probe() {
   if (fd_ >= 0) return {};
   const int fd = sys_->oeffnen(geraet_);
-  if (fd < 0) return BusResult::no_adapter(oeffnen_fehler(geraet_, -fd));
+  if (fd < 0) {
+    if (fd == -EACCES || fd == -EPERM) return BusResult::no_access(oeffnen_fehler(geraet_, -fd));
+    return BusResult::no_adapter(oeffnen_fehler(geraet_, -fd));
+  }
   unsigned long bits = 0;
   if (const int r = sys_->funktionen(fd, bits); r != 0) {
     sys_->schliessen(fd);

@@ -108,9 +108,6 @@ TEST_F(Befehle, AdapterNotFound) {
     string grund;
   };
   const std::vector<Fall> faelle = {
-      {"i2c:/dev/i2c-1",
-       [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EACCES; },
-       "keine Berechtigung für /dev/i2c-1 (Gruppe i2c)"},
       // The system's reasons in German too.
       {"i2c:/dev/i2c-1",
        [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EISDIR; },
@@ -123,9 +120,6 @@ TEST_F(Befehle, AdapterNotFound) {
        },
        "der CH341A an USB 001-004 steht im seriellen Modus (UART, 1a86:5523): den Jumper auf "
        "I2C/SPI setzen und neu anstecken"},
-      {"ch341a", [](FakeI2cDev&, FakeCh341a& u) { u.oeffnen_fehler = LIBUSB_ERROR_ACCESS; },
-       "keine Berechtigung für den CH341A an USB 001-005 (udev-Regel 60-zub-ch341a.rules "
-       "einrichten, siehe README)"},
       {"ch341a", [](FakeI2cDev&, FakeCh341a& u) { u.geraete_liste.clear(); },
        "kein CH341A gefunden (USB-Kennung 1a86:5512)"},
   };
@@ -136,6 +130,39 @@ TEST_F(Befehle, AdapterNotFound) {
     EXPECT_EQ(err.str(), string(meldung::kBrennerNichtGefunden) + "\n" + f.grund + "\n");
     EXPECT_EQ(out.str(), "");
   }
+}
+
+// An adapter that is there and not the user's to open: "Kein Zugriff auf den Brenner !", the
+// reason with what gives it to the user, exit 2; zub ports marks such a CH341A.
+TEST_F(Befehle, AnAdapterThatIsThereButNotTheUsers) {
+  struct Fall {
+    const char* port;
+    std::function<void(FakeI2cDev&, FakeCh341a&)> einrichten;
+    string grund;
+  };
+  const std::vector<Fall> faelle = {
+      {"i2c:/dev/i2c-1",
+       [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EACCES; },
+       "keine Berechtigung für /dev/i2c-1 (Gruppe i2c)"},
+      {"ch341a", [](FakeI2cDev&, FakeCh341a& u) { u.oeffnen_fehler = LIBUSB_ERROR_ACCESS; },
+       "keine Berechtigung für den CH341A an USB 001-005. Die udev-Regel 60-zub.rules gibt ihn "
+       "dem Benutzer, der am Rechner selbst angemeldet ist (nicht über ssh), sobald er angesteckt "
+       "wird: seit der Installation einmal abziehen und neu anstecken"},
+  };
+  for (const Fall& f : faelle) {
+    Chip(kIcTypen[1]);
+    f.einrichten(*kernel, *usb);
+    EXPECT_EQ(zub({"read", "--port", f.port}), 2) << f.grund;
+    EXPECT_EQ(err.str(), string(meldung::kKeinZugriff) + "\n" + f.grund + "\n");
+    EXPECT_EQ(out.str(), "");
+  }
+
+  usb->geraete_liste = {{1, 5, kWchVendor, kCh341aI2c, false}, {1, 6, kWchVendor, kCh341aI2c}};
+  EXPECT_EQ(zub({"ports"}), 0);
+  EXPECT_EQ(out.str(),
+            "ch341a:001-005  CH341A USB-Programmer (kein Zugriff)\n"
+            "ch341a:001-006  CH341A USB-Programmer\n"
+            "sim             simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)\n");
 }
 
 TEST_F(Befehle, MalformedPortTexts) {
