@@ -411,8 +411,9 @@ bool Main_Fenster::Ergebnis_Zeigen(const OperationResult& ergebnis) {
   // The status line keeps what went wrong after the caption is gone.
   if (ergebnis.kind == Kind::NoAdapter || ergebnis.kind == Kind::AdapterFault) {
     const std::string grund = beschreibung(ergebnis);
+    // An adapter that is there and not the user's to open is not "not found".
     Ergebnis_Merken(
-        qs(meldung::kBrennerNichtGefunden) +
+        qs(ergebnis.kein_zugriff ? meldung::kKeinZugriff : meldung::kBrennerNichtGefunden) +
         (grund.empty() ? QString() : QStringLiteral(" ") + QString::fromStdString(grund)));
   } else if (ergebnis.kind == Kind::NoAnswer) {
     Ergebnis_Merken(qs(meldung::kIcAntwortetNicht));

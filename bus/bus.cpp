@@ -36,9 +36,11 @@ BusResult Bus::write_and_poll(std::span<const I2cMessage> write, uint8_t address
     uhr.wait_until(naechste);
     const bool zuletzt = uhr.now() >= ende;
     BusResult r = poll(address);
-    if (r.kind != BusResult::Kind::NoAckDevice) return r;
+    const bool besetzt = r.kind == BusResult::Kind::NoAckDevice;
+    if (!besetzt && !busy_while_polling(r)) return r;
     if (zuletzt) {
-      r.kind = BusResult::Kind::TimedOut;
+      // Still failing when the time is up: the adapter's reason, where it gave one.
+      if (besetzt) r.kind = BusResult::Kind::TimedOut;
       return r;
     }
     naechste = std::min(uhr.now() + plan.spacing, ende);

@@ -34,6 +34,8 @@ struct BusResult {
   // Failed because the adapter takes no message this long (its driver's limit); max_write() and
   // max_read() now give half of it, so the same bytes in shorter messages may pass.
   bool zu_lang = false;
+  // NoAdapter: the adapter is there, but the user may not open it.
+  bool kein_zugriff = false;
 
   bool ok() const { return kind == Kind::Done; }
   // The probe found no adapter, for the reason given.
@@ -41,6 +43,12 @@ struct BusResult {
     BusResult r;
     r.kind = Kind::NoAdapter;
     r.reason = std::move(reason);
+    return r;
+  }
+  // The adapter is there, and the user may not open it, for the reason given.
+  static BusResult no_access(std::string reason) {
+    BusResult r = no_adapter(std::move(reason));
+    r.kein_zugriff = true;
     return r;
   }
 };
@@ -87,15 +95,25 @@ class Bus {
   // acknowledge polling of address (seven bits) by the device address alone, or by a one-byte
   // read where zero_length_writes() is false. After a write the first poll waits plan.spacing;
   // a poll starts after plan.timeout at least once. A poll not acknowledged in time ends as
-  // TimedOut; a failed write ends as its failure. An adapter that can wait by itself overrides it.
+  // TimedOut, one that failed as busy_while_polling() allows with its failure; a failed write
+  // ends as its failure. An adapter that can wait by itself overrides it.
   virtual BusResult write_and_poll(std::span<const I2cMessage> write, uint8_t address,
                                    const WritePoll& plan);
   // The clock of the two-wire bus in kHz; false with the German reason where the adapter cannot
   // run at it.
   virtual bool set_speed(int khz, std::string& fehler);
   virtual Clock& clock() = 0;
+  // What the adapter learnt about itself that the user should hear once, in German (a slower way
+  // it has to go); empty: nothing. Taken, it is gone.
+  virtual std::string notiz_abholen() { return {}; }
 
  protected:
+  // Whether a poll that failed so may still be a chip in its write cycle, polled again until the
+  // time is up: adapters whose drivers report a missing acknowledge by other codes.
+  virtual bool busy_while_polling(const BusResult& r) const {
+    (void)r;
+    return false;
+  }
   // One poll: the device address alone, or a one-byte read.
   BusResult poll(uint8_t address);
 };

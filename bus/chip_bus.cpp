@@ -96,6 +96,7 @@ BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out, uint32_t then_
       done += n;
     }
   };
+  const std::size_t grenze = bus_.max_read();
   teilen(address, out.size(), true);
   const std::size_t eigene = teile.size();
   teilen(then_address, then_bytes, false);
@@ -129,6 +130,11 @@ BusResult ChipBus::read(uint32_t address, std::span<uint8_t> out, uint32_t then_
     if (r.zu_lang && bus_.max_read() > 0 && bus_.max_read() < n)
       return read(at, out.subspan(at - address), then_address, then_bytes);
     if (!r.ok()) return r;
+    // An adapter that takes longer reads again (it found another way to read): the rest in the
+    // reads it takes now.
+    if (bus_.max_read() > grenze && k + 1 < eigene)
+      return read(at + static_cast<uint32_t>(n), out.subspan(at + n - address), then_address,
+                  then_bytes);
   }
   return {};
 }

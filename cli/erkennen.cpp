@@ -31,6 +31,7 @@ OperationResult adapter_da(Sitzung& s) {
   OperationResult r;
   r.kind = OperationResult::Kind::NoAdapter;
   r.reason = std::move(probe.reason);
+  r.kein_zugriff = probe.kein_zugriff;
   return r;
 }
 

@@ -72,6 +72,7 @@ OperationResult auf_chip(const Optionen& o, Sitzung& s, Op&& op) {
     OperationResult r;
     r.kind = OperationResult::Kind::NoAdapter;
     r.reason = std::move(probe.reason);
+    r.kein_zugriff = probe.kein_zugriff;
     return r;
   }
   ChipBus chip(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0),
@@ -270,7 +271,7 @@ int melden(const OperationResult& r, const Umgebung& env, const std::string& hin
     case Kind::Done:
       return kOk;
     case Kind::NoAdapter:
-      env.err << meldung::kBrennerNichtGefunden << "\n";
+      env.err << (r.kein_zugriff ? meldung::kKeinZugriff : meldung::kBrennerNichtGefunden) << "\n";
       if (!r.reason.empty()) env.err << r.reason << "\n";
       return kHardwareFehler;
     case Kind::Differs:
@@ -306,6 +307,9 @@ int mit_port(const Optionen& o, const Umgebung& env, const std::function<int(Sit
   std::unique_ptr<Sitzung> s = oeffnen(o, env, uhr, code);
   if (!s) return code;
   code = kern(*s);
+  // Once per command: a slower way the adapter turned out to need.
+  if (const std::string notiz = s->hw->bus().notiz_abholen(); !notiz.empty())
+    env.err << "zub " << o.befehl << ": " << notiz << '\n';
   // A trace cut short by a full disk must not end as done, as a listing cut short does not.
   if (const std::string grund = s->hw->spur_abschliessen(); !grund.empty()) {
     env.err << "zub " << o.befehl << ": " << *o.trace << ": " << grund << '\n';

@@ -344,11 +344,14 @@ int burn_batch(const Optionen& o, const Umgebung& env) {
     for (std::thread& t : threads)
       t.join();
   }
-  for (std::size_t i = 0; i < sitzungen.size(); ++i)
+  for (std::size_t i = 0; i < sitzungen.size(); ++i) {
+    if (const std::string notiz = sitzungen[i]->hw->bus().notiz_abholen(); !notiz.empty())
+      env.err << "zub burn: " << notiz << '\n';
     if (const std::string grund = sitzungen[i]->hw->spur_abschliessen(); !grund.empty()) {
       env.err << "zub burn: " << *o.trace << ": " << grund << '\n';
       if (serie.code == kOk) serie.code = kQuelltextFehler;
     }
+  }
   env.out << meldung::kSerieEnde << ' ' << serie.gut + serie.fehlerhaft << ' '
           << meldung::kSerieChips << ", " << serie.gut << ' ' << meldung::kSerieGut << ", "
           << serie.fehlerhaft << ' ' << meldung::kSerieFehlerhaft << '\n';

@@ -113,6 +113,8 @@ inline constexpr std::string_view kNichtSicherErkannt =
 
 // The two error windows of the programmer.
 inline constexpr std::string_view kBrennerNichtGefunden = "Brenner nicht gefunden !";
+// The command line's headline for an adapter that is there, and not the user's to open.
+inline constexpr std::string_view kKeinZugriff = "Kein Zugriff auf den Brenner !";
 inline constexpr std::string_view kHardwarePruefen =
     "Bitte überprüfen Sie die Hardware und die Porteistellungen !";
 inline constexpr std::string_view kIcAntwortetNicht = "IC antwortet nicht !";

@@ -26,12 +26,12 @@ constexpr std::chrono::milliseconds kNachfragen{20};
 
 }  // namespace
 
-long Sperre::halter(const std::filesystem::path& path) {
+long Sperre::halter(const std::filesystem::path& path, const std::filesystem::path& locks_datei) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
   // A line of /proc/locks: "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10953235 0 EOF", the device as
   // major:minor in hex, the inode in decimal.
-  std::ifstream locks("/proc/locks");
+  std::ifstream locks(locks_datei);
   std::string zeile;
   while (std::getline(locks, zeile)) {
     std::istringstream felder(zeile);
@@ -50,7 +50,9 @@ long Sperre::halter(const std::filesystem::path& path) {
 }
 
 std::unique_ptr<Sperre> Sperre::nehmen(const std::filesystem::path& path,
-                                       std::chrono::milliseconds warten, std::string& fehler) {
+                                       std::chrono::milliseconds warten, std::string& fehler,
+                                       bool* belegt, const std::filesystem::path& locks) {
+  if (belegt) *belegt = false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     fehler = path.string() + ": " + fehlergrund(errno, Zugriff::Lesen);
@@ -71,8 +73,10 @@ std::unique_ptr<Sperre> Sperre::nehmen(const std::filesystem::path& path,
         std::min<std::chrono::steady_clock::duration>(kNachfragen, ende - jetzt));
   }
   ::close(fd);
+  // Held all the same where no process can be named.
+  if (belegt) *belegt = true;
   fehler = path.string() + " " + std::string(meldung::kBelegt);
-  if (const long pid = halter(path)) fehler += " (Prozess " + std::to_string(pid) + ")";
+  if (const long pid = halter(path, locks)) fehler += " (Prozess " + std::to_string(pid) + ")";
   fehler += " !";
   return nullptr;
 }

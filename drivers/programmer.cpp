@@ -128,11 +128,15 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::stri
   const std::optional<std::filesystem::path> sperrpfad =
       zeile && zeile->lock_path ? zeile->lock_path(*angabe, o.programm_dir) : std::nullopt;
   std::error_code ec;
-  // A device the user may not open fails at the probe, with the adapter's own reason.
+  // A device the user may not open fails at the probe, with the adapter's own reason; one that
+  // another process holds is busy, whether or not that process can be named.
   auto sperren = [&] {
     std::string grund;
-    sperre = Sperre::nehmen(*sperrpfad, kBelegtWarten, grund);
-    if (sperre || Sperre::halter(*sperrpfad) == 0) return true;
+    bool belegt = false;
+    sperre = Sperre::nehmen(*sperrpfad, kBelegtWarten, grund, &belegt,
+                            o.zugang.proc_locks.empty() ? std::filesystem::path(Sperre::kProcLocks)
+                                                        : o.zugang.proc_locks);
+    if (sperre || !belegt) return true;
     fehler = grund;
     art = Fehlerart::Belegt;
     return false;

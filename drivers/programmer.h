@@ -32,6 +32,7 @@ struct Geraetezugang {
   std::shared_ptr<UsbSystem> usb;      // nullptr: libusb
   std::filesystem::path i2c_sys;       // empty: /sys/class/i2c-dev
   std::filesystem::path parport_proc;  // empty: /proc/sys/dev/parport
+  std::filesystem::path proc_locks;    // empty: /proc/locks, where a lock's holder is named
   // The clock the buses wait on; nullptr: the monotonic clock. Fakes of the kernel and of libusb
   // keep their own virtual time, and the waits between polls must pass on it.
   Clock* uhr = nullptr;

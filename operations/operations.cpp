@@ -157,6 +157,7 @@ OperationResult bus_fehler(BusResult r, uint32_t address) {
       return {};
     case BusResult::Kind::NoAdapter:
       o.kind = Kind::NoAdapter;
+      o.kein_zugriff = r.kein_zugriff;
       break;
     case BusResult::Kind::NoAckDevice:
       o.kind = Kind::NoAckDevice;

@@ -68,6 +68,8 @@ struct OperationResult {
   // Differs after a burn: writing the differing bytes again, down to single bytes, changed none
   // of them (a chip whose WP pin is high keeps what it holds).
   bool unveraendert = false;
+  // NoAdapter: the adapter is there, but the user may not open it.
+  bool kein_zugriff = false;
 
   bool ok() const { return kind == Kind::Done; }
 };

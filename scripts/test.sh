@@ -65,6 +65,8 @@ version=$(sed -n 's/^project(zub VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 test "$("$auspack/usr/bin/zub" --version | head -n 1)" = "zub $version"
 "$auspack/usr/bin/zub" help burn >/dev/null
 desktop-file-validate "$auspack/usr/share/applications/zub.desktop"
+test -s "$auspack/usr/share/doc/zub/README.md"
+test -s "$auspack/lib/udev/rules.d/60-zub.rules"
 test -z "$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 "$auspack/usr/share/man/man1/zub.1.gz" 2>&1 >/dev/null)"
 rm -rf "$auspack"
 echo "zub $version: package built, lintian clean, runs from dpkg -x"

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drivers/ch341a/ch341a_bus.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -51,8 +54,14 @@ class LinuxLibusb final : public UsbSystem {
     for (ssize_t i = 0; i < n; ++i) {
       libusb_device_descriptor d{};
       if (libusb_get_device_descriptor(devs[i], &d) != 0) continue;
-      liste.push_back({libusb_get_bus_number(devs[i]), libusb_get_device_address(devs[i]),
-                       d.idVendor, d.idProduct});
+      const int bus = libusb_get_bus_number(devs[i]);
+      const int adresse = libusb_get_device_address(devs[i]);
+      // The device node libusb opens; where it is missing, the open will tell.
+      char knoten[32];
+      std::snprintf(knoten, sizeof knoten, "/dev/bus/usb/%03d/%03d", bus, adresse);
+      const bool zugriff =
+          ::access(knoten, R_OK | W_OK) == 0 || (errno != EACCES && errno != EPERM);
+      liste.push_back({bus, adresse, d.idVendor, d.idProduct, zugriff});
     }
     libusb_free_device_list(devs, 1);
     return 0;
@@ -172,8 +181,12 @@ std::string ch341a_an(const UsbGeraet& g) {
 std::string oeffnen_fehler(const UsbGeraet& g, int fehler) {
   switch (fehler) {
     case LIBUSB_ERROR_ACCESS:
+      // The package's udev rule gives the programmer to the user at the seat, when it is plugged
+      // in: the likely causes are a login elsewhere and a programmer plugged in before the rule.
       return "keine Berechtigung für den CH341A an USB " + usb_ort(g.bus, g.adresse) +
-             " (udev-Regel 60-zub-ch341a.rules einrichten, siehe README)";
+             ". Die udev-Regel 60-zub.rules gibt ihn dem Benutzer, der am Rechner selbst "
+             "angemeldet ist (nicht über ssh), sobald er angesteckt wird: seit der Installation "
+             "einmal abziehen und neu anstecken";
     case LIBUSB_ERROR_BUSY:
       return ch341a_an(g) + " ist von einem anderen Programm belegt";
     case LIBUSB_ERROR_NO_DEVICE:
@@ -458,11 +471,15 @@ BusResult Ch341aBus::probe() {
     return BusResult::no_adapter("kein CH341A gefunden (USB-Kennung " +
                                  usb_id_text(kWchVendor, kCh341aI2c) + ")");
   }
+  // Found, but perhaps not the user's to open.
+  const auto nicht_offen = [&](int e) {
+    return e == LIBUSB_ERROR_ACCESS ? BusResult::no_access(oeffnen_fehler(*gefunden, e))
+                                    : BusResult::no_adapter(oeffnen_fehler(*gefunden, e));
+  };
   const int handle = usb_->oeffnen(*gefunden);
-  if (handle < 0) return BusResult::no_adapter(oeffnen_fehler(*gefunden, handle));
+  if (handle < 0) return nicht_offen(handle);
   auto device = std::make_unique<OpenDevice>(*usb_, handle);
-  if (const int e = device->belegen(); e != 0)
-    return BusResult::no_adapter(oeffnen_fehler(*gefunden, e));
+  if (const int e = device->belegen(); e != 0) return nicht_offen(e);
   device_ = std::move(device);
   BusResult r;
   if (!takt_setzen(r)) {

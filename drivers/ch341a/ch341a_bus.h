@@ -69,6 +69,7 @@ struct UsbGeraet {
   int adresse = 0;
   uint16_t vendor = 0;
   uint16_t product = 0;
+  bool zugriff = true;  // false: its device node is not the user's to open
 };
 
 // "001-005": bus and device number as lsusb shows them.

@@ -76,7 +76,10 @@ void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) 
   for (const UsbGeraet& g : geraete) {
     if (g.vendor != kWchVendor) continue;
     const std::string port = "ch341a:" + usb_ort(g.bus, g.adresse);
-    if (g.product == kCh341aI2c) liste.push_back({.port = port, .name = "CH341A USB-Programmer"});
+    if (g.product == kCh341aI2c)
+      liste.push_back(
+          {.port = port,
+           .name = std::string("CH341A USB-Programmer") + (g.zugriff ? "" : " (kein Zugriff)")});
     if (g.product == kCh341aSeriell)
       liste.push_back({.port = port,
                        .name = "CH341A im seriellen Modus",

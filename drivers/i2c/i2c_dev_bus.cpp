@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,13 @@ class LinuxI2cDev final : public I2cDevSystem {
   void schliessen(int fd) override { ::close(fd); }
   int funktionen(int fd, unsigned long& bits) override {
     if (::ioctl(fd, I2C_FUNCS, &bits) != 0) return -errno;
+    return 0;
+  }
+  int geraetenummer(const fs::path& geraet, dev_t& nummer) override {
+    struct stat st {};
+    if (::stat(geraet.c_str(), &st) != 0) return -errno;
+    if (!S_ISCHR(st.st_mode)) return -ENODEV;
+    nummer = st.st_rdev;
     return 0;
   }
   int uebertragen(int fd, std::span<i2c_msg> messages) override {
@@ -59,6 +68,12 @@ std::string oeffnen_fehler(const fs::path& pfad, int fehlernummer) {
 
 std::shared_ptr<I2cDevSystem> linux_i2c_dev() {
   return std::make_shared<LinuxI2cDev>();
+}
+
+std::string i2c_bus_von(I2cDevSystem& sys, const fs::path& geraet) {
+  dev_t nummer = 0;
+  if (sys.geraetenummer(geraet, nummer) != 0 || major(nummer) != kI2cMajor) return {};
+  return "i2c-" + std::to_string(minor(nummer));
 }
 
 std::string i2c_adapter_name(const fs::path& sys_dir, std::string_view bus) {
@@ -97,7 +112,10 @@ bool I2cDevBus::set_speed(int khz, std::string& fehler) {
 BusResult I2cDevBus::probe() {
   if (fd_ >= 0) return {};
   const int fd = sys_->oeffnen(geraet_);
-  if (fd < 0) return BusResult::no_adapter(oeffnen_fehler(geraet_, -fd));
+  if (fd < 0) {
+    if (fd == -EACCES || fd == -EPERM) return BusResult::no_access(oeffnen_fehler(geraet_, -fd));
+    return BusResult::no_adapter(oeffnen_fehler(geraet_, -fd));
+  }
   unsigned long bits = 0;
   if (const int r = sys_->funktionen(fd, bits); r != 0) {
     sys_->schliessen(fd);
@@ -114,7 +132,10 @@ BusResult I2cDevBus::probe() {
   // An adapter that offers the SMBus quick command sends a device address without data; others
   // refuse a message of no bytes.
   quick_ = (bits & I2C_FUNC_SMBUS_QUICK) != 0;
-  grenzen_ = i2c_grenzen(i2c_adapter_name(sys_dir_, geraet_.filename().string()));
+  // The adapter's name by the device itself; a file that tells none by its own name.
+  std::string bus = i2c_bus_von(*sys_, geraet_);
+  if (bus.empty()) bus = geraet_.filename().string();
+  grenzen_ = grenzen_name_ = i2c_grenzen(i2c_adapter_name(sys_dir_, bus));
   fd_ = fd;
   return {};
 }
@@ -143,10 +164,17 @@ std::optional<BusResult> I2cDevBus::kuerzen(std::span<const I2cMessage> messages
   return r;
 }
 
-BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
-  if (fd_ < 0) {
-    if (BusResult r = probe(); !r.ok()) return r;
-  }
+namespace {
+
+// A write and a read of the same device, to be joined by a repeated start.
+bool schreiben_lesen(std::span<const I2cMessage> messages) {
+  return messages.size() == 2 && !messages[0].read && messages[1].read &&
+         messages[0].address == messages[1].address;
+}
+
+}  // namespace
+
+int I2cDevBus::senden(std::span<const I2cMessage> messages) {
   std::vector<i2c_msg> msgs;
   msgs.reserve(messages.size());
   for (const I2cMessage& m : messages) {
@@ -157,8 +185,40 @@ BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
     k.buf = m.data.data();
     msgs.push_back(k);
   }
-  const int r = sys_->uebertragen(fd_, msgs);
+  return sys_->uebertragen(fd_, msgs);
+}
+
+BusResult I2cDevBus::getrennt(std::span<const I2cMessage> messages) {
+  if (const int r = senden(messages.first(1)); r != 0) return auswerten(messages.first(1), r);
+  if (const int r = senden(messages.subspan(1)); r != 0) return auswerten(messages.subspan(1), r);
+  return {};
+}
+
+BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
+  if (fd_ < 0) {
+    if (BusResult r = probe(); !r.ok()) return r;
+  }
+  if (getrennt_ && schreiben_lesen(messages)) return getrennt(messages);
+  const int r = senden(messages);
   if (r == 0) return {};
+  if ((r == -EOPNOTSUPP || r == -EINVAL) && schreiben_lesen(messages) &&
+      messages[1].data.size() == 1) {
+    // Refused down to a read of one byte: not the length, the repeated start. Read apart from
+    // now on, at the read's length as before it was halved for this.
+    BusResult apart = getrennt(messages);
+    if (apart.ok()) {
+      getrennt_ = true;
+      grenzen_.read = grenzen_name_.read;
+      notiz_ = geraet_.string() +
+               ": der Adapter nimmt kein Schreiben und Lesen in einem Zug an; die Wortadresse "
+               "geht allein voraus, das Lesen folgt getrennt";
+    }
+    return apart;
+  }
+  return auswerten(messages, r);
+}
+
+BusResult I2cDevBus::auswerten(std::span<const I2cMessage> messages, int r) {
   if (r == -EOPNOTSUPP || r == -EINVAL) {
     if (std::optional<BusResult> zu_lang = kuerzen(messages, -r)) return *zu_lang;
   }
@@ -178,7 +238,7 @@ BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
     // in its write cycle is not told apart from one that refuses a byte; the acknowledge poll
     // needs no more. EIO and every other code is the adapter's own failure (a bus that hangs, a
     // USB bridge that went away): a chip that is there must not read as missing, nor the other
-    // way round.
+    // way round. Only the poll after a write waits such a code out (busy_while_polling).
     case ENXIO:
     case EREMOTEIO:
       fehler.kind = BusResult::Kind::NoAckDevice;

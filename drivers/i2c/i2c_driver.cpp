@@ -2,7 +2,10 @@
 // A Linux I2C bus through i2c-dev: "i2c:/dev/i2c-N", for the group i2c.
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdint>
 
+#include "common/verzeichnis.h"
 #include "drivers/driver.h"
 #include "drivers/i2c/i2c_dev_bus.h"
 #include "drivers/i2c/pc_buses.h"
@@ -22,11 +25,44 @@ std::optional<fs::path> sperrpfad(const PortAngabe& a, const fs::path&) {
   return fs::path(*a.ziel);
 }
 
+fs::path sys_verzeichnis(const Geraetezugang& zugang) {
+  return zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys;
+}
+
+// The PCI class of the first PCI device above the adapter of bus (its sysfs "class", as
+// 0x0c0500): the controller it sits on, a USB bridge's the USB host's. nullopt where there is
+// none.
+std::optional<uint32_t> pci_klasse(const fs::path& i2c_sys, const std::string& bus) {
+  std::error_code ec;
+  fs::path p = fs::canonical(i2c_sys / bus / "device", ec);
+  if (ec) return std::nullopt;
+  for (int tiefe = 0; tiefe < 64 && p.has_relative_path(); ++tiefe, p = p.parent_path()) {
+    std::string text;
+    if (!datei_lesen(p / "class", text)) continue;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+      text.pop_back();
+    if (text.size() != 8 || !text.starts_with("0x") ||
+        !std::all_of(text.begin() + 2, text.end(), [](char c) { return std::isxdigit(c) != 0; }))
+      continue;
+    return static_cast<uint32_t>(std::stoul(text.substr(2), nullptr, 16));
+  }
+  return std::nullopt;
+}
+
+// What bus (i2c-N, its adapter named name) carries when it is one of the PC's own: by its name,
+// else by the PCI device it sits on.
+std::optional<std::string_view> pc_bus_traegt(const fs::path& i2c_sys, const std::string& bus,
+                                              const std::string& name) {
+  if (const std::optional<std::string_view> traegt = pc_bus(name)) return traegt;
+  if (const std::optional<uint32_t> klasse = pci_klasse(i2c_sys, bus))
+    return pc_bus_klasse(*klasse);
+  return std::nullopt;
+}
+
 // The I2C buses of /sys/class/i2c-dev (i2c-N with its adapter's name), in the order of their
 // numbers.
 void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) {
-  const fs::path i2c_sys =
-      zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys;
+  const fs::path i2c_sys = sys_verzeichnis(zugang);
   std::vector<std::pair<long, AdapterEintrag>> busse;
   std::error_code ec;
   for (fs::directory_iterator it(i2c_sys, ec); !ec && it != fs::directory_iterator();
@@ -42,7 +78,7 @@ void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) 
                            .name = "I²C-Bus" + (adapter.empty() ? "" : ": " + adapter)};
     // A bus of the PC itself is for reading: burn and erase refuse it without --force, and the
     // window's list shows it without letting it be chosen.
-    if (const std::optional<std::string_view> traegt = pc_bus(adapter)) {
+    if (const std::optional<std::string_view> traegt = pc_bus_traegt(i2c_sys, name, adapter)) {
       eintrag.name += " (Bus des PCs, trägt " + std::string(*traegt) + ": nur lesen)";
       eintrag.waehlbar = false;
     }
@@ -65,18 +101,20 @@ std::unique_ptr<Bus> bus(const PortAngabe& a, Clock& clock, const Geraetezugang&
     return nullptr;
   }
   return std::make_unique<I2cDevBus>(
-      fs::path(*a.ziel), clock, zugang.i2c ? zugang.i2c : linux_i2c_dev(),
-      zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys);
+      fs::path(*a.ziel), clock, zugang.i2c ? zugang.i2c : linux_i2c_dev(), sys_verzeichnis(zugang));
 }
 
 std::optional<PcBusTreffer> pc_bus_of(const PortAngabe& a, const Geraetezugang& zugang) {
   if (!a.ziel) return std::nullopt;
-  const fs::path i2c_sys =
-      zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys;
-  const std::string name = i2c_adapter_name(i2c_sys, fs::path(*a.ziel).filename().string());
-  const std::optional<std::string_view> traegt = pc_bus(name);
+  // The device itself, by its number: a link or udev's /dev/char/89:N names the same bus as
+  // /dev/i2c-N. A path that is no i2c-dev device opens as none.
+  const std::string bus = i2c_bus_von(zugang.i2c ? *zugang.i2c : *linux_i2c_dev(), *a.ziel);
+  if (bus.empty()) return std::nullopt;
+  const fs::path i2c_sys = sys_verzeichnis(zugang);
+  const std::string name = i2c_adapter_name(i2c_sys, bus);
+  const std::optional<std::string_view> traegt = pc_bus_traegt(i2c_sys, bus, name);
   if (!traegt) return std::nullopt;
-  return PcBusTreffer{name, *traegt};
+  return PcBusTreffer{name.empty() ? bus : name, *traegt};
 }
 
 std::string clocks_help() {

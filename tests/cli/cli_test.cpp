@@ -651,6 +651,23 @@ TEST_F(Kommandozeile, AChipImageInUseIsBusy) {
   EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C01"}), 0) << err.str();
 }
 
+// A holder of the chip image that /proc/locks does not name (another PID namespace, a
+// container): the command does not go on without the lock, and says it is busy without a name.
+TEST_F(Kommandozeile, AChipImageHeldByAnUnnamedProcessIsBusy) {
+  schreiben(chip, muster(128));
+  std::string fehler;
+  auto halter = Sperre::nehmen(chip, std::chrono::milliseconds(0), fehler);
+  ASSERT_NE(halter, nullptr) << fehler;
+  schreiben(dir / "locks", string());
+  Geraetezugang zugang;
+  zugang.proc_locks = dir / "locks";
+  const fs::path quelle = dir / "quelle.hex";
+  schreiben(quelle, string(".Format=Hex\r\n0000:00\r\n"));
+  EXPECT_EQ(zub({"burn", "--port", sim(), "--type", "24C01", quelle.string()}, &zugang), 2);
+  EXPECT_EQ(err.str(), "zub burn: " + chip.string() + " ist belegt !\n");
+  EXPECT_EQ(bytes(chip), muster(128));
+}
+
 // Burn, verify, read and erase of every type, through the commands' core on the virtual clock.
 class JederTyp : public ::testing::TestWithParam<IcTyp> {
  protected:

@@ -102,6 +102,28 @@ TEST(Sperre, DeviceNodeIsLockedLikeAFile) {
       << fehler;
 }
 
+// A holder that /proc/locks does not name (it runs in another PID namespace): the lock is busy
+// all the same, said without a process.
+TEST(Sperre, AHolderNobodyNamesStillHoldsIt) {
+  test::TempDir dir;
+  test::schreiben(dir / "chip.bin", "");
+  test::schreiben(dir / "locks", "");
+  std::string fehler;
+  auto erste = Sperre::nehmen(dir / "chip.bin", milliseconds(0), fehler);
+  ASSERT_NE(erste, nullptr) << fehler;
+  EXPECT_EQ(Sperre::halter(dir / "chip.bin", dir / "locks"), 0);
+  bool belegt = false;
+  EXPECT_EQ(Sperre::nehmen(dir / "chip.bin", milliseconds(0), fehler, &belegt, dir / "locks"),
+            nullptr);
+  EXPECT_TRUE(belegt);
+  EXPECT_EQ(fehler, (dir / "chip.bin").string() + " ist belegt !");
+
+  // A file that cannot be opened is not busy.
+  EXPECT_EQ(Sperre::nehmen(dir / "fehlt.bin", milliseconds(0), fehler, &belegt, dir / "locks"),
+            nullptr);
+  EXPECT_FALSE(belegt);
+}
+
 TEST(Sperre, MissingFileGivesTheReason) {
   test::TempDir dir;
   std::string fehler;

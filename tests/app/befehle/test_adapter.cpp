@@ -82,6 +82,11 @@ TEST_P(AdapterFenster, AdapterNotReachableShowsFehlerFenster) {
   EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
   EXPECT_EQ(chip_->image(), Abbild(256, 0xFF));
   EXPECT_FALSE(Balken()->isVisible());
+  // Found, and not the user's: the status line says so, with the reason.
+  const QString status = Kind<QLabel>("Label_Status")->toolTip();
+  EXPECT_TRUE(
+      status.contains(QString::fromUtf8("Kein Zugriff auf den Brenner ! keine Berechtigung")))
+      << status.toStdString();
 }
 
 // A chip that does not answer is the chip's failure; an adapter that fails in a transfer (EIO

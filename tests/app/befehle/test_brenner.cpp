@@ -327,6 +327,25 @@ TEST_F(BrennerFenster, BurnAndEraseRefuseABusOfThePcItself) {
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 }
 
+// The Brenner of ZUB.ini as udev names the SMBus's device, /dev/char/89:0: the same bus, and
+// Burn refuses it as well.
+TEST_F(BrennerFenster, TheBusOfThePcIsKnownByItsDeviceNotItsPath) {
+  Ini({"Brenner = i2c:/dev/char/89:0"});
+  Oeffnen();
+  Text(".Format=Hex\n0000:41");
+  Box box;
+  Box_Beantworten(box, QMessageBox::Ok);
+  Klicken("Command_Brennen");
+  EXPECT_EQ(box.gezeigt, 1);
+  EXPECT_EQ(box.text,
+            QString::fromUtf8("i2c:/dev/char/89:0 (SMBus I801 adapter) ist ein Bus des PCs selbst "
+                              "und trägt die SPD-EEPROMs der Speichermodule: Schreiben dort kann "
+                              "den PC unbrauchbar machen; das Fenster brennt und löscht dort "
+                              "nicht !"));
+  EXPECT_EQ(chip_->image(), Inhalt());
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
 // The status line names the type and the Brenner, and after a command what came of it.
 TEST_F(BrennerFenster, TheStatusLineSaysWhatTheWindowTalksTo) {
   Ini({std::string("Brenner = ") + kCh341a});

@@ -8,10 +8,12 @@
 
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <optional>
@@ -64,7 +66,30 @@ class FakeI2cDev final : public I2cDevSystem {
   // kernel's quirk check gives EOPNOTSUPP, hid-cp2112 and others EINVAL. Nothing reaches the bus.
   std::size_t grenze = 0;
   int grenze_errno = EOPNOTSUPP;
+  // A driver that takes one message per transfer only (the kernel's quirk I2C_AQ_NO_COMB gives
+  // EOPNOTSUPP, hid-cp2112 of the first revision EINVAL): more are refused with this errno.
+  int kombiniert_errno = 0;
   std::vector<std::vector<Msg>> transfers;
+  // The device numbers of paths as stat gives them, links followed; besides these /dev/i2c-N and
+  // udev's /dev/char/89:N are bus N, and every other path is missing.
+  std::map<std::string, dev_t> knoten;
+
+  int geraetenummer(const std::filesystem::path& geraet, dev_t& nummer) override {
+    if (auto it = knoten.find(geraet.string()); it != knoten.end()) {
+      nummer = it->second;
+      return 0;
+    }
+    const std::string p = geraet.string();
+    unsigned major_nr = 0, minor_nr = 0;
+    char rest = 0;
+    if (std::sscanf(p.c_str(), "/dev/i2c-%u%c", &minor_nr, &rest) == 1 ||
+        (std::sscanf(p.c_str(), "/dev/char/%u:%u%c", &major_nr, &minor_nr, &rest) == 2 &&
+         major_nr == kI2cMajor)) {
+      nummer = makedev(kI2cMajor, minor_nr);
+      return 0;
+    }
+    return -ENOENT;
+  }
 
   int oeffnen(const std::filesystem::path& geraet) override {
     log.push_back("open " + geraet.string());
@@ -89,6 +114,7 @@ class FakeI2cDev final : public I2cDevSystem {
     if (msgs.empty() || msgs.size() > I2C_RDWR_IOCTL_MAX_MSGS) return -EINVAL;
     for (const i2c_msg& m : msgs)
       if (m.len > 8192) return -EINVAL;
+    if (kombiniert_errno && msgs.size() > 1) return -kombiniert_errno;
     for (const i2c_msg& m : msgs)
       if (grenze && m.len > grenze) return -grenze_errno;
     if (transfer_fehler && transfers.size() > fehler_ab) return -transfer_fehler;

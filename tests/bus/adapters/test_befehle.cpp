@@ -3,10 +3,13 @@
 // every chip type; the error cases as the command line reports them; zub ports.
 #include <gtest/gtest.h>
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <sstream>
 #include <tuple>
 
+#include "drivers/driver.h"
 #include "cli/cli.h"
 #include "common/meldungen.h"
 #include "drivers/programmer.h"
@@ -105,9 +108,6 @@ TEST_F(Befehle, AdapterNotFound) {
     string grund;
   };
   const std::vector<Fall> faelle = {
-      {"i2c:/dev/i2c-1",
-       [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EACCES; },
-       "keine Berechtigung für /dev/i2c-1 (Gruppe i2c)"},
       // The system's reasons in German too.
       {"i2c:/dev/i2c-1",
        [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EISDIR; },
@@ -120,9 +120,6 @@ TEST_F(Befehle, AdapterNotFound) {
        },
        "der CH341A an USB 001-004 steht im seriellen Modus (UART, 1a86:5523): den Jumper auf "
        "I2C/SPI setzen und neu anstecken"},
-      {"ch341a", [](FakeI2cDev&, FakeCh341a& u) { u.oeffnen_fehler = LIBUSB_ERROR_ACCESS; },
-       "keine Berechtigung für den CH341A an USB 001-005 (udev-Regel 60-zub-ch341a.rules "
-       "einrichten, siehe README)"},
       {"ch341a", [](FakeI2cDev&, FakeCh341a& u) { u.geraete_liste.clear(); },
        "kein CH341A gefunden (USB-Kennung 1a86:5512)"},
   };
@@ -133,6 +130,39 @@ TEST_F(Befehle, AdapterNotFound) {
     EXPECT_EQ(err.str(), string(meldung::kBrennerNichtGefunden) + "\n" + f.grund + "\n");
     EXPECT_EQ(out.str(), "");
   }
+}
+
+// An adapter that is there and not the user's to open: "Kein Zugriff auf den Brenner !", the
+// reason with what gives it to the user, exit 2; zub ports marks such a CH341A.
+TEST_F(Befehle, AnAdapterThatIsThereButNotTheUsers) {
+  struct Fall {
+    const char* port;
+    std::function<void(FakeI2cDev&, FakeCh341a&)> einrichten;
+    string grund;
+  };
+  const std::vector<Fall> faelle = {
+      {"i2c:/dev/i2c-1",
+       [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EACCES; },
+       "keine Berechtigung für /dev/i2c-1 (Gruppe i2c)"},
+      {"ch341a", [](FakeI2cDev&, FakeCh341a& u) { u.oeffnen_fehler = LIBUSB_ERROR_ACCESS; },
+       "keine Berechtigung für den CH341A an USB 001-005. Die udev-Regel 60-zub.rules gibt ihn "
+       "dem Benutzer, der am Rechner selbst angemeldet ist (nicht über ssh), sobald er angesteckt "
+       "wird: seit der Installation einmal abziehen und neu anstecken"},
+  };
+  for (const Fall& f : faelle) {
+    Chip(kIcTypen[1]);
+    f.einrichten(*kernel, *usb);
+    EXPECT_EQ(zub({"read", "--port", f.port}), 2) << f.grund;
+    EXPECT_EQ(err.str(), string(meldung::kKeinZugriff) + "\n" + f.grund + "\n");
+    EXPECT_EQ(out.str(), "");
+  }
+
+  usb->geraete_liste = {{1, 5, kWchVendor, kCh341aI2c, false}, {1, 6, kWchVendor, kCh341aI2c}};
+  EXPECT_EQ(zub({"ports"}), 0);
+  EXPECT_EQ(out.str(),
+            "ch341a:001-005  CH341A USB-Programmer (kein Zugriff)\n"
+            "ch341a:001-006  CH341A USB-Programmer\n"
+            "sim             simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)\n");
 }
 
 TEST_F(Befehle, MalformedPortTexts) {
@@ -224,6 +254,109 @@ TEST_F(Befehle, BusesOfThePcAreNotForBurning) {
   EXPECT_EQ(chip->image(), std::vector<uint8_t>(256, 0xFF));
   EXPECT_EQ(zub({"read", "--port", "i2c:/dev/i2c-0", "--type", "24C02"}), 0) << err.str();
   EXPECT_EQ(zub({"burn", "--force", "--port", "i2c:/dev/i2c-0", "--type", "24C02", quelle}), 0)
+      << err.str();
+  EXPECT_EQ(chip->image()[0], 0x00);
+}
+
+// Every bus of the PC's own is refused, by the names the kernel's graphics and SMBus drivers
+// give their adapters and, for a name none of them gives, by the PCI device the adapter sits on (a
+// display controller, class 03xxxx; an SMBus controller, 0c05xx). A USB bridge is the USB's.
+TEST_F(Befehle, GraphicsCardBusesAndThePcsControllersAreRefused) {
+  Chip(kIcTypen[1]);
+  const string spd = "die SPD-EEPROMs der Speichermodule";
+  const string edid = "die EDID-EEPROMs der Monitore";
+  const string karte = "die EEPROMs der Grafikkarte";
+  const string grafik = "die EEPROMs der Grafikkarte oder die EDID-EEPROMs der Monitore";
+  struct Fall {
+    string bus, name;
+    string geraet;  // the sysfs directory of the PCI device above the adapter, or none
+    string klasse;
+    string traegt;  // empty: not the PC's
+  };
+  const std::vector<Fall> faelle = {
+      {"i2c-1", "AMDGPU SMU 0", "", "", karte},
+      {"i2c-2", "AMDGPU i2c hw bus 0x90", "", "", edid},
+      {"i2c-3", "Radeon aux bus DP-1", "", "", edid},
+      {"i2c-4", "nvkm-0000:01:00.0-bus-0005", "", "", edid},
+      {"i2c-5", "AUX B/DDI B/PHY B", "", "", edid},
+      {"i2c-6", "SMBus PIIX4 adapter port 0 at 0b00", "", "", spd},
+      {"i2c-7", "dmdc", "pci0000:00/0000:00:03.1/0000:09:00.0", "0x030000", grafik},
+      {"i2c-8", "Synopsys DesignWare I2C adapter", "pci0000:00/0000:00:1f.4", "0x0c0500", spd},
+      {"i2c-9", "CP2112 SMBus Bridge on hidraw0", "pci0000:00/0000:00:14.0", "0x0c0330", ""},
+      {"i2c-11", "i2c-tiny-usb at bus 001 device 004", "", "", ""},
+  };
+  for (const Fall& f : faelle) {
+    std::filesystem::create_directories(dir / "sys" / f.bus);
+    schreiben(dir / "sys" / f.bus / "name", f.name + "\n");
+    if (f.geraet.empty()) continue;
+    // The adapter's directory below its controller's, as /sys/devices holds them; a USB bridge
+    // further down, below its USB device and interface.
+    const std::filesystem::path pci = dir / "devices" / f.geraet;
+    const std::filesystem::path adapter =
+        (f.klasse == "0x0c0330" ? pci / "usb1" / "1-2" / "1-2:1.0" : pci) / f.bus;
+    std::filesystem::create_directories(adapter);
+    schreiben(pci / "class", f.klasse + "\n");
+    schreiben(pci / "vendor", "0x8086\n");
+    std::filesystem::create_directory_symlink(adapter, dir / "sys" / f.bus / "device");
+  }
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const string port = "i2c:/dev/" + f.bus;
+    const std::optional<PcBusTreffer> pc = pc_bus_von(port, zugang);
+    if (f.traegt.empty()) {
+      EXPECT_FALSE(pc.has_value());
+      continue;
+    }
+    ASSERT_TRUE(pc.has_value());
+    EXPECT_EQ(pc->adapter, f.name);
+    EXPECT_EQ(pc->traegt, f.traegt);
+    EXPECT_EQ(zub({"erase", "--port", port, "--type", "24C02"}), 2);
+    EXPECT_EQ(err.str(),
+              "zub erase: " + port + " (" + f.name + ") ist ein Bus des PCs selbst und trägt " +
+                  f.traegt +
+                  ": Schreiben dort kann den PC unbrauchbar machen; nur mit --force !\n");
+  }
+  EXPECT_TRUE(kernel->log.empty());
+  EXPECT_EQ(chip->image(), std::vector<uint8_t>(256, 0xFF));
+
+  EXPECT_EQ(zub({"ports"}), 0);
+  EXPECT_NE(out.str().find("i2c:/dev/i2c-7   I²C-Bus: dmdc (Bus des PCs, trägt " + grafik +
+                           ": nur lesen)\n"),
+            string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("i2c:/dev/i2c-9   I²C-Bus: CP2112 SMBus Bridge on hidraw0\n"),
+            string::npos)
+      << out.str();
+}
+
+// The bus is told by the device, not by its path: udev's /dev/char/89:N and a link to the SMBus
+// are the SMBus, and a device named i2c-0 that is another bus is that bus.
+TEST_F(Befehle, ThePcsBusIsToldByTheDeviceNotItsName) {
+  Chip(kIcTypen[1]);
+  for (const auto& [bus, name] :
+       std::vector<std::pair<string, string>>{{"i2c-0", "SMBus I801 adapter at efa0\n"},
+                                              {"i2c-10", "CP2112 SMBus Bridge on hidraw0\n"}}) {
+    std::filesystem::create_directories(dir / "sys" / bus);
+    schreiben(dir / "sys" / bus / "name", name);
+  }
+  kernel->knoten["/dev/smbus"] = makedev(89, 0);
+  kernel->knoten["/dev/bridge/i2c-0"] = makedev(89, 10);
+  kernel->knoten["/dev/null/i2c-0"] = makedev(1, 3);
+  const string quelle = (dir / "quelle.txt").string();
+  schreiben(quelle, ".Format=Hex\r\n0000:00\r\n");
+  for (const string port : {"i2c:/dev/char/89:0", "i2c:/dev/smbus"}) {
+    EXPECT_EQ(zub({"burn", "--port", port, "--type", "24C02", quelle}), 2) << port;
+    EXPECT_EQ(err.str(), "zub burn: " + port +
+                             " (SMBus I801 adapter at efa0) ist ein Bus des PCs selbst und trägt "
+                             "die SPD-EEPROMs der Speichermodule: Schreiben dort kann den PC "
+                             "unbrauchbar machen; nur mit --force !\n");
+  }
+  EXPECT_TRUE(kernel->log.empty());
+  EXPECT_EQ(chip->image(), std::vector<uint8_t>(256, 0xFF));
+  for (const string port : {"i2c:/dev/bridge/i2c-0", "i2c:/dev/null/i2c-0", "i2c:/tmp/i2c-0"})
+    EXPECT_FALSE(pc_bus_von(port, zugang).has_value()) << port;
+  EXPECT_EQ(
+      zub({"burn", "--no-backup", "--port", "i2c:/dev/bridge/i2c-0", "--type", "24C02", quelle}), 0)
       << err.str();
   EXPECT_EQ(chip->image()[0], 0x00);
 }
@@ -336,6 +469,33 @@ TEST_F(Befehle, AdapterLimitsAreLearnt) {
     EXPECT_EQ(kernel->transfers.size(), 1u + 8u + 9u + 3u + 65536u / 32u + 1u);
     EXPECT_TRUE(chip->take_violations().empty());
   }
+}
+
+// A driver that takes no write and read joined by a repeated start: burn and verify read apart,
+// and each command says so once.
+TEST_F(Befehle, AnAdapterWithoutRepeatedStart) {
+  const IcTyp& typ = *ic_typ_suchen("24C16");
+  Chip(typ);
+  kernel->kombiniert_errno = EOPNOTSUPP;
+  const std::vector<uint8_t> bild = zufall(static_cast<std::size_t>(typ.bytes), 7);
+  const string quelle = (dir / "quelle.bin").string();
+  schreiben(quelle, string(bild.begin(), bild.end()));
+  const string notiz =
+      "/dev/i2c-1: der Adapter nimmt kein Schreiben und Lesen in einem Zug an; die Wortadresse "
+      "geht allein voraus, das Lesen folgt getrennt\n";
+  EXPECT_EQ(zub({"burn", "--no-backup", "--port", kI2c.port, "--type", "24C16", quelle}), 0)
+      << err.str();
+  EXPECT_EQ(err.str(), "Seiten geschrieben: 128, schon richtig: 0.\nzub burn: " + notiz);
+  EXPECT_EQ(chip->image(), bild);
+  EXPECT_EQ(zub({"verify", "--port", kI2c.port, "--type", "24C16", quelle}), 0) << err.str();
+  EXPECT_EQ(err.str(), "zub verify: " + notiz);
+  // No transfer of more than one message went through.
+  for (const std::vector<Msg>& t : kernel->transfers) {
+    if (t.size() > 1) {
+      EXPECT_TRUE(t.back().daten.empty());
+    }
+  }
+  EXPECT_TRUE(chip->take_violations().empty());
 }
 
 // A driver that takes not even a word address and one data byte: the burn ends at the first

@@ -370,8 +370,9 @@ TEST_F(Ch341a, ProbeFailsWithTheReason) {
       {"no permission",
        "",
        [](FakeCh341a& u) { u.oeffnen_fehler = LIBUSB_ERROR_ACCESS; },
-       "keine Berechtigung für den CH341A an USB 001-005 (udev-Regel 60-zub-ch341a.rules "
-       "einrichten, siehe README)",
+       "keine Berechtigung für den CH341A an USB 001-005. Die udev-Regel 60-zub.rules gibt ihn "
+       "dem Benutzer, der am Rechner selbst angemeldet ist (nicht über ssh), sobald er angesteckt "
+       "wird: seit der Installation einmal abziehen und neu anstecken",
        {"open 001-005"}},
       {"claimed by another",
        "",
@@ -397,6 +398,8 @@ TEST_F(Ch341a, ProbeFailsWithTheReason) {
       const BusResult r = b->probe();
       EXPECT_EQ(r.kind, BusResult::Kind::NoAdapter) << f.name;
       EXPECT_EQ(r.reason, f.grund) << f.name;
+      // Found, but not the user's: the command line says so rather than "not found".
+      EXPECT_EQ(r.kein_zugriff, std::string_view(f.name) == "no permission") << f.name;
     }
     EXPECT_EQ(usb->log, f.log) << f.name;
   }

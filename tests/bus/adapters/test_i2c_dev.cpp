@@ -155,22 +155,28 @@ TEST_F(I2cDev, OtherErrorsOfATransferAreAdapterFailures) {
   EXPECT_EQ(r.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Zeitüberschreitung");
 }
 
-// EIO is the driver's own failure, not a missing chip: the poll gives up at once, and a burn
-// that meets it in the middle says where and why, while the chip is there all along.
+// EIO is the driver's own failure, not a missing chip: outside a poll a transfer gives up at once.
+// The poll after a write waits it out, as a busy chip, and only when its time is up says the
+// adapter's reason; a burn that meets it says where and why, while the chip is there all along.
 TEST_F(I2cDev, EioIsAnAdapterFaultNotAMissingAcknowledge) {
   kernel->transfer_fehler = EIO;
   I2cDevBus b = bus();
   ASSERT_TRUE(b.probe().ok());
   ChipBus c(b, k24C16, 0xA);
+  std::vector<uint8_t> gelesen(8);
+  const BusResult lesen = c.read(0, gelesen);
+  EXPECT_EQ(lesen.kind, BusResult::Kind::Failed);
+  EXPECT_EQ(lesen.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Ein-/Ausgabefehler");
+  EXPECT_EQ(kernel->transfers.size(), 1u);
+
   const auto start = clock.now();
   const BusResult poll = c.wait_ready(0);
   EXPECT_EQ(poll.kind, BusResult::Kind::Failed);
   EXPECT_EQ(poll.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Ein-/Ausgabefehler");
-  EXPECT_EQ(kernel->transfers.size(), 1u);
-  EXPECT_EQ(clock.now(), start);
+  EXPECT_GE(clock.now() - start, std::chrono::milliseconds(25));
+  EXPECT_LT(clock.now() - start, std::chrono::milliseconds(26));
 
-  // The first page goes out; its acknowledge poll meets the failure and is not taken for a chip
-  // in its write cycle.
+  // The first page goes out; its acknowledge poll meets the failure until its time is up.
   kernel->transfers.clear();
   kernel->fehler_ab = 1;
   std::vector<uint8_t> bild(2048);
@@ -180,9 +186,91 @@ TEST_F(I2cDev, EioIsAnAdapterFaultNotAMissingAcknowledge) {
   EXPECT_EQ(r.kind, OperationResult::Kind::AdapterFault);
   EXPECT_EQ(r.address, 0u);
   EXPECT_EQ(r.reason, "/dev/i2c-1: Übertragung fehlgeschlagen: Ein-/Ausgabefehler");
-  EXPECT_EQ(kernel->transfers.size(), 2u);
+  EXPECT_GT(kernel->transfers.size(), 2u);
+  for (std::size_t k = 1; k < kernel->transfers.size(); ++k)
+    EXPECT_EQ(kernel->transfers[k], (std::vector<Msg>{{0x50, 0, 0, {}}})) << k;
   EXPECT_EQ(chip.image()[0], 0);
   EXPECT_EQ(chip.image()[15], 15);
+}
+
+// A chip in its write cycle, as drivers other than ENXIO's report it: hid-cp2112 says ETIMEDOUT,
+// hid-ft260 and i2c-algo-bit EIO. The poll waits the cycle out and the burn goes on page by page;
+// a chip that stays busy ends with the adapter's reason once the poll's time is up.
+TEST_F(I2cDev, ThePollTakesOtherCodesForABusyChip) {
+  struct Fall {
+    int fehlernummer;
+    const char* grund;
+  };
+  for (const Fall f : {Fall{ETIMEDOUT, "Zeitüberschreitung"}, Fall{EIO, "Ein-/Ausgabefehler"}}) {
+    SCOPED_TRACE(f.grund);
+    SimulatedChip leer(std::vector<uint8_t>(2048, 0xFF));
+    kernel = std::make_shared<FakeI2cDev>(leer, clock);
+    kernel->nack_errno = f.fehlernummer;
+    I2cDevBus b = bus();
+    ASSERT_TRUE(b.probe().ok());
+    ChipBus c(b, k24C16, 0xA);
+    std::vector<uint8_t> bild(2048);
+    std::iota(bild.begin(), bild.end(), uint8_t{3});
+    StillerHost host;
+    const OperationResult r = fast_burn(c, host, bild);
+    EXPECT_TRUE(r.ok()) << r.reason;
+    EXPECT_EQ(leer.image(), bild);
+    // Every page's write was followed by polls the chip refused, one by one.
+    EXPECT_GT(kernel->transfers.size(), 2u * 128u);
+    EXPECT_TRUE(leer.take_violations().empty());
+
+    leer.options().write_cycle = std::chrono::seconds(1);
+    const std::vector<uint8_t> daten{1, 2};
+    const Clock::duration t0 = clock.now();
+    const BusResult busy = c.write_waited(0x20, daten);
+    EXPECT_EQ(busy.kind, BusResult::Kind::Failed);
+    EXPECT_EQ(busy.reason, std::string("/dev/i2c-1: Übertragung fehlgeschlagen: ") + f.grund);
+    EXPECT_GE(clock.now() - t0, std::chrono::milliseconds(25));
+    EXPECT_LT(clock.now() - t0, std::chrono::milliseconds(26));
+  }
+}
+
+// A driver that takes no write and read joined by a repeated start: the read is halved down to
+// one byte, then goes as the word address alone and a current-address read, at its full length
+// again, and so for as long as the bus is open. The user hears of it once.
+TEST_F(I2cDev, AnAdapterWithoutRepeatedStartReadsApart) {
+  for (const int antwort : {EOPNOTSUPP, EINVAL}) {
+    SCOPED_TRACE(antwort);
+    std::vector<uint8_t> inhalt(2048);
+    std::iota(inhalt.begin(), inhalt.end(), uint8_t{5});
+    SimulatedChip gefuellt(inhalt);
+    kernel = std::make_shared<FakeI2cDev>(gefuellt, clock);
+    kernel->kombiniert_errno = antwort;
+    I2cDevBus b = bus();
+    ASSERT_TRUE(b.probe().ok());
+    ChipBus c(b, k24C16, 0xA);
+    std::vector<uint8_t> gelesen(256);
+    ASSERT_TRUE(c.read(0x100, gelesen).ok());
+    EXPECT_TRUE(std::equal(gelesen.begin(), gelesen.end(), inhalt.begin() + 0x100));
+    std::vector<std::vector<Msg>> erwartet;
+    for (uint16_t n = 256; n >= 1; n /= 2)
+      erwartet.push_back({{0x51, 0, 1, {0x00}}, {0x51, I2C_M_RD, n, {}}});
+    erwartet.push_back({{0x51, 0, 1, {0x00}}});
+    erwartet.push_back({{0x51, I2C_M_RD, 1, {inhalt[0x100]}}});
+    erwartet.push_back({{0x51, 0, 1, {0x01}}});
+    erwartet.push_back({{0x51, I2C_M_RD, 255,
+                         std::vector<uint8_t>(inhalt.begin() + 0x101, inhalt.begin() + 0x200)}});
+    EXPECT_EQ(kernel->transfers, erwartet);
+    EXPECT_EQ(b.notiz_abholen(),
+              "/dev/i2c-1: der Adapter nimmt kein Schreiben und Lesen in einem Zug an; die "
+              "Wortadresse geht allein voraus, das Lesen folgt getrennt");
+    EXPECT_EQ(b.notiz_abholen(), "");
+
+    // Learnt: the next read goes apart at once.
+    kernel->transfers.clear();
+    std::vector<uint8_t> zwei(2);
+    ASSERT_TRUE(c.read(0x7FE, zwei).ok());
+    EXPECT_EQ(kernel->transfers,
+              (std::vector<std::vector<Msg>>{
+                  {{0x57, 0, 1, {0xFE}}}, {{0x57, I2C_M_RD, 2, {inhalt[0x7FE], inhalt[0x7FF]}}}}));
+    EXPECT_EQ(b.notiz_abholen(), "");
+    EXPECT_TRUE(gefuellt.take_violations().empty());
+  }
 }
 
 TEST_F(I2cDev, ProbeFailsWithTheReason) {
