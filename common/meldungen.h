@@ -251,6 +251,9 @@ inline constexpr std::string_view kSerieEndet = "die Serie endet vor dem nächst
 // After an adapter failure that adapter's loop ends; the others go on.
 inline constexpr std::string_view kSerieAdapterEndet =
     "der Adapter fällt aus, an ihm endet die Serie";
+// What a batch waits for, on a terminal, so waiting is told from hanging.
+inline constexpr std::string_view kSerieWarteAufChip = "warte auf Chip …";
+inline constexpr std::string_view kSerieHerausnehmen = "Chip herausnehmen";
 // "--serial 0x100:4 liegt nicht im Chip (24C02, 256 Bytes)"
 inline constexpr std::string_view kSerieAusserhalb = "liegt nicht im Chip";
 
