@@ -30,6 +30,7 @@
 #include "common/verzeichnis.h"
 #include "operations/erkennung.h"
 #include "operations/operations.h"
+#include "source/abbild.h"
 #include "source/listing.h"
 #include "source/quelltext.h"
 
@@ -92,6 +93,7 @@ class Main_Fenster::Befehl {
   explicit Befehl(Main_Fenster& f) : f_(f) {
     f_.befehl_laeuft_ = true;
     f_.befehl_stoppen_ = false;
+    f_.quelltext_warnung_.clear();
     Knoepfe(false);
   }
   ~Befehl() {
@@ -292,6 +294,12 @@ std::optional<Brenn_Daten> Main_Fenster::Text_Wandeln(const ZUB_Modul& plan,
     std::error_code egal;
     std::filesystem::remove(datei, egal);
   }
+  // A line read as 0, or with text passed over, is burnt as read; the status line says so.
+  if (!quelle.warnungen.empty()) {
+    const QuelltextWarnung& w = quelle.warnungen.front();
+    quelltext_warnung_ = QString::fromStdString(std::string(meldung::kWarnung) + " " +
+                                                Fehlertext(Dateifehler{Warnungstext(w), w.zeile}));
+  }
   return std::optional<Brenn_Daten>(quelle.daten);
 }
 
@@ -375,11 +383,13 @@ bool Main_Fenster::Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, Lese_Daten& a
     Fortschritt_Verbergen();
     return false;
   }
-  const auto bytes = static_cast<std::size_t>(ic_typ_plan(plan.IC_Typ).bytes);
+  // Named by the type the bytes were read as, never by a name the table does not know.
+  const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
+  const auto bytes = static_cast<std::size_t>(typ.bytes);
   std::string fehler;
   BackupStore store = BackupStore::standard();
   if (!store.behalten(std::string(alt.begin(), alt.begin() + static_cast<std::ptrdiff_t>(bytes)),
-                      plan.IC_Typ, "", std::time(nullptr), fehler)) {
+                      std::string(typ.name), "", std::time(nullptr), fehler)) {
     Zeiger_Zurueck(false);
     Fortschritt_Verbergen();
     Meldung(QString::fromStdString(fehler), QMessageBox::Ok, QMessageBox::Ok);

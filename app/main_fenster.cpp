@@ -252,6 +252,8 @@ void Main_Fenster::Status_Zeigen() {
 void Main_Fenster::Ergebnis_Merken(const QString& ergebnis) {
   letztes_ergebnis_ =
       ergebnis + QStringLiteral(", ") + QTime::currentTime().toString(QStringLiteral("HH:mm"));
+  if (!quelltext_warnung_.isEmpty())
+    letztes_ergebnis_ += QStringLiteral(" – ") + quelltext_warnung_;
   Status_Zeigen();
 }
 

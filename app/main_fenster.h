@@ -217,6 +217,9 @@ class Main_Fenster : public QWidget {
   QLabel* Label_Fortschritt = nullptr;
   QLabel* Label_Status = nullptr;
   QString letztes_ergebnis_;
+  // The first warning of the text the running command converted ("Warnung: Zeile 3: ..."); the
+  // status line shows it after the command's outcome.
+  QString quelltext_warnung_;
   QFileDialog* CommonDialog = nullptr;
 
   QPointer<Option_Fenster> option_fenster_;

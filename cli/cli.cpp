@@ -29,8 +29,12 @@ bool gleich_ohne_fall(std::string_view a, std::string_view b) {
          });
 }
 
-// The chip type as IC_Typ spells it; the command line takes it in any case.
+// The chip type as IC_Typ spells it; the command line takes it in any case, blanks around it
+// dropped.
 std::optional<std::string> typ_normieren(std::string_view text) {
+  const size_t anfang = text.find_first_not_of(" \t");
+  if (anfang == std::string_view::npos) return std::nullopt;
+  text = text.substr(anfang, text.find_last_not_of(" \t") - anfang + 1);
   for (const IcTyp& t : kIcTypen)
     if (gleich_ohne_fall(text, t.name)) return std::string(t.name);
   return std::nullopt;
@@ -213,6 +217,11 @@ std::optional<std::string> patch(Optionen& o, const std::string&) {
   return std::nullopt;
 }
 
+std::optional<std::string> strict(Optionen& o, const std::string&) {
+  o.strict = true;
+  return std::nullopt;
+}
+
 std::optional<std::string> force(Optionen& o, const std::string&) {
   o.force = true;
   return std::nullopt;
@@ -340,6 +349,14 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
   // command line never writes it.
   Einstellungen_Laden(o.modul, env.programm_verzeichnis);
   if (o.typ) o.modul.IC_Typ = *o.typ;
+  // A type the table does not know would be read and burnt as a 24C01: a command that works on
+  // a chip's bytes takes it only from --type then.
+  const auto optionen = hilfe::optionen_von(*befehl);
+  if (!o.typ && !o.typ_auto && !ic_typ_suchen(o.modul.IC_Typ) &&
+      std::find(optionen.begin(), optionen.end(), hilfe::option_suchen("--type")) != optionen.end())
+    return aufruf_fehler(env, befehl->name,
+                         hilfe::grund(hilfe::kIcTypUnbekannt, o.modul.IC_Typ) + " " +
+                             std::string(hilfe::kIcTypMitType));
   if (o.format) o.modul.Datenformat = *o.format;
   // On 24C01 to 24C16 the pins A2 A1 A0 are no address bits (the block bits take their place).
   if (o.chip_select_gegeben && ic_typ_plan(o.modul.IC_Typ).word_bytes == 1)

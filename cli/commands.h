@@ -32,6 +32,7 @@ struct Optionen {
   bool byte_reads = false;            // --byte-reads
   bool no_verify = false;             // --no-verify
   bool patch = false;                 // --patch: only the addresses the file names
+  bool strict = false;                // --strict: a DEZ or ASCII line's warning is an error
   bool no_backup = false;             // --no-backup: keep no copy of the chip's old content
   bool all_pages = false;             // --all-pages: write every page, not only those that differ
   std::optional<std::size_t> prune;   // --prune N (backups): keep the newest N
@@ -61,7 +62,9 @@ struct Optionen {
 
 // The file of the command, any of the eight kinds told by its content, for the chip type of
 // the options; nothing after the message. An error of a line is reported as Burn reports it
-// ("Zeile N: ..."); one of the whole file names the file.
+// ("Zeile N: ..."); one of the whole file names the file. A line that DEZ or ASCII read in a
+// way its writer may not have meant is a warning ("Warnung: Zeile N: ..."), with --strict an
+// error of each such line ("Fehler (--strict): Zeile N: ...") and nothing after them.
 // An ambiguous file sets code to kUsage, any other failure to kQuelltextFehler.
 std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env, int& code);
 

@@ -32,6 +32,14 @@ std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env, int& code
     if (e.fehler->mehrdeutig) code = kUsage;
     return std::nullopt;
   }
+  // list shows a file as it reads; the commands that burn or write it say what a line passed
+  // over.
+  if (o.befehl != "list") {
+    for (const Dateifehler& w : e.warnungen)
+      env.err << (o.strict ? meldung::kStrengFehler : meldung::kWarnung) << ' ' << Fehlertext(w)
+              << '\n';
+    if (o.strict && !e.warnungen.empty()) return std::nullopt;
+  }
   return std::move(e.abbild);
 }
 

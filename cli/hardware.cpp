@@ -106,7 +106,8 @@ int sichern(const Optionen& o, const Umgebung& env, Sitzung& s, std::vector<uint
   });
   if (const int code = melden(r, env, s.hw->hinweis()); code != kOk) return code;
   if (o.no_backup) return kOk;
-  return sicherung_behalten(o, env, alt, s.modul.IC_Typ) ? kOk : kQuelltextFehler;
+  // Named by the type the bytes were read as, never by a name the table does not know.
+  return sicherung_behalten(o, env, alt, std::string(typ_von(s).name)) ? kOk : kQuelltextFehler;
 }
 
 void seiten_melden(const Umgebung& env, const PageCount& pages) {

@@ -33,6 +33,7 @@ std::optional<std::string> no_verify(Optionen& o, const std::string& wert);
 std::optional<std::string> page_size(Optionen& o, const std::string& wert);
 std::optional<std::string> fill(Optionen& o, const std::string& wert);
 std::optional<std::string> patch(Optionen& o, const std::string& wert);
+std::optional<std::string> strict(Optionen& o, const std::string& wert);
 std::optional<std::string> chip_select(Optionen& o, const std::string& wert);
 std::optional<std::string> force(Optionen& o, const std::string& wert);
 std::optional<std::string> eeprom(Optionen& o, const std::string& wert);
@@ -58,7 +59,7 @@ struct OptionText {
   bool mehrfach = false;    // may be given more than once (--port of burn --batch)
 };
 
-inline constexpr std::array<OptionText, 27> kOptionen{{
+inline constexpr std::array<OptionText, 28> kOptionen{{
     {"--port", "PORT",
      "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini",
      &setzen::port, true},
@@ -68,6 +69,10 @@ inline constexpr std::array<OptionText, 27> kOptionen{{
     {"--format", "FORMAT",
      "Schreibweise des Listings (Vorgabe: ZUB.ini); bei burn, verify, convert: Art der Datei",
      &setzen::format},
+    {"--strict", "",
+     "Eine Zeile, die DEZ oder ASCII als 0 liest oder deren Rest nach der Zahl übergangen wird, "
+     "ist ein Fehler statt einer Warnung: nichts wird gebrannt oder geschrieben",
+     &setzen::strict},
     {"-o, --output", "DATEI", "Ausgabe in DATEI (Listing oder Abbild); ohne: Standardausgabe",
      &setzen::output},
     {"--trace", "DATEI", "Jeden Leitungszugriff als VCD-Busaufzeichnung in DATEI schreiben",
@@ -137,18 +142,20 @@ inline constexpr std::array<BefehlText, 11> kBefehle{{
      "--port --type --format -o --trace --byte-reads --chip-select --force --speed", "",
      "zub read --port sim --type 24C02 --format Hex -o chip.txt", &read},
     {"burn", "Brennt eine Datei in den Chip und vergleicht ihn danach",
-     "--port --type --format --trace --byte-writes --no-verify --page-size --patch --chip-select "
-     "--force --no-backup --all-pages --speed --batch --count --serial --serial-start "
+     "--port --type --format --strict --trace --byte-writes --no-verify --page-size --patch "
+     "--chip-select --force --no-backup --all-pages --speed --batch --count --serial "
+     "--serial-start "
      "--serial-step --serial-name --log",
      "DATEI", "zub burn --port parport:/dev/parport0 --type 24C16 daten.txt", &burn},
     {"verify", "Vergleicht den Chip mit einer Datei",
-     "--port --type --format --trace --patch --chip-select --speed", "DATEI",
+     "--port --type --format --strict --trace --patch --chip-select --speed", "DATEI",
      "zub verify --type 24C02 daten.txt", &verify},
     {"erase", "Löscht den Chip: jedes Byte wird 0xFF (oder BYTE) und danach geprüft",
      "--port --type --trace --fill --chip-select --force --no-backup --all-pages --speed", "",
      "zub erase --port sim --type 24C04 --fill 0x00", &erase},
-    {"convert", "Wandelt eine Datei ohne Hardware in ein Abbild der Chipbytes", "--type --format",
-     "DATEI -o ABBILD", "zub convert --type 24C02 daten.txt -o daten.bin", &convert},
+    {"convert", "Wandelt eine Datei ohne Hardware in ein Abbild der Chipbytes",
+     "--type --format --strict", "DATEI -o ABBILD",
+     "zub convert --type 24C02 daten.txt -o daten.bin", &convert},
     {"list", "Gibt eine Datei als Listing oder Abbild aus, ohne Hardware", "--type --format -o",
      "DATEI", "zub list --type 24C02 --format Hex daten.bin", &list},
     {"ports", "Nennt die Anschlüsse, die --port hier erreicht, mit einer Beschreibung", "", "",
@@ -224,6 +231,8 @@ inline constexpr std::string_view kOptionDoppelt = "Option doppelt angegeben:";
 inline constexpr std::string_view kWertFehlt = "Wert fehlt für Option";
 inline constexpr std::string_view kUnbekannterTyp = "unbekannter Chiptyp";
 inline constexpr std::string_view kUnbekanntesFormat = "unbekanntes Format";
+inline constexpr std::string_view kIcTypUnbekannt = "IC Typ in ZUB.ini unbekannt:";
+inline constexpr std::string_view kIcTypMitType = "(--type TYP nennt den Chiptyp)";
 inline constexpr std::string_view kLeereAusgabe = "leerer Name der Ausgabedatei";
 inline constexpr std::string_view kKeineDatei = "erwartet keine Datei";
 inline constexpr std::string_view kEineDatei = "erwartet genau eine Datei";

@@ -149,6 +149,13 @@ Sockel schauen(const Optionen& o, Sitzung& s, std::string& grund) {
 // socket (Leer); Adapterfehler when the adapter fails, nothing when the batch ends first.
 std::optional<Sockel> warten(Serie& serie, Sitzung& s, const Optionen& o, Sockel auf,
                              std::string& grund) {
+  // An operator at a terminal sees what the batch waits for.
+  if (serie.env.err_terminal) {
+    std::lock_guard<std::mutex> halten(serie.mutex);
+    serie.melden(o.port.value_or(""),
+                 std::string(auf == Sockel::Besetzt ? meldung::kSerieWarteAufChip
+                                                    : meldung::kSerieHerausnehmen));
+  }
   using Uhr = std::chrono::steady_clock;
   Uhr::time_point seit{};
   bool besetzt = false;  // answered every look since seit
@@ -352,9 +359,11 @@ int burn_batch(const Optionen& o, const Umgebung& env) {
       if (serie.code == kOk) serie.code = kQuelltextFehler;
     }
   }
-  env.out << meldung::kSerieEnde << ' ' << serie.gut + serie.fehlerhaft << ' '
-          << meldung::kSerieChips << ", " << serie.gut << ' ' << meldung::kSerieGut << ", "
-          << serie.fehlerhaft << ' ' << meldung::kSerieFehlerhaft << '\n';
+  const long chips = serie.gut + serie.fehlerhaft;
+  env.out << meldung::kSerieEnde << ' ' << chips << ' '
+          << (chips == 1 ? meldung::kSerieChip : meldung::kSerieChips) << ", " << serie.gut << ' '
+          << meldung::kSerieGut << ", " << serie.fehlerhaft << ' ' << meldung::kSerieFehlerhaft
+          << '\n';
   env.out.flush();
   return serie.code;
 }

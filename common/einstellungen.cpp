@@ -55,15 +55,27 @@ std::string_view rechts(std::string_view zeile, size_t n) {
 
 // The chip type: the rightmost five characters, as "24C16"; the names of the larger types are
 // longer ("24C512", "24C1024"), so 24C with three or four digits after the blank at the line's
-// end is taken whole.
-std::string_view ic_typ_text(std::string_view zeile) {
+// end is taken whole. A name written by hand is taken as the program writes it: blanks and tabs
+// around it do not count, and it is read in capitals ("24c16 " is the 24C16). What is left is a
+// name the chip table may not know; the callers decide about that.
+std::string ic_typ_text(std::string_view roh) {
+  const size_t ende = roh.find_last_not_of(" \t");
+  std::string zeile(roh.substr(0, ende == std::string_view::npos ? 0 : ende + 1));
+  for (char& c : zeile)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string_view name = rechts(zeile, 5);
   for (size_t n : {7u, 6u}) {
     if (zeile.size() <= n) continue;
-    const std::string_view name = rechts(zeile, n);
-    const bool ziffern = name.find_first_not_of("0123456789", 3) == std::string_view::npos;
-    if (zeile[zeile.size() - n - 1] == ' ' && name.starts_with("24C") && ziffern) return name;
+    const std::string_view lang = rechts(zeile, n);
+    const bool ziffern = lang.find_first_not_of("0123456789", 3) == std::string_view::npos;
+    const char davor = zeile[zeile.size() - n - 1];
+    if ((davor == ' ' || davor == '\t') && lang.starts_with("24C") && ziffern) {
+      name = lang;
+      break;
+    }
   }
-  return rechts(zeile, 5);
+  const size_t anfang = name.find_first_not_of(" \t");
+  return std::string(anfang == std::string_view::npos ? std::string_view() : name.substr(anfang));
 }
 
 // Characters start to start + n - 1, counted from 1; fewer when the line is shorter.

@@ -20,13 +20,21 @@ inline constexpr std::string_view kNegativerWert = "Negativer Wert !";
 inline constexpr std::string_view kUngueltigeAdresse = "Ungültige Adresse !";
 inline constexpr std::string_view kGroesserAlsByte = "Dieser Wert ist größer als ein Byte !";
 inline constexpr std::string_view kKeinBinaer = "Dies ist kein Binärwert !";
-inline constexpr std::string_view kKeinDezimal = "Dies ist kein Dezimalwert !";
 inline constexpr std::string_view kWertGroesserAlsByte = "Wert größer als ein Byte !";
 inline constexpr std::string_view kAdresseZuGross = "Adresse zu Groß !";
 inline constexpr std::string_view kAnfuehrungFehlt = "\" fehlt !";
 inline constexpr std::string_view kZuVieleZeichen = "Zu viele Zeichen !";
 inline constexpr std::string_view kSyntaxError = "Syntax Error !";
 inline constexpr std::string_view kAdressfehler = "Adressfehler !";
+// What a DEZ or ASCII line passes over as Zahl_Lesen reads it: "„abc“ ist keine Zahl und gilt
+// als 0", "„xyz“ nach der Zahl wird übergangen"; the command line writes "Warnung: Zeile 3: "
+// in front, or with --strict "Fehler (--strict): Zeile 3: ".
+inline constexpr std::string_view kAnfuehrungAuf = "„";
+inline constexpr std::string_view kAnfuehrungZu = "“";
+inline constexpr std::string_view kKeineZahlGiltAls0 = "ist keine Zahl und gilt als 0";
+inline constexpr std::string_view kNachDerZahlUebergangen = "nach der Zahl wird übergangen";
+inline constexpr std::string_view kWarnung = "Warnung:";
+inline constexpr std::string_view kStrengFehler = "Fehler (--strict):";
 // What editors and old DOS tools leave in a file, named so the user finds it.
 inline constexpr std::string_view kBomAmAnfang =
     "Die Datei beginnt mit einer UTF-8-Markierung (BOM, Bytes EF BB BF): bitte ohne BOM "
@@ -249,6 +257,9 @@ inline constexpr std::string_view kSerieAbgebrochen = "abgebrochen";
 inline constexpr std::string_view kSerieEnde = "Serie beendet:";
 inline constexpr std::string_view kSerieChips = "Chips";
 inline constexpr std::string_view kSerieFehlerhaft = "fehlerhaft";
+// What a batch waits for, on a terminal, so waiting is told from hanging.
+inline constexpr std::string_view kSerieWarteAufChip = "warte auf Chip …";
+inline constexpr std::string_view kSerieHerausnehmen = "Chip herausnehmen";
 // "Seriennummer 256 passt nicht mehr in das Feld von --serial: die Serie endet vor dem nächsten
 // Chip"
 inline constexpr std::string_view kSeriennummer = "Seriennummer";

@@ -22,25 +22,59 @@ namespace {
 constexpr std::string_view kEndung = ".bin";
 constexpr std::string_view kPortEndung = ".port";
 
+// Names are in UTC, with a "Z": a clock set back, or a change of time zone, cannot make a newer
+// backup sort before an older one.
 std::string zeit_text(std::time_t t) {
-  std::tm lokal{};
-  ::localtime_r(&t, &lokal);
+  std::tm utc{};
+  ::gmtime_r(&t, &utc);
   char puffer[32];
-  std::strftime(puffer, sizeof puffer, "%Y-%m-%dT%H-%M-%S", &lokal);
+  std::strftime(puffer, sizeof puffer, "%Y-%m-%dT%H-%M-%SZ", &utc);
   return puffer;
 }
 
-// "2026-12-13T14-05-11_24C256_3fa9c1e2.bin" taken apart; nullopt for any other name.
+// The moment a name's time stands for: "2026-12-13T14-05-11Z" in UTC; the older names without
+// the "Z" were written in local time and are taken in the time zone of now (in the hour the
+// clocks go back, as the C library picks one of its two readings). nullopt for any other text.
+std::optional<std::time_t> zeitpunkt(const std::string& zeit) {
+  const bool utc = zeit.size() == 20 && zeit.back() == 'Z';
+  if (zeit.size() != 19 && !utc) return std::nullopt;
+  for (std::size_t i = 0; i < 19; ++i) {
+    const char c = zeit[i];
+    const bool trenner = i == 4 || i == 7 || i == 13 || i == 16;
+    if (trenner ? c != '-' : i == 10 ? c != 'T' : (c < '0' || c > '9')) return std::nullopt;
+  }
+  const auto zahl = [&zeit](std::size_t pos, std::size_t n) {
+    return std::atoi(zeit.substr(pos, n).c_str());
+  };
+  std::tm t{};
+  t.tm_year = zahl(0, 4) - 1900;
+  t.tm_mon = zahl(5, 2) - 1;
+  t.tm_mday = zahl(8, 2);
+  t.tm_hour = zahl(11, 2);
+  t.tm_min = zahl(14, 2);
+  t.tm_sec = zahl(17, 2);
+  t.tm_isdst = -1;
+  const std::time_t z = utc ? ::timegm(&t) : std::mktime(&t);
+  if (z == static_cast<std::time_t>(-1)) return std::nullopt;
+  return z;
+}
+
+// "2026-12-13T14-05-11Z_24C256_3fa9c1e2.bin" (or an older name without the "Z") taken apart;
+// nullopt for any other name.
 std::optional<Backup> aus_name(const fs::path& datei) {
   const std::string name = datei.filename().string();
   if (!name.ends_with(kEndung)) return std::nullopt;
   const std::string kern = name.substr(0, name.size() - kEndung.size());
   const std::size_t erstes = kern.find('_');
   const std::size_t letztes = kern.rfind('_');
-  if (erstes != 19 || letztes == erstes || kern.size() - letztes - 1 != 8) return std::nullopt;
+  if ((erstes != 19 && erstes != 20) || letztes == erstes || kern.size() - letztes - 1 != 8)
+    return std::nullopt;
   Backup b;
   b.datei = datei;
   b.zeit = kern.substr(0, erstes);
+  const std::optional<std::time_t> z = zeitpunkt(b.zeit);
+  if (!z) return std::nullopt;
+  b.zeitpunkt = *z;
   b.ic_typ = kern.substr(erstes + 1, letztes - erstes - 1);
   const std::string crc = kern.substr(letztes + 1);
   if (crc.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
@@ -138,7 +172,9 @@ std::vector<Backup> BackupStore::liste() const {
   std::error_code ec;
   for (fs::directory_iterator it(dir_, ec), ende; !ec && it != ende; it.increment(ec))
     if (auto b = aus_name(it->path())) alle.push_back(std::move(*b));
+  // Newest first by the moment, not by the name: an old local name and a UTC one compare.
   std::sort(alle.begin(), alle.end(), [](const Backup& a, const Backup& b) {
+    if (a.zeitpunkt != b.zeitpunkt) return a.zeitpunkt > b.zeitpunkt;
     return a.datei.filename() > b.datei.filename();
   });
   return alle;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chip's old content, kept before anything overwrites it: raw images in
 // $XDG_STATE_HOME/zub/backups (~/.local/state/zub/backups), one file a backup, named by the
-// time, the chip type and the CRC-32 of the bytes ("2026-12-13T14-05-11_24C256_3fa9c1e2.bin"),
-// so the names sort by time and a backup burns back like any raw image. Which --port it came
+// time in UTC, the chip type and the CRC-32 of the bytes
+// ("2026-12-13T14-05-11Z_24C256_3fa9c1e2.bin"), so a backup burns back like any raw image. Older
+// names carry the local time without the "Z"; they are still listed, and every backup is ordered
+// by the moment its name stands for. Which --port it came
 // from stands beside it in "NAME.port". The same content is never kept twice: a newer name is a
 // hard link to the file already there.
 #pragma once
@@ -24,8 +26,9 @@ std::filesystem::path zustand_verzeichnis();
 
 struct Backup {
   std::filesystem::path datei;
-  std::string zeit;    // "2026-12-13T14-05-11", local time
-  std::string ic_typ;  // "24C256"
+  std::string zeit;  // "2026-12-13T14-05-11Z" (UTC), or as an older name has it, local time
+  std::time_t zeitpunkt = 0;  // the moment the name stands for
+  std::string ic_typ;         // "24C256"
   uint32_t crc = 0;
   std::uintmax_t bytes = 0;
   std::string port;  // the --port text, empty when unknown

@@ -45,17 +45,19 @@ bool ziffer(char c) {
   return c >= '0' && c <= '9';
 }
 
-}  // namespace
-
-double Zahl_Lesen(std::string_view text) {
-  std::string s;
-  s.reserve(text.size());
-  for (char c : text)
-    if (!wird_uebergangen(c)) s.push_back(c);
-
+// The number at the start of s, a text without blanks; genommen: how many characters of s the
+// number takes, 0 where s does not begin with one.
+double lesen(const std::string& s, size_t& genommen) {
+  genommen = 0;
   if (s.size() >= 2 && s[0] == '&') {
-    if (s[1] == 'H' || s[1] == 'h') return basis_zahl(s, 2, 16);
-    if (s[1] == 'O' || s[1] == 'o') return basis_zahl(s, 2, 8);
+    const int basis = (s[1] == 'H' || s[1] == 'h') ? 16 : (s[1] == 'O' || s[1] == 'o') ? 8 : 0;
+    if (basis != 0) {
+      size_t ende = 2;
+      while (ende < s.size() && (basis == 16 ? hex_ziffer(s[ende]) : okt_ziffer(s[ende])) >= 0)
+        ++ende;
+      if (ende > 2) genommen = ende;
+      return basis_zahl(s, 2, basis);
+    }
   }
 
   size_t i = 0;
@@ -76,6 +78,7 @@ double Zahl_Lesen(std::string_view text) {
   }
   if (ziffern.empty()) return 0;
   if (punkt_stelle < 0) punkt_stelle = static_cast<long long>(ziffern.size());
+  genommen = i;
 
   // Exponent: "E" or "D"; a marker without digits is not part of the number. Its value is
   // capped far beyond the range of a double, so a long run of digits cannot overflow.
@@ -88,6 +91,7 @@ double Zahl_Lesen(std::string_view text) {
       for (; j < s.size() && ziffer(s[j]); ++j)
         if (exponent < 100000) exponent = exponent * 10 + (s[j] - '0');
       if (exp_negativ) exponent = -exponent;
+      genommen = j;
     }
   }
 
@@ -113,6 +117,35 @@ double Zahl_Lesen(std::string_view text) {
   if (ec == std::errc::result_out_of_range) wert = groesse > 0 ? maximum : 0.0;
   if (std::isinf(wert)) wert = maximum;
   return negativ && wert != 0 ? -wert : wert;
+}
+
+std::string_view ohne_blanks_am_rand(std::string_view t) {
+  const size_t anfang = t.find_first_not_of(" \t\n");
+  if (anfang == std::string_view::npos) return {};
+  return t.substr(anfang, t.find_last_not_of(" \t\n") - anfang + 1);
+}
+
+}  // namespace
+
+Zahlbefund Zahl_Lesen_Mit_Rest(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text)
+    if (!wird_uebergangen(c)) s.push_back(c);
+  size_t genommen = 0;
+  Zahlbefund b;
+  b.wert = lesen(s, genommen);
+  b.zahl = genommen > 0;
+  // The rest begins after as many characters of text as the number took, blanks passed over.
+  size_t pos = 0;
+  for (size_t n = 0; pos < text.size() && n < genommen; ++pos)
+    if (!wird_uebergangen(text[pos])) ++n;
+  b.rest = ohne_blanks_am_rand(text.substr(pos));
+  return b;
+}
+
+double Zahl_Lesen(std::string_view text) {
+  return Zahl_Lesen_Mit_Rest(text).wert;
 }
 
 double runden_gerade(double x) {

@@ -16,6 +16,15 @@ namespace zub {
 // double (with its sign), one below it gives 0. The result is never infinite or NaN.
 double Zahl_Lesen(std::string_view text);
 
+// Zahl_Lesen with what it passed over: whether the text begins with a number at all, and the text
+// after the number as it stands in text, without the blanks around it (a view into text).
+struct Zahlbefund {
+  double wert = 0;
+  bool zahl = false;
+  std::string_view rest;
+};
+Zahlbefund Zahl_Lesen_Mit_Rest(std::string_view text);
+
 // Rounds to the nearest whole number, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double runden_gerade(double x);
 

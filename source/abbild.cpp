@@ -435,6 +435,8 @@ AbbildErgebnis als_art_lesen(std::string_view datei, std::string_view ic_typ, Da
   const auto bytes = static_cast<size_t>(typ.bytes);
   e.abbild.daten.assign(q.daten.begin(), q.daten.begin() + static_cast<ptrdiff_t>(bytes));
   e.abbild.belegt = Bereiche_Von(bytes, [&q](uint32_t a) { return q.benannt[a]; });
+  for (const QuelltextWarnung& w : q.warnungen)
+    e.warnungen.push_back(Dateifehler{Warnungstext(w), w.zeile});
   return e;
 }
 

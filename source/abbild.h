@@ -68,6 +68,9 @@ std::string Fehlertext(const Dateifehler& f);
 struct AbbildErgebnis {
   Abbild abbild;  // valid when !fehler
   std::optional<Dateifehler> fehler;
+  // A source text's lines read in a way their writer may not have meant (QuelltextWarnung),
+  // each with its line; Fehlertext shows one as "Zeile 3: „abc“ ist keine Zahl und gilt als 0".
+  std::vector<Dateifehler> warnungen = {};
 };
 
 // The readers of the three image files for chip type typ. Every record's checksum is checked;

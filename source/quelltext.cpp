@@ -94,12 +94,12 @@ struct Bild {
   }
 };
 
-// Stores one byte at an address already checked against the chip. Every address may be named
-// once, also where the earlier line stored a 0: a typo must not decide by its order which value
-// is burnt.
+// Stores one byte at an address already checked against the chip. An address that holds a 0 is
+// taken as free, so a line may store over an earlier 0.
 Pruefung ablegen(Bild& bild, size_t adresse, uint8_t wert) {
-  if (bild.benannt.test(adresse)) return fehler(meldung::kAdresseVerwendet);
-  bild.daten[adresse] = wert;
+  uint8_t& ziel = bild.daten[adresse];
+  if (ziel != 0) return fehler(meldung::kAdresseVerwendet);
+  ziel = wert;
   bild.benannt.set(adresse);
   return std::nullopt;
 }
@@ -119,44 +119,27 @@ Pruefung hex_zeile(Bild& bild, std::string_view adress_text, std::string_view we
   return ablegen(bild, static_cast<size_t>(adresse), static_cast<uint8_t>(wert));
 }
 
-// A decimal text as DEZ and ASCII take it: blanks, an optional sign, digits with at most one
-// point, and after a blank a remark that does not start like a number. Anything else (a letter
-// for a digit, "25x", "1e2", "&hFF") is a typo that would burn a value nobody wrote.
-// The number's own characters, or nullopt for such a typo; an empty text is an empty number.
-std::optional<std::string_view> dezimal_zahl(std::string_view t) {
-  const size_t anfang = t.find_first_not_of(" \t");
-  if (anfang == std::string_view::npos) return std::string_view();
-  size_t i = anfang;
-  if (t[i] == '-' || t[i] == '+') ++i;
-  bool ziffer = false, punkt = false;
-  for (; i < t.size() && t[i] != ' ' && t[i] != '\t'; ++i) {
-    if (t[i] >= '0' && t[i] <= '9') {
-      ziffer = true;
-    } else if (t[i] == '.' && !punkt) {
-      punkt = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!ziffer) return std::nullopt;
-  const size_t rest = t.find_first_not_of(" \t", i);
-  if (rest != std::string_view::npos &&
-      std::string_view("0123456789+-.").find(t[rest]) != std::string_view::npos)
-    return std::nullopt;
-  return t.substr(anfang, i - anfang);
+// A DEZ or ASCII text read as Zahl_Lesen reads it. What it passes over becomes the line's
+// warning, the first of the line only: a text without a number (an empty one stands for 0 as in
+// every notation), or the text after the number.
+double dez_lesen(std::string_view text, std::optional<QuelltextWarnung>& warnung) {
+  const Zahlbefund b = Zahl_Lesen_Mit_Rest(text);
+  if (!warnung && !b.rest.empty())
+    warnung =
+        QuelltextWarnung{b.zahl ? QuelltextWarnung::Art::Rest : QuelltextWarnung::Art::KeineZahl, 0,
+                         std::string(b.rest)};
+  return b.wert;
 }
 
-// DEZ: a decimal number in each text; every comparison is made on the double, so a fraction
+// DEZ: the leading number of each text; every comparison is made on the double, so a fraction
 // out of range is reported as out of range.
-Pruefung dez_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text) {
-  const std::optional<std::string_view> adress_zahl = dezimal_zahl(adress_text);
-  const std::optional<std::string_view> wert_zahl = dezimal_zahl(wert_text);
-  if (!adress_zahl || !wert_zahl) return fehler(meldung::kKeinDezimal);
-  const double adresse = Zahl_Lesen(*adress_zahl);
+Pruefung dez_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text,
+                   std::optional<QuelltextWarnung>& warnung) {
+  const double adresse = dez_lesen(adress_text, warnung);
   if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
   if (adresse < 0) return fehler(meldung::kNegativerWert);
   if (!ganzzahlig(adresse)) return fehler(meldung::kUngueltigeAdresse);
-  const double wert = Zahl_Lesen(*wert_zahl);
+  const double wert = dez_lesen(wert_text, warnung);
   if (wert > 255) return fehler(meldung::kGroesserAlsByte);
   if (wert < 0) return fehler(meldung::kNegativerWert);
   if (!ganzzahlig(wert)) return fehler(meldung::kUngueltigerWert);
@@ -184,7 +167,7 @@ Pruefung bin_zeile(Bild& bild, std::string_view adress_text, std::string_view we
 // the file holds it, so a listing burns back exactly (the euro sign stays 0x80). The value is
 // tested before the address.
 Pruefung ascii_zeile(Bild& bild, std::string_view adress_text, std::string_view wert_text,
-                     int zeilen_nummer) {
+                     int zeilen_nummer, std::optional<QuelltextWarnung>& warnung) {
   const size_t auf = wert_text.find('"');
   if (auf == std::string_view::npos) return zeilen_fehler(zeilen_nummer);
   const std::string_view danach = fenster(wert_text, auf + 1, 10);
@@ -193,9 +176,7 @@ Pruefung ascii_zeile(Bild& bild, std::string_view adress_text, std::string_view 
   if (zu >= 2) return fehler(meldung::kZuVieleZeichen);
   // With nothing between the quotes the closing quote itself is the character.
   const auto zeichen = static_cast<uint8_t>(danach[0]);
-  const std::optional<std::string_view> adress_zahl = dezimal_zahl(adress_text);
-  if (!adress_zahl) return fehler(meldung::kKeinDezimal);
-  const double adresse = Zahl_Lesen(*adress_zahl);
+  const double adresse = dez_lesen(adress_text, warnung);
   if (adresse > bild.letzte_adresse) return fehler(meldung::kAdresseFehlt);
   if (adresse < 0) return fehler(meldung::kNegativerWert);
   if (!ganzzahlig(adresse)) return fehler(meldung::kUngueltigeAdresse);
@@ -388,6 +369,7 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
     }
 
     Pruefung befund;
+    std::optional<QuelltextWarnung> warnung;
     if (dos_ende) {
       befund = fehler(meldung::kDosDateiende);
     } else if (*notation == Notation::Self) {
@@ -411,14 +393,15 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
               befund = hex_zeile(bild, adress_text, wert_text);
               break;
             case Notation::Dez:
-              befund = dez_zeile(bild, adress_text, wert_text);
+              befund = dez_zeile(bild, adress_text, wert_text, warnung);
               break;
             case Notation::Bin:
               befund = bin_zeile(bild, adress_text, wert_text);
               break;
             case Notation::Ascii:
               // The closing quote is looked for within the first characters only.
-              befund = ascii_zeile(bild, adress_text, fenster(wert_text, 0, 16), zeilen_nummer);
+              befund =
+                  ascii_zeile(bild, adress_text, fenster(wert_text, 0, 16), zeilen_nummer, warnung);
               break;
             case Notation::Self:
               break;
@@ -430,10 +413,22 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
                                         befund->zeilen_text.value_or(std::string(zeile)), false};
       ergebnis.daten.fill(0);
       ergebnis.benannt.reset();
+      ergebnis.warnungen.clear();
       return ergebnis;
+    }
+    if (warnung) {
+      warnung->zeile = zeilen_nummer;
+      ergebnis.warnungen.push_back(std::move(*warnung));
     }
   }
   return ergebnis;
+}
+
+std::string Warnungstext(const QuelltextWarnung& w) {
+  return std::string(meldung::kAnfuehrungAuf) + cp1252::to_utf8(w.text) +
+         std::string(meldung::kAnfuehrungZu) + " " +
+         std::string(w.art == QuelltextWarnung::Art::KeineZahl ? meldung::kKeineZahlGiltAls0
+                                                               : meldung::kNachDerZahlUebergangen);
 }
 
 }  // namespace zub

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chips/ic_typen.h"
 #include "common/fixed_bytes.h"
@@ -35,11 +36,27 @@ struct QuelltextFehler {
   bool operator==(const QuelltextFehler&) const = default;
 };
 
+// A DEZ or ASCII line read in a way its writer may not have meant, as Zahl_Lesen reads it: a
+// text without a leading number counts as 0, text after the number is passed over. The line
+// still stores its byte; the caller tells the user (or refuses the text where that is asked).
+struct QuelltextWarnung {
+  enum class Art { KeineZahl, Rest };
+  Art art = Art::KeineZahl;
+  int zeile = 0;
+  std::string text;  // the text concerned, without the blanks around it (Windows-1252)
+  bool operator==(const QuelltextWarnung&) const = default;
+};
+
+// The warning without its line, in UTF-8: "„abc“ ist keine Zahl und gilt als 0".
+std::string Warnungstext(const QuelltextWarnung& w);
+
 struct QuelltextErgebnis {
   Brenn_Daten daten{};                    // the image, valid when !fehler && !abgebrochen
   std::bitset<kMaxBytes> benannt;         // the addresses a line stored a byte at (also a 0)
   std::optional<QuelltextFehler> fehler;  // the first error
   bool abgebrochen = false;               // the per-line callback asked to stop
+  // At most one a line, in the order of the lines; empty after an error.
+  std::vector<QuelltextWarnung> warnungen;
 };
 
 // Reads a whole source text (Windows-1252 bytes; CR LF, LF and lone CR all end a line) for the

@@ -84,13 +84,21 @@ TEST_F(Optionen, LoadHandlerShowsTheSettings) {
            EXPECT_FALSE(k->isChecked());
          EXPECT_TRUE(o->Label_Typ_Unbekannt->isHidden());
        }},
-      // A type no button stands for selects none, and the frame says which type ZUB.ini names.
-      {5, "IC Typ = 24c16",
+      // A type written by hand in small letters or with blanks after it is that type.
+      {5, "IC Typ = 24c16  ",
        [](app::Option_Fenster* o) {
-         EXPECT_FALSE(o->Option_24C16->isChecked());
+         EXPECT_TRUE(o->Option_24C16->isChecked());
+         EXPECT_TRUE(o->Label_Typ_Unbekannt->isHidden());
+       }},
+      // A type no button stands for selects none, and the frame says which type ZUB.ini names.
+      {5, "IC Typ = 24c1x",
+       [](app::Option_Fenster* o) {
+         for (auto* k :
+              {o->Option_24C01, o->Option_24C02, o->Option_24C04, o->Option_24C08, o->Option_24C16})
+           EXPECT_FALSE(k->isChecked());
          EXPECT_FALSE(o->Label_Typ_Unbekannt->isHidden());
          EXPECT_EQ(o->Label_Typ_Unbekannt->text(),
-                   "ZUB.ini nennt einen unbekannten IC Typ: \"24c16\"");
+                   "ZUB.ini nennt einen unbekannten IC Typ: \"24C1X\"");
        }},
       {5, "IC Typ = 24C08",
        [](app::Option_Fenster* o) { EXPECT_TRUE(o->Option_24C08->isChecked()); }},

@@ -389,6 +389,54 @@ TEST_F(Kommandozeile, VerifyOfAPatch) {
             "Prüffehler an Adresse 0006h: 42h erwartet, 43h gelesen; 1 Byte weicht ab !\n");
 }
 
+// A DEZ file written for Zahl_Lesen burns as it reads, with a warning for each line that reads a
+// text as 0 or passes over text after its number; verify says the same. --strict refuses it
+// before the port is opened.
+TEST_F(Kommandozeile, BurnAndVerifyWarnPerLineAndStrictWritesNothing) {
+  const fs::path quelle = dir / "quelle.dez";
+  schreiben(quelle, string(".Format=Dez\r\n1 2 7:2 5 5\r\n3:1,5\r\nx:9\r\n&O17:&o377\r\n"));
+  const string warnungen =
+      "Warnung: Zeile 3: „,5“ nach der Zahl wird übergangen\n"
+      "Warnung: Zeile 4: „x“ ist keine Zahl und gilt als 0\n";
+  std::vector<uint8_t> erwartet(128, 0);
+  erwartet[127] = 255;
+  erwartet[3] = 1;
+  erwartet[0] = 9;
+  erwartet[15] = 255;
+
+  EXPECT_EQ(zub({"burn", "--strict", "--port", sim(), "--type", "24C01", quelle.string()}), 1);
+  EXPECT_EQ(err.str(),
+            "Fehler (--strict): Zeile 3: „,5“ nach der Zahl wird übergangen\n"
+            "Fehler (--strict): Zeile 4: „x“ ist keine Zahl und gilt als 0\n");
+  EXPECT_FALSE(fs::exists(chip));
+
+  schreiben(chip, std::vector<uint8_t>(128, 0xFF));
+  EXPECT_EQ(zub({"burn", "--port", sim(), "--type", "24C01", quelle.string()}), 0);
+  EXPECT_TRUE(err.str().starts_with(warnungen + gesichert())) << err.str();
+  EXPECT_EQ(bytes(chip), erwartet);
+  EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "24C01", quelle.string()}), 0);
+  EXPECT_EQ(err.str(), warnungen);
+  EXPECT_EQ(zub({"verify", "--strict", "--port", sim(), "--type", "24C01", quelle.string()}), 1);
+  EXPECT_EQ(out.str(), "");
+}
+
+// A chip type in ZUB.ini written by hand in small letters or with blanks after it is that type:
+// read takes the whole 24C16, not the 128 bytes of a 24C01.
+TEST_F(Kommandozeile, ATypeInZubIniIsTakenInAnyCase) {
+  string ini = zub_ini(888, 1);
+  ini.replace(ini.find("IC Typ = 24C01"), 14, "IC Typ = 24c16  ");
+  schreiben(dir / "ZUB.ini", ini);
+  schreiben(chip, muster(2048));
+  EXPECT_EQ(zub({"read", "--port", sim(), "--format", "Hex"}), 0) << err.str();
+  EXPECT_EQ(out.str(), Listing_Schreiben(muster(2048), "24C16", "Hex"));
+  // The backup of an erase is named by the type.
+  EXPECT_EQ(zub({"erase", "--port", sim()}), 0) << err.str();
+  const auto alle = BackupStore(dir / "zustand" / "zub" / "backups").liste();
+  ASSERT_EQ(alle.size(), 1u);
+  EXPECT_EQ(alle.front().ic_typ, "24C16");
+  EXPECT_EQ(alle.front().bytes, 2048u);
+}
+
 TEST_F(Kommandozeile, MalformedPortIsAUsageError) {
   EXPECT_EQ(zub({"read", "--port", "lpt1"}), 64);
   EXPECT_EQ(err.str().rfind("zub read: ", 0), 0u) << err.str();

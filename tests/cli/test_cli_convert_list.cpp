@@ -107,15 +107,97 @@ TEST_F(CliTest, ConvertNimmtDenTypAusZubIniUndSchreibtSieNicht) {
   EXPECT_EQ(lesen(dir_ / "prog" / "ZUB.ini"), vorher);
 }
 
-TEST_F(CliTest, ConvertMitUnbekanntemTypAusZubIniWieBrennen) {
-  ini("24C65", "Dez");  // edited by hand: only address 0 passes, 128 bytes are written
+// A type in ZUB.ini that the table does not know is never taken as a 24C01: every command that
+// works on a chip's bytes refuses until --type names one; a name in another case or with blanks
+// around it is the type it names.
+TEST_F(CliTest, UnbekannterTypAusZubIniWirdAbgelehntBisTypGenanntIst) {
   schreiben(dir_ / "t.txt", ".Format=Dez\r\n0:9\r\n");
-  EXPECT_EQ(zub({"convert", pfad("t.txt"), "-o", pfad("t.bin")}).code, 0);
-  EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{0, 9}}, 128));
-  schreiben(dir_ / "u.txt", ".Format=Dez\r\n1:9\r\n");
-  const Lauf l = zub({"convert", pfad("u.txt"), "-o", pfad("u.bin")});
-  EXPECT_EQ(l.code, 1);
-  EXPECT_EQ(l.err, "Zeile 2: Ihr EEProm besitzt diese Adresse nicht !\n");
+  for (const std::string zeile : {"IC Typ = 24C65", "IC Typ = 24C1X", "IC Typ = ", "xyz"}) {
+    ZUB_Modul m;
+    std::string text = Einstellungen_Text(m);
+    text.replace(text.find("IC Typ = 24C02"), 14, zeile);
+    schreiben(dir_ / "prog" / "ZUB.ini", text);
+    ZUB_Modul gelesen;
+    ASSERT_TRUE(Einstellungen_Lesen(gelesen, text));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"convert", pfad("t.txt"), "-o", pfad("t.bin")},
+          std::vector<std::string>{"list", pfad("t.txt")},
+          std::vector<std::string>{"read", "--port", "sim:" + pfad("chip.bin")},
+          std::vector<std::string>{"burn", "--port", "sim:" + pfad("chip.bin"), pfad("t.txt")},
+          std::vector<std::string>{"burn", "--batch", "--port", "sim:" + pfad("chip.bin"),
+                                   pfad("t.txt")},
+          std::vector<std::string>{"verify", "--port", "sim:" + pfad("chip.bin"), pfad("t.txt")},
+          std::vector<std::string>{"erase", "--port", "sim:" + pfad("chip.bin")}}) {
+      const Lauf l = zub(args);
+      EXPECT_EQ(l.code, 64) << zeile << " " << args[0];
+      EXPECT_EQ(l.err, "zub " + args[0] + ": IC Typ in ZUB.ini unbekannt: '" + gelesen.IC_Typ +
+                           "' (--type TYP nennt den Chiptyp)\nHilfe: zub help " + args[0] + "\n");
+      EXPECT_EQ(l.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "t.bin"));
+    EXPECT_FALSE(fs::exists(dir_ / "chip.bin"));
+    // --type names it.
+    EXPECT_EQ(zub({"convert", "--type", "24C02", pfad("t.txt"), "-o", pfad("t.bin")}).code, 0);
+    EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{0, 9}}, 256));
+    fs::remove(dir_ / "t.bin");
+  }
+}
+
+TEST_F(CliTest, TypAusZubIniUndTypeInJederSchreibweise) {
+  schreiben(dir_ / "t.txt", ".Format=Dez\r\n2047:9\r\n");
+  for (const std::string zeile : {"IC Typ = 24c16", "IC Typ = 24C16  ", "IC Typ =\t24c16\t"}) {
+    ZUB_Modul m;
+    std::string text = Einstellungen_Text(m);
+    text.replace(text.find("IC Typ = 24C02"), 14, zeile);
+    schreiben(dir_ / "prog" / "ZUB.ini", text);
+    const Lauf l = zub({"convert", pfad("t.txt"), "-o", pfad("t.bin")});
+    EXPECT_EQ(l.code, 0) << zeile << l.err;
+    EXPECT_EQ(lesen(dir_ / "t.bin"), bild_von({{2047, 9}}, 2048)) << zeile;
+  }
+  for (const std::string typ : {"24c16", " 24C16 ", "\t24c16"}) {
+    ini("24C02", "Dez");
+    const Lauf l = zub({"convert", "--type", typ, pfad("t.txt"), "-o", pfad("u.bin")});
+    EXPECT_EQ(l.code, 0) << typ << l.err;
+    EXPECT_EQ(lesen(dir_ / "u.bin"), bild_von({{2047, 9}}, 2048)) << typ;
+  }
+  EXPECT_EQ(zub({"convert", "--type", " ", pfad("t.txt"), "-o", pfad("v.bin")}).code, 64);
+}
+
+// What DEZ and ASCII pass over as Zahl_Lesen reads it is burnt as read, with one warning a line
+// on standard error; --strict makes each an error and writes nothing.
+TEST_F(CliTest, ConvertWarntJeZeileUndStrictLehntAb) {
+  schreiben(dir_ / "t.dez",
+            ".Format=Dez\r\n0005:007\r\nabc:12\r\n3:1,5\r\n1 2 7:2 5 5\r\n"
+            "&O17:&o377\r\n&HFF:1\r\n4:2.5e2\r\n");
+  const Lauf l = zub({"convert", "--type", "24C02", pfad("t.dez"), "-o", pfad("t.bin")});
+  EXPECT_EQ(l.code, 0);
+  EXPECT_EQ(l.err,
+            "Warnung: Zeile 3: „abc“ ist keine Zahl und gilt als 0\n"
+            "Warnung: Zeile 4: „,5“ nach der Zahl wird übergangen\n");
+  EXPECT_EQ(l.out, "");
+  EXPECT_EQ(lesen(dir_ / "t.bin"),
+            bild_von({{5, 7}, {0, 12}, {3, 1}, {127, 255}, {15, 255}, {255, 1}, {4, 250}}, 256));
+
+  schreiben(dir_ / "alt.bin", "alt");
+  const Lauf s =
+      zub({"convert", "--strict", "--type", "24C02", pfad("t.dez"), "-o", pfad("alt.bin")});
+  EXPECT_EQ(s.code, 1);
+  EXPECT_EQ(s.err,
+            "Fehler (--strict): Zeile 3: „abc“ ist keine Zahl und gilt als 0\n"
+            "Fehler (--strict): Zeile 4: „,5“ nach der Zahl wird übergangen\n");
+  EXPECT_EQ(lesen(dir_ / "alt.bin"), "alt");
+
+  // A text read whole needs no word, --strict or not; list shows a file without them.
+  schreiben(dir_ / "gut.txt", ".Format=ASCII\r\n1 0:\"A\"\r\n");
+  const Lauf g =
+      zub({"convert", "--strict", "--type", "24C02", pfad("gut.txt"), "-o", pfad("gut.bin")});
+  EXPECT_EQ(g.code, 0);
+  EXPECT_EQ(g.err, "");
+  EXPECT_EQ(lesen(dir_ / "gut.bin"), bild_von({{10, 65}}, 256));
+  const Lauf li = zub({"list", "--type", "24C02", "--format", "Hex", pfad("t.dez")});
+  EXPECT_EQ(li.code, 0);
+  EXPECT_EQ(li.err, "");
+  EXPECT_EQ(zub({"list", "--strict", pfad("t.dez")}).code, 64);
 }
 
 struct QuellFehler {
@@ -475,7 +557,7 @@ TEST_F(CliTest, OhneBefehlDasFenster) {
 TEST_F(CliTest, Hilfe) {
   const Lauf l = zub({"--help"});
   EXPECT_EQ(l.code, 0);
-  EXPECT_NE(l.out.find("zub convert [--type TYP] [--format FORMAT] DATEI -o ABBILD"),
+  EXPECT_NE(l.out.find("zub convert [--type TYP] [--format FORMAT] [--strict] DATEI -o ABBILD"),
             std::string::npos);
 }
 

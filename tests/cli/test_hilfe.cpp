@@ -50,12 +50,14 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
   for (const std::string_view zeile :
        {"        zub read [--port PORT] [--type TYP] [--format FORMAT] [-o DATEI] [--trace DATEI] "
         "[--byte-reads] [--chip-select N] [--force] [--speed KHZ]\n",
-        "        zub burn [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] "
+        "        zub burn [--port PORT] [--type TYP] [--format FORMAT] [--strict] [--trace DATEI] "
         "[--byte-writes] [--no-verify] [--page-size N] [--patch] [--chip-select N] [--force] "
         "[--no-backup] [--all-pages] [--speed KHZ] [--batch] [--count N] "
         "[--serial ADR:LEN[,ART]] [--serial-start N] [--serial-step K] [--serial-name NAME] "
         "[--log DATEI] DATEI\n",
-        "        zub verify [--port PORT] [--type TYP] [--format FORMAT] [--trace DATEI] [--patch] "
+        "        zub verify [--port PORT] [--type TYP] [--format FORMAT] [--strict] [--trace "
+        "DATEI] "
+        "[--patch] "
         "[--chip-select N] [--speed KHZ] DATEI\n",
         "        zub erase [--port PORT] [--type TYP] [--trace DATEI] [--fill BYTE] "
         "[--chip-select N] [--force] [--no-backup] [--all-pages] [--speed KHZ]\n",
@@ -63,7 +65,7 @@ TEST(Hilfe, AufrufNenntJedenBefehlUndJedenWert) {
         "        zub detect [--port PORT] [--chip-select N] [--write-test] [--force] [--speed "
         "KHZ]\n",
         "        zub backups [--prune N]\n",
-        "        zub convert [--type TYP] [--format FORMAT] DATEI -o ABBILD\n",
+        "        zub convert [--type TYP] [--format FORMAT] [--strict] DATEI -o ABBILD\n",
         "        zub list [--type TYP] [--format FORMAT] [-o DATEI] DATEI\n",
         "        zub help [BEFEHL]\n", "        zub --version\n",
         "  TYP:    24C01 24C02 24C04 24C08 24C16 24C32 24C64 24C128 24C256 24C512 24C1024 24M02 "

@@ -245,6 +245,27 @@ TEST_F(Serie, CountStopsAtN) {
   EXPECT_FALSE(fs::exists(dir / "zustand/zub/seriennummern"));
 }
 
+// On a terminal the batch says what it waits for: a chip, then that it be taken out; the last
+// chip of --count is not waited for. Elsewhere standard error stays quiet.
+TEST_F(Serie, OnATerminalTheBatchSaysWhatItWaitsFor) {
+  const fs::path a = dir / "a.bin";
+  for (const bool terminal : {true, false}) {
+    SockelWerker::einsetzen(a, {leer()});
+    err_terminal = terminal;
+    const fs::path log = dir / (terminal ? "terminal.csv" : "datei.csv");
+    {
+      SockelWerker werker(log, {a}, [](std::size_t, int) { return SockelWerker::Chip{leer()}; });
+      EXPECT_EQ(zub({"burn", "--batch", "--count", "2", "--type", "24C02", "--log", log.string(),
+                     "--port", sockel(a), (dir / "daten.txt").string()}),
+                0);
+    }
+    const string vorn = "zub burn: " + sockel(a) + ": ";
+    EXPECT_EQ(err.str(), terminal ? vorn + "warte auf Chip …\n" + vorn + "Chip herausnehmen\n" +
+                                        vorn + "warte auf Chip …\n"
+                                  : "");
+  }
+}
+
 // A number that no longer fits ends the batch before the chip is written; the counter stays.
 TEST_F(Serie, ANumberThatNoLongerFitsEndsTheBatchBeforeWriting) {
   const fs::path a = dir / "a.bin";
@@ -266,7 +287,7 @@ TEST_F(Serie, ANumberThatNoLongerFitsEndsTheBatchBeforeWriting) {
                            "Serie endet vor dem nächsten Chip\n");
   EXPECT_EQ(test::lesen(zaehler("daten.txt")), "256\n");
   EXPECT_EQ(test::lesen(a), leer());
-  EXPECT_EQ(zeilen(out.str()).back(), "Serie beendet: 1 Chips, 1 gut, 0 fehlerhaft");
+  EXPECT_EQ(zeilen(out.str()).back(), "Serie beendet: 1 Chip, 1 gut, 0 fehlerhaft");
 }
 
 struct Aufruffehler {

@@ -95,9 +95,15 @@ TEST(Einstellungen, HandEditedLinesReadByPosition) {
       {4, "", [](Werte& w) { w.bits[2] = 0; }},
       {5, "Device Code Bit4 = 1 ", [](Werte& w) { w.bits[3] = 0; }},
       {5, "1", [](Werte& w) { w.bits[3] = 1; }},
-      // Line 6: the last five characters, unchanged.
-      {6, "IC Typ = 24c16", [](Werte& w) { w.ic = "24c16"; }},
-      {6, "IC Typ = 24C1", [](Werte& w) { w.ic = " 24C1"; }},
+      // Line 6: the last five characters, in capitals, blanks around them dropped: a name
+      // written by hand reads as the program writes it.
+      {6, "IC Typ = 24c16", [](Werte& w) { w.ic = "24C16"; }},
+      {6, "IC Typ = 24C16  ", [](Werte& w) { w.ic = "24C16"; }},
+      {6, "IC Typ = 24c512\t ", [](Werte& w) { w.ic = "24C512"; }},
+      {6, "IC Typ =\t24m02", [](Werte& w) { w.ic = "24M02"; }},
+      {6, "IC Typ = 24C1", [](Werte& w) { w.ic = "24C1"; }},
+      {6, "IC Typ = xyz", [](Werte& w) { w.ic = "= XYZ"; }},
+      {6, "IC Typ =   ", [](Werte& w) { w.ic = "TYP ="; }},
       {6, "24C08", [](Werte& w) { w.ic = "24C08"; }},
       {6, "C08", [](Werte& w) { w.ic = "C08"; }},
       // The longer names of the larger types are taken whole after their blank.
@@ -105,7 +111,7 @@ TEST(Einstellungen, HandEditedLinesReadByPosition) {
       {6, "IC Typ = 24C1024", [](Werte& w) { w.ic = "24C1024"; }},
       {6, "IC Typ = 24M02", [](Werte& w) { w.ic = "24M02"; }},
       {6, "IC Typ =24C512", [](Werte& w) { w.ic = "4C512"; }},
-      {6, "IC Typ = 24C51x", [](Werte& w) { w.ic = "4C51x"; }},
+      {6, "IC Typ = 24C51x", [](Werte& w) { w.ic = "4C51X"; }},
       {6,
        "IC Typ = 24C\xE4"
        "2",

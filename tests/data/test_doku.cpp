@@ -161,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         Ergaenzung{"zub backups -", {"--help", "--prune"}},
         Ergaenzung{"zub burn --type 24C02 d", {"daten.txt"}},
         Ergaenzung{"zub burn --trace c", {"chip.bin"}}, Ergaenzung{"zub erase --fill ", {}},
-        Ergaenzung{"zub convert -", {"--format", "--help", "--type", "-o"}}));
+        Ergaenzung{"zub verify --st", {"--strict"}},
+        Ergaenzung{"zub convert -", {"--format", "--help", "--strict", "--type", "-o"}}));
 
 TEST(Desktopeintrag, Gueltig) {
   std::string out;

@@ -120,7 +120,7 @@ TEST_F(SerieProgramm, CtrlCDuringAChipFinishesThatChip) {
   EXPECT_NE(log.find(",32,ok,,"), std::string::npos) << log;
   const std::string aus = lesen(dir_ / "aus.txt");
   EXPECT_NE(aus.find("  Nr. 1  gut  "), std::string::npos) << aus;
-  EXPECT_TRUE(aus.ends_with("Serie beendet: 1 Chips, 1 gut, 0 fehlerhaft\n")) << aus;
+  EXPECT_TRUE(aus.ends_with("Serie beendet: 1 Chip, 1 gut, 0 fehlerhaft\n")) << aus;
   EXPECT_EQ(lesen(zaehler()), "2\n");
 }
 

@@ -372,13 +372,9 @@ TEST(Abbild, KleinereRohdatenNennenDieBytesDieSieFuellen) {
 }
 
 TEST(Abbild, QuelltextNenntSeineAdressen) {
-  // A 0 is named too; a line may not store over an earlier 0: the order of two lines of one
-  // address must not decide which value is burnt.
-  EXPECT_EQ(Abbild_Lesen(".Format=Hex\r\n\r\n0010:00\r\n0011:05\r\n0020:FF\r\n0010:07\r\n", "24C02")
-                .fehler,
-            (Dateifehler{std::string(meldung::kAdresseVerwendet), 6}));
+  // A 0 is named too; a line may store over an earlier 0, as Burn always allowed.
   const AbbildErgebnis e =
-      Abbild_Lesen(".Format=Hex\r\n\r\n0010:07\r\n0011:05\r\n0020:FF\r\n", "24C02");
+      Abbild_Lesen(".Format=Hex\r\n\r\n0010:00\r\n0011:05\r\n0020:FF\r\n0010:07\r\n", "24C02");
   ASSERT_FALSE(e.fehler);
   EXPECT_EQ(e.abbild.art, Dateiart::Hex);
   EXPECT_EQ(e.abbild.belegt, (std::vector<Bereich>{{0x10, 2}, {0x20, 1}}));

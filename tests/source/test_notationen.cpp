@@ -72,22 +72,27 @@ INSTANTIATE_TEST_SUITE_P(
     Dez, NotationTest,
     testing::Values(
         dez("5:7", speichert({{5, 7}})), dez("0005:007", speichert({{5, 7}})),
-        dez("5:7 Kommentar", speichert({{5, 7}})), dez("5:7 8", meldet(m::kKeinDezimal)),
-        dez("5:&HFF", meldet(m::kKeinDezimal)), dez("5:1e2", meldet(m::kKeinDezimal)),
-        dez("abc:12", meldet(m::kKeinDezimal)), dez("127.5:1", meldet(m::kAdresseFehlt)),
+        dez("5:7 Kommentar", speichert({{5, 7}})), dez("5:7 8", speichert({{5, 78}})),
+        dez("5:&HFF", speichert({{5, 255}})), dez("5:1e2", speichert({{5, 100}})),
+        dez("abc:12", speichert({{0, 12}})), dez("127.5:1", meldet(m::kAdresseFehlt)),
         dez("5.5:1", meldet(m::kUngueltigeAdresse)), dez("-1:1", meldet(m::kNegativerWert)),
         dez("5:-1", meldet(m::kNegativerWert)), dez("5:1.5", meldet(m::kUngueltigerWert)),
-        dez("5:255.5", meldet(m::kGroesserAlsByte)), dez("5:&HFFFF", meldet(m::kKeinDezimal)),
+        dez("5:255.5", meldet(m::kGroesserAlsByte)), dez("5:&HFFFF", meldet(m::kNegativerWert)),
         // Address before value; range before fraction.
         dez("128:1.5", meldet(m::kAdresseFehlt)), dez("5.5:300", meldet(m::kUngueltigeAdresse)),
-        dez("127:255", speichert({{127, 255}})), dez("&O17:&H10", meldet(m::kKeinDezimal)),
-        dez("1e999:1", meldet(m::kKeinDezimal)), dez("5:1e999", meldet(m::kKeinDezimal)),
-        dez("5:&H100000000", meldet(m::kKeinDezimal)),
-        // A typo is an error, as a wrong digit is in HEX: it would burn what nobody wrote.
-        dez("O6:255", meldet(m::kKeinDezimal)), dez("0006:25x", meldet(m::kKeinDezimal)),
-        dez("0006:1e2", meldet(m::kKeinDezimal)), dez("0006:&hFF", meldet(m::kKeinDezimal)),
-        dez("0006: 25 ", speichert({{6, 25}})), dez("0006:-", meldet(m::kKeinDezimal)),
-        dez("0001:00000000000000000000255", speichert({{1, 255}}))));
+        dez("127:255", speichert({{127, 255}})), dez("&O17:&H10", speichert({{15, 16}})),
+        dez("1e999:1", meldet(m::kAdresseFehlt)), dez("5:1e999", meldet(m::kGroesserAlsByte)),
+        dez("5:&H100000000", meldet(m::kGroesserAlsByte)),
+        // Files written for Zahl_Lesen: blanks anywhere, prefixes, exponents, a comma ends the
+        // number.
+        dez("1 2 7:2 5 5", speichert({{127, 255}})), dez("&O17:&o377", speichert({{15, 255}})),
+        dez("&H7F:1", speichert({{127, 1}})), dez("&HFF:1", speichert({{255, 1}}), "24C02"),
+        dez("3:2.5e2", speichert({{3, 250}})), dez("3:1,5", speichert({{3, 1}})),
+        dez("0006:25x", speichert({{6, 25}})), dez("O6:255", speichert({{0, 255}})),
+        dez("0006:-", speichert()), dez("0006: 25 ", speichert({{6, 25}})),
+        // The whole value counts, never its first 16 characters.
+        dez("0001:00000000000000000000255", speichert({{1, 255}})),
+        dez("0001:0000000000000000000256", meldet(m::kGroesserAlsByte))));
 
 INSTANTIATE_TEST_SUITE_P(
     Bin, NotationTest,
@@ -117,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         ascii("10:" + kAnf + kAnf, speichert({{10, 34}})),
         ascii("10:xy" + kAnf + "A" + kAnf + " Rest", speichert({{10, 65}})),
         ascii(":" + kAnf + "A" + kAnf, speichert({{0, 65}})),
-        ascii("abc:" + kAnf + "A" + kAnf, meldet(m::kKeinDezimal)),
+        ascii("abc:" + kAnf + "A" + kAnf, speichert({{0, 65}})),
         ascii("10:" + kAnf + "AB" + kAnf, meldet(m::kZuVieleZeichen)),
         ascii("10:" + kAnf + "A", meldet(kFehltText)), ascii("10:A", meldet(zeilenfehler(2))),
         ascii("10:" + std::string(16, ' ') + kAnf + "A" + kAnf, meldet(zeilenfehler(2))),
@@ -129,15 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
         ascii("127.5:" + kAnf + "A" + kAnf, meldet(m::kAdresseFehlt)),
         ascii("5.5:" + kAnf + "A" + kAnf, meldet(m::kUngueltigeAdresse)),
         ascii("-1:" + kAnf + "A" + kAnf, meldet(m::kNegativerWert)),
-        ascii("&H7F:" + kAnf + "~" + kAnf, meldet(m::kKeinDezimal)),
+        ascii("&H7F:" + kAnf + "~" + kAnf, speichert({{127, 126}})),
+        ascii("1 2 7:" + kAnf + "~" + kAnf, speichert({{127, 126}})),
         // The Windows-1252 code is stored, the byte as the file holds it.
         ascii("1:" + kAnf + "\x80" + kAnf, speichert({{1, 0x80}})),
         ascii("1:" + kAnf + "\x9F" + kAnf, speichert({{1, 0x9F}})),
         ascii("1:" + kAnf + "\xFF" + kAnf, speichert({{1, 0xFF}})),
         ascii("1:" + kAnf + std::string(1, '\0') + kAnf, speichert()),
-        // An address is named once, also after a line that stored a 0 there.
+        // A character whose byte is 0 leaves its address free for a later line.
         Fall{"24C01", text(".FORMAT=ASCII", {std::string("1:\"\0\"", 5), "1:\"B\""}),
-             meldet(m::kAdresseVerwendet, 3)},
+             speichert({{1, 66}})},
         Fall{"24C01", text(".FORMAT=ASCII", {"10:\"A\"", "10:\"A\""}),
              meldet(m::kAdresseVerwendet, 3)},
         // A line break cannot stand between the quotes.
@@ -170,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         self({"#1021"}, meldet(m::kKeinBinaer)), self({"# 101"}, speichert()),
         // "#", "$" and "%" alone store 0 and move on, leaving the address free.
         self({"#", "$", "%", "$07"}, speichert({{3, 7}})),
-        self({"#", ".ORG%0", "$05"}, meldet(m::kAdresseVerwendet)),
+        self({"#", ".ORG%0", "$05"}, speichert({{0, 5}})),
         self({"$1ff"}, meldet(m::kGroesserAlsByte)), self({"$FFFF"}, meldet(m::kUngueltigerWert)),
         self({"$FF Bemerkung"}, meldet(m::kKeinHex)), self({"%12 Rest"}, speichert({{0, 12}})),
         self({"%&HFF"}, speichert({{0, 255}})), self({"%-1"}, meldet(m::kNegativerWert)),
@@ -191,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         self({".ORG%127", "$01", "$02"}, meldet(m::kAdresseFehlt)),
         self({".ORG%126", "\"ABC\""}, meldet(m::kAdresseFehlt)),
         self({"$07", ".ORG%0", "$05"}, meldet(m::kAdresseVerwendet)),
-        self({"$00", ".ORG%0", "$05"}, meldet(m::kAdresseVerwendet)),
+        self({"$00", ".ORG%0", "$05"}, speichert({{0, 5}})),
         self({".ORG$", "$01"}, speichert({{0, 1}})),
         self({".Org%5", "$01", ".org%2", "$02"}, speichert({{5, 1}, {2, 2}})),
         // Hexadecimal beyond 32 bits: out of range.

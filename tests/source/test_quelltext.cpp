@@ -3,7 +3,9 @@
 // split at the first colon and the two shared checks.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/meldungen.h"
 #include "source/quelltext.h"
@@ -89,12 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{"24C02", text(".Format=Dez", {"\t5:7"}), speichert({{5, 7}})},
         Fall{"24C02", text(".Format=Dez", {"\tKommentar"}), meldet(zeilenfehler(2))},
         // Only the first ":" splits; the whole value counts, never its first 16 characters.
-        Fall{"24C02", text(".Format=Dez", {"5:7:8"}), meldet(m::kKeinDezimal)},
+        Fall{"24C02", text(".Format=Dez", {"5:7:8"}), speichert({{5, 7}})},
         Fall{"24C16", text(".Format=Hex", {"0001:00000000000000FFxyz"}), meldet(m::kKeinHex)},
         Fall{"24C02", text(".Format=Dez", {"5:0000000000000012345"}), meldet(m::kGroesserAlsByte)},
         Fall{"24C02", text(".Format=Bin", {"1:0000000000000001 1111"}), speichert({{1, 1}})},
-        // Two lines for one address, whatever the first stored.
-        Fall{"24C02", text(".Format=Dez", {"5:0", "5:9"}), meldet(m::kAdresseVerwendet, 3)},
+        // Two lines for one address: a stored 0 leaves it free.
+        Fall{"24C02", text(".Format=Dez", {"5:0", "5:9"}), speichert({{5, 9}})},
+        Fall{"24C02", text(".Format=Hex", {"05:00", "05:09"}), speichert({{5, 9}})},
         Fall{"24C02", text(".Format=Dez", {"5:1", "5:9"}), meldet(m::kAdresseVerwendet, 3)},
         // A chip type the table does not know lets only address 0 pass.
         Fall{"24C65", text(".Format=Dez", {"0:5"}), speichert({{0, 5}})},
@@ -129,6 +132,78 @@ TEST(Quelltext, AbbruchVorEinerZeileLiefertKeinBild) {
   EXPECT_FALSE(e.fehler);  // the faulty line was never reached
   EXPECT_EQ(aufrufe, 2);
   EXPECT_EQ(e.daten, Brenn_Daten{});
+}
+
+// What DEZ and ASCII pass over as Zahl_Lesen reads it: one warning a line, the address's first,
+// with the text concerned; the line still stores its byte.
+struct Warnfall {
+  std::string kopf;
+  std::string zeile;
+  std::optional<QuelltextWarnung> warnung;  // of line 2
+};
+
+class WarnungTest : public testing::TestWithParam<Warnfall> {};
+TEST_P(WarnungTest, EineJeZeile) {
+  const Warnfall& f = GetParam();
+  const auto e = Quelltext_Lesen(f.kopf + "\r\n" + f.zeile + "\r\n", "24C02");
+  ASSERT_FALSE(e.fehler) << e.fehler->meldung;
+  std::vector<QuelltextWarnung> soll;
+  if (f.warnung) soll.push_back(*f.warnung);
+  EXPECT_EQ(e.warnungen, soll);
+}
+
+using Art = QuelltextWarnung::Art;
+QuelltextWarnung keine_zahl(std::string text) {
+  return {Art::KeineZahl, 2, std::move(text)};
+}
+QuelltextWarnung rest(std::string text) {
+  return {Art::Rest, 2, std::move(text)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DezUndAscii, WarnungTest,
+    testing::Values(
+        // Read whole: no warning, blanks and prefixes included.
+        Warnfall{".Format=Dez", "0005:007", {}}, Warnfall{".Format=Dez", "1 2 7:2 5 5", {}},
+        Warnfall{".Format=Dez", "&O17:&o377", {}}, Warnfall{".Format=Dez", "&HFF:1", {}},
+        Warnfall{".Format=Dez", "3:2.5e2", {}}, Warnfall{".Format=Dez", " 5:7 ", {}},
+        Warnfall{".Format=Dez", ":7", {}}, Warnfall{".Format=Dez", "5:", {}},
+        Warnfall{".Format=Dez", "5: \t ", {}}, Warnfall{".Format=ASCII", "0010:\"A\"", {}},
+        Warnfall{".Format=ASCII", "10:xy\"A\" Rest", {}},  // around the quotes: not a number
+        // A text without a number counts as 0.
+        Warnfall{".Format=Dez", "abc:12", keine_zahl("abc")},
+        Warnfall{".Format=Dez", "5: - ", keine_zahl("-")},
+        Warnfall{".Format=Dez", "5:&H", keine_zahl("&H")},
+        Warnfall{".Format=Dez", "O6:255", keine_zahl("O6")},
+        Warnfall{".Format=ASCII", "abc:\"A\"", keine_zahl("abc")},
+        // Text after the number is passed over.
+        Warnfall{".Format=Dez", "3:1,5", rest(",5")},
+        Warnfall{".Format=Dez", "5:7 Kommentar", rest("Kommentar")},
+        Warnfall{".Format=Dez", "5:7:8", rest(":8")}, Warnfall{".Format=Dez", "5:1e", rest("e")},
+        Warnfall{".Format=Dez", "5:&HFFZZ", rest("ZZ")},
+        Warnfall{".Format=Dez", "0006:2 5 x y", rest("x y")},
+        Warnfall{".Format=ASCII", "12 x:\"A\"", rest("x")},
+        // The address's finding first, one a line.
+        Warnfall{".Format=Dez", "5x:7y", rest("x")},
+        Warnfall{".Format=Dez", "5:\xE4", keine_zahl("\xE4")}));
+
+TEST(Quelltext, WarnungenNennenIhreZeileUndFallenMitEinemFehlerWeg) {
+  const std::string text = ".Format=Dez\r\n; x\r\n5:7 a\r\n6:8\r\nb:9\r\n";
+  const auto e = Quelltext_Lesen(text, "24C02");
+  ASSERT_FALSE(e.fehler);
+  EXPECT_EQ(e.warnungen,
+            (std::vector<QuelltextWarnung>{{Art::Rest, 3, "a"}, {Art::KeineZahl, 5, "b"}}));
+  EXPECT_EQ(e.daten[5], 7);
+  EXPECT_EQ(e.daten[0], 9);
+  // A text with an error has no image and no warnings.
+  EXPECT_TRUE(Quelltext_Lesen(text + "300:1\r\n", "24C02").warnungen.empty());
+}
+
+TEST(Quelltext, Warnungstexte) {
+  EXPECT_EQ(Warnungstext({Art::KeineZahl, 3, "abc"}), "„abc“ ist keine Zahl und gilt als 0");
+  EXPECT_EQ(Warnungstext({Art::Rest, 3, "xyz"}), "„xyz“ nach der Zahl wird übergangen");
+  // The file's Windows-1252 bytes, shown in UTF-8.
+  EXPECT_EQ(Warnungstext({Art::KeineZahl, 3, "\xE4\x80"}), "„ä€“ ist keine Zahl und gilt als 0");
 }
 
 }  // namespace

@@ -54,6 +54,38 @@ TEST(ZahlLesen, ExponentUeberDenBereichGibtDieGroessteZahl) {
   EXPECT_EQ(Zahl_Lesen("&H" + std::string(300, 'F')), std::numeric_limits<double>::max());
 }
 
+// What the number leaves: whether there was one, and the text after it, as it stands.
+struct RestFall {
+  std::string text;
+  double wert;
+  bool zahl;
+  std::string rest;
+};
+
+class ZahlMitRestTest : public testing::TestWithParam<RestFall> {};
+
+TEST_P(ZahlMitRestTest, NenntDenRest) {
+  const RestFall& f = GetParam();
+  const Zahlbefund b = Zahl_Lesen_Mit_Rest(f.text);
+  EXPECT_EQ(b.wert, f.wert) << f.text;
+  EXPECT_EQ(b.zahl, f.zahl) << f.text;
+  EXPECT_EQ(b.rest, f.rest) << f.text;
+  EXPECT_EQ(b.wert, Zahl_Lesen(f.text)) << f.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Beispiele, ZahlMitRestTest,
+    testing::Values(RestFall{"12abc", 12, true, "abc"}, RestFall{"1 2", 12, true, ""},
+                    RestFall{" 1 2 x y ", 12, true, "x y"}, RestFall{"1,5", 1, true, ",5"},
+                    RestFall{"abc", 0, false, "abc"}, RestFall{"", 0, false, ""},
+                    RestFall{"  ", 0, false, ""}, RestFall{" - ", 0, false, "-"},
+                    RestFall{".", 0, false, "."}, RestFall{"0", 0, true, ""},
+                    RestFall{"1e", 1, true, "e"}, RestFall{"1 e 2x", 100, true, "x"},
+                    RestFall{"1e+", 1, true, "e+"}, RestFall{"&HFFZZ", 255, true, "ZZ"},
+                    RestFall{"&H", 0, false, "&H"}, RestFall{"&o 17 8", 15, true, "8"},
+                    RestFall{"&HG", 0, false, "&HG"}, RestFall{"1\r2", 1, true, "\r2"},
+                    RestFall{"2.5e2", 250, true, ""}, RestFall{"5.", 5, true, ""}));
+
 TEST(RundenGerade, HalbeZumGeradenNachbarn) {
   EXPECT_EQ(runden_gerade(2.5), 2);
   EXPECT_EQ(runden_gerade(3.5), 4);

@@ -22,11 +22,12 @@ class ZubLauf : public ::testing::Test {
     out.str("");
     err.str("");
     args.insert(args.begin(), "zub");
-    cli::Umgebung env{dir.path(), out, err, false, zugang};
+    cli::Umgebung env{dir.path(), out, err, err_terminal, zugang};
     return cli::run(args, env).value_or(-1);
   }
 
   TempDir dir;
+  bool err_terminal = false;  // standard error taken as a terminal
   std::ostringstream out, err;
 };
 

@@ -181,6 +181,58 @@ TEST_F(Befehlstest, TheStatusLineCountsThePagesWritten) {
       << status->toolTip().toStdString();
 }
 
+// A DEZ text read as Zahl_Lesen reads it burns; the status line shows the first line that read a
+// text as 0 or passed over text after its number, after a Burn and after a Verify, and not after
+// a command that converts no text.
+TEST_F(Befehlstest, TheStatusLineShowsTheFirstWarningOfTheText) {
+  Starten(Abbild(256, 0xFF));
+  auto* status = Kind<QLabel>("Label_Status");
+  const QString warnung =
+      QStringLiteral(" – Warnung: Zeile 3: „abc“ ist keine Zahl und gilt als 0");
+  Text(QStringLiteral(".Format=Dez\n1 2 7:2 5 5\nabc:7\n3:1,5"));
+  Klicken("Command_Brennen");
+  std::vector<uint8_t> soll(256, 0);
+  soll[127] = 255;
+  soll[0] = 7;
+  soll[3] = 1;
+  EXPECT_EQ(Chip(), soll);
+  EXPECT_TRUE(status->toolTip().endsWith(warnung)) << status->toolTip().toStdString();
+  EXPECT_TRUE(status->toolTip().contains(QStringLiteral(" – gebrannt und geprüft: ")))
+      << status->toolTip().toStdString();
+
+  Klicken("Command_Pruefen");
+  EXPECT_TRUE(status->toolTip().endsWith(warnung)) << status->toolTip().toStdString();
+  EXPECT_TRUE(status->toolTip().contains(U(meldung::kStimmtUeberein)));
+
+  Text(QStringLiteral(".Format=Dez\n0127:255\n0000:007\n0003:001"));
+  Klicken("Command_Pruefen");
+  EXPECT_FALSE(status->toolTip().contains(QStringLiteral("Warnung")))
+      << status->toolTip().toStdString();
+  Text(QStringLiteral(".Format=Dez\n5:7 Rest"));
+  Klicken("Command_Pruefen");
+  EXPECT_TRUE(status->toolTip().endsWith(
+      QStringLiteral(" – Warnung: Zeile 2: „Rest“ nach der Zahl wird übergangen")))
+      << status->toolTip().toStdString();
+  Box ja;
+  Box_Beantworten(ja, QMessageBox::Yes);
+  Klicken("Command_Loeschen");
+  EXPECT_FALSE(status->toolTip().contains(QStringLiteral("Warnung")))
+      << status->toolTip().toStdString();
+}
+
+// A chip type ZUB.ini names that the table does not know is read as a 24C01; its backup is named
+// by that type, never by the unknown name.
+TEST_F(Befehlstest, ABackupIsNeverNamedByAnUnknownType) {
+  Starten(Abbild(128, 0x11), {}, "24X99");
+  Box ja;
+  Box_Beantworten(ja, QMessageBox::Yes);
+  Klicken("Command_Loeschen");
+  const auto sicherungen = BackupStore(dir_ / "zustand" / "zub" / "backups").liste();
+  ASSERT_EQ(sicherungen.size(), 1u);
+  EXPECT_EQ(sicherungen.front().ic_typ, "24C01");
+  EXPECT_EQ(sicherungen.front().bytes, 128u);
+}
+
 // The byte walk of the small types writes every page of the chip.
 TEST_F(Befehlstest, TheStatusLineCountsEveryPageOfTheWalk) {
   Starten(Abbild(256, 0xFF));
