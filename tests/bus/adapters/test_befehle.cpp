@@ -9,9 +9,9 @@
 #include <sstream>
 #include <tuple>
 
-#include "drivers/driver.h"
 #include "cli/cli.h"
 #include "common/meldungen.h"
+#include "drivers/driver.h"
 #include "drivers/programmer.h"
 #include "source/listing.h"
 #include "tests/bus/adapters/kommandos.h"
