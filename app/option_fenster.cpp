@@ -15,6 +15,7 @@
 #include "app/masse.h"
 #include "app/steuerelemente.h"
 #include "app/texte.h"
+#include "chips/ic_typen.h"
 #include "common/zahl_lesen.h"
 
 namespace zub::app {
@@ -83,19 +84,36 @@ Option_Fenster::Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern
 
 void Option_Fenster::Aufbauen() {
   Frame3 = Rahmen(this, "Frame3", text::kRahmenIcTyp, 120, 120, 6615, 1215 + kMehrIcTyp);
-  Option_24C01 = Knopf(Frame3, "Option_24C01", text::k24C01, 240, 360, 1980);
-  Option_24C02 = Knopf(Frame3, "Option_24C02", text::k24C02, 240, 600, 1980);
-  Option_24C04 = Knopf(Frame3, "Option_24C04", text::k24C04, 240, 840, 1980);
-  Option_24C08 = Knopf(Frame3, "Option_24C08", text::k24C08, 2280, 360, 2220);
-  Option_24C16 = Knopf(Frame3, "Option_24C16", text::k24C16, 2280, 600, 2220);
-  Option_24C32 = Knopf(Frame3, "Option_24C32", text::k24C32, 2280, 840, 2220);
-  Options_24C64 = Knopf(Frame3, "Options_24C64", text::k24C64, 4560, 360, 1995);
-  Option_24C512 = Knopf(Frame3, "Option_24C512", text::k24C512, 4560, 600, 1995);
-  // Every type of the chip table: a row below, and the third column filled in size order.
-  Option_24C1024 = Knopf(Frame3, "Option_24C1024", text::k24C1024, 4560, 840, 1995);
-  Option_24C128 = Knopf(Frame3, "Option_24C128", text::k24C128, 240, 1080, 1980);
-  Option_24C256 = Knopf(Frame3, "Option_24C256", text::k24C256, 2280, 1080, 2220);
-  Option_24M02 = Knopf(Frame3, "Option_24M02", text::k24M02, 4560, 1080, 1995);
+  // One button per row of the chip table: the described ones in their places, the larger types
+  // in a row below and the third column filled in size order.
+  struct TypKnopf {
+    std::string_view typ;
+    QRadioButton* Option_Fenster::*knopf;
+    const char* name;
+    std::string_view titel;
+    double links, oben, breite;
+  };
+  const TypKnopf knoepfe[] = {
+      {"24C01", &Option_Fenster::Option_24C01, "Option_24C01", text::k24C01, 240, 360, 1980},
+      {"24C02", &Option_Fenster::Option_24C02, "Option_24C02", text::k24C02, 240, 600, 1980},
+      {"24C04", &Option_Fenster::Option_24C04, "Option_24C04", text::k24C04, 240, 840, 1980},
+      {"24C08", &Option_Fenster::Option_24C08, "Option_24C08", text::k24C08, 2280, 360, 2220},
+      {"24C16", &Option_Fenster::Option_24C16, "Option_24C16", text::k24C16, 2280, 600, 2220},
+      {"24C32", &Option_Fenster::Option_24C32, "Option_24C32", text::k24C32, 2280, 840, 2220},
+      {"24C64", &Option_Fenster::Options_24C64, "Options_24C64", text::k24C64, 4560, 360, 1995},
+      {"24C512", &Option_Fenster::Option_24C512, "Option_24C512", text::k24C512, 4560, 600, 1995},
+      {"24C1024", &Option_Fenster::Option_24C1024, "Option_24C1024", text::k24C1024, 4560, 840,
+       1995},
+      {"24C128", &Option_Fenster::Option_24C128, "Option_24C128", text::k24C128, 240, 1080, 1980},
+      {"24C256", &Option_Fenster::Option_24C256, "Option_24C256", text::k24C256, 2280, 1080, 2220},
+      {"24M02", &Option_Fenster::Option_24M02, "Option_24M02", text::k24M02, 4560, 1080, 1995},
+  };
+  for (const TypKnopf& k : knoepfe) {
+    QRadioButton* knopf = Knopf(Frame3, k.name, k.titel, k.links, k.oben, k.breite);
+    this->*k.knopf = knopf;
+    // Only a type of the chip table becomes a choice; the table test finds a row without one.
+    if (const IcTyp* typ = ic_typ_suchen(k.typ)) typen_[std::string(typ->name)] = knopf;
+  }
   Label_Typ_Unbekannt = new QLabel(Frame3);
   Label_Typ_Unbekannt->setObjectName(QStringLiteral("Label_Typ_Unbekannt"));
   Label_Typ_Unbekannt->setGeometry(rechteck(240, 1380, 4935, 255));
@@ -183,11 +201,6 @@ void Option_Fenster::Aufbauen() {
   Brenner_Aufbauen();
 
   // Click handlers.
-  typen_ = {{"24C01", Option_24C01},   {"24C02", Option_24C02},     {"24C04", Option_24C04},
-            {"24C08", Option_24C08},   {"24C16", Option_24C16},     {"24C32", Option_24C32},
-            {"24C64", Options_24C64},  {"24C128", Option_24C128},   {"24C256", Option_24C256},
-            {"24C512", Option_24C512}, {"24C1024", Option_24C1024}, {"24M02", Option_24M02}};
-
   for (const auto& [name, knopf] : typen_)
     Bei_Auswahl(knopf, [this, typ = name] {
       modul_.IC_Typ = typ;

@@ -43,6 +43,11 @@ class Option_Fenster : public QWidget {
   };
   Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern, std::function<void()> piepen,
                  Brenner_Wahl brenner = {}, QWidget* parent = nullptr);
+  // The button that chooses the chip type of that name; nullptr for a type without one.
+  QRadioButton* type_button(const std::string& type) const {
+    const auto it = typen_.find(type);
+    return it == typen_.end() ? nullptr : it->second;
+  }
 
   // Frame3: IC Typ
   QRadioButton* Option_24C01 = nullptr;

@@ -8,6 +8,7 @@
 
 #include "app/option_fenster.h"
 #include "app/steuerelemente.h"
+#include "chips/ic_typen.h"
 #include "tests/app/hilfen.h"
 
 namespace zub::test {
@@ -49,6 +50,21 @@ TEST_F(Optionen, WindowAndControls) {
   // Showing it again only brings it to the front.
   QTest::mouseClick(Kind<QToolButton>("Command_Optionen"), Qt::LeftButton);
   EXPECT_EQ(fenster_->option_fenster(), o);
+}
+
+// Every row of the chip table has its button, captioned with the row's name and size, and a click
+// on it makes that type the one ZUB.ini keeps.
+TEST_F(Optionen, EveryChipTypeHasItsButton) {
+  auto* o = Oeffnen();
+  for (const IcTyp& typ : kIcTypen) {
+    const std::string name(typ.name);
+    QRadioButton* knopf = o->type_button(name);
+    ASSERT_NE(knopf, nullptr) << name;
+    const QString titel = knopf->text().simplified();
+    EXPECT_EQ(titel, QString::fromStdString(name + " " + std::to_string(typ.bytes) + " Byte"));
+    QTest::mouseClick(knopf, Qt::LeftButton, {}, QPoint(4, knopf->height() / 2));
+    EXPECT_TRUE(knopf->isChecked()) << name;
+  }
 }
 
 TEST_F(Optionen, LoadHandlerShowsTheSettings) {

@@ -10,6 +10,8 @@
 
 #include "cli/cli.h"
 #include "cli/hilfe.h"
+#include "source/abbild.h"
+#include "source/formate.h"
 
 namespace zub {
 namespace {
@@ -206,6 +208,23 @@ INSTANTIATE_TEST_SUITE_P(
         Fehlerfall{{"list"}, "zub list: erwartet genau eine Datei"},
         Fehlerfall{{"read", "a"}, "zub read: erwartet keine Datei"},
         Fehlerfall{{"convert", "a"}, "zub convert: braucht -o ABBILD"}));
+
+// The help's FORMAT values are the names the readers and writers take, and no other: each format a
+// listing or image is written in, then each kind of input file that is no such format, once, in
+// the readers' order.
+TEST(Hilfe, FormatNamesAreThoseOfTheReadersAndWriters) {
+  std::vector<std::string_view> erwartet;
+  for (const Formatname& f : kFormate)
+    erwartet.push_back(f.name);
+  for (const auto& [name, art] : kEingabearten)
+    if (!format_suchen(name)) erwartet.push_back(name);
+  std::vector<std::string_view> hilfe;
+  for (const h::WertText& w : h::kFormate)
+    hilfe.push_back(w.name);
+  EXPECT_EQ(hilfe, erwartet);
+  for (const auto& [name, art] : kEingabearten)
+    EXPECT_EQ(Eingabeart_Suchen(name), art) << name;
+}
 
 }  // namespace
 }  // namespace zub

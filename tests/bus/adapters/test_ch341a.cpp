@@ -338,6 +338,30 @@ TEST_F(Ch341a, SpeedOfTheBus) {
   EXPECT_EQ(usb->khz, 750);
 }
 
+// One clock table serves the --port option, --speed and the bus: every clock of it passes all
+// three and goes out as its SET bits; every other one from 1 to 1000 kHz is refused by all three.
+TEST_F(Ch341a, OneClockTableForOptionSpeedAndBus) {
+  auto b = bus();
+  ASSERT_TRUE(b->probe().ok());
+  for (int khz = 1; khz <= 1000; ++khz) {
+    const Ch341aClock* takt = ch341a_clock(khz);
+    Ch341aAngabe angabe;
+    std::string fehler;
+    EXPECT_EQ(ch341a_angabe_lesen(":speed=" + std::to_string(khz), angabe, fehler), takt != nullptr)
+        << khz;
+    usb->pakete.clear();
+    EXPECT_EQ(b->set_speed(khz, fehler), takt != nullptr) << khz;
+    if (takt) {
+      EXPECT_EQ(angabe.khz, khz);
+      EXPECT_EQ(usb->pakete,
+                (std::vector<Bytes>{{0xAA, static_cast<uint8_t>(0x60 | takt->bits), 0x00}}));
+    } else {
+      EXPECT_TRUE(usb->pakete.empty()) << khz;
+    }
+  }
+  EXPECT_EQ(kCh341aClocks.size(), 4u);
+}
+
 TEST_F(Ch341a, ProbeFailsWithTheReason) {
   struct Fall {
     const char* name;
