@@ -46,8 +46,12 @@ const QColor kRot(255, 0, 0);
 class Fenster_Host final : public OperationHost {
  public:
   Fenster_Host(Rechteck& balken, const QWidget& rahmen, const bool& stoppen,
-               std::function<void()> beginnen)
-      : balken_(balken), rahmen_(rahmen), stoppen_(stoppen), beginnen_(std::move(beginnen)) {}
+               const Fehleranzeige& fehler, std::function<void()> beginnen)
+      : balken_(balken),
+        rahmen_(rahmen),
+        stoppen_(stoppen),
+        fehler_(fehler),
+        beginnen_(std::move(beginnen)) {}
 
   void begin() override {
     if (beginnen_) beginnen_();
@@ -57,6 +61,9 @@ class Fenster_Host final : public OperationHost {
     QCoreApplication::processEvents();
     return !stoppen_;
   }
+  // An error window still open stops the walk, as it always did.
+  bool adapter_error_open() const override { return fehler_.Fehler_Fenster_Sichtbar(); }
+  bool chip_error_open() const override { return fehler_.IC_Fehler_Sichtbar(); }
 
   // A bar of a few units would round to nothing; while it is shown it keeps one pixel. In a
   // window larger than at the start the bar grows with its frame, the caption's box.
@@ -69,6 +76,7 @@ class Fenster_Host final : public OperationHost {
   Rechteck& balken_;
   const QWidget& rahmen_;
   const bool& stoppen_;
+  const Fehleranzeige& fehler_;
   std::function<void()> beginnen_;
 };
 
@@ -156,12 +164,12 @@ void Main_Fenster::onLesen() {
 
   // The listing lists the chip that was read, even if the options change the type meanwhile.
   ZUB_Modul plan = modul_;
-  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_,
+  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
                     [this] { Balken_Zeigen(meldung::kLesen, kGruen); });
   // The simulated chip takes the chosen type (a real one is whatever the user put in).
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   Lese_Daten daten;
-  const OperationResult ergebnis = Chip_Lesen(*hardware_, plan, *fehleranzeige_, host, daten);
+  const OperationResult ergebnis = Chip_Lesen(*hardware_, plan, host, daten);
   Ergebnis_Zeigen(ergebnis);
   if (ergebnis.kind == OperationResult::Kind::NoAdapter) {
     Zeiger_Zurueck(true);
@@ -232,10 +240,11 @@ void Main_Fenster::Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& 
   if (sichern && !Chip_Sichern_Vor_Brennen(plan, alt)) return;
 
   Balken_Zeigen(titel, kRot);
-  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
+  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
+                    nullptr);
   PageCount seiten;
-  const OperationResult ergebnis = Chip_Brennen(*hardware_, plan, *fehleranzeige_, host, daten,
-                                                sichern ? &alt : nullptr, &seiten);
+  const OperationResult ergebnis =
+      Chip_Brennen(*hardware_, plan, host, daten, sichern ? &alt : nullptr, &seiten);
   Ergebnis_Zeigen(ergebnis);
   if (ergebnis.ok() && !fehleranzeige_->IC_Fehler_Sichtbar()) {
     bool gleich = false;
@@ -314,7 +323,8 @@ void Main_Fenster::onPruefen() {
   if (!daten) return;
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   Balken_Zeigen(meldung::kPruefen, kGruen);
-  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
+  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
+                    nullptr);
   const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
   const OperationResult ergebnis =
       Chip_Pruefen(*hardware_, plan, host,
@@ -375,7 +385,8 @@ void Main_Fenster::onLoeschen() {
 // directory. False when the chip could not be read or the backup not kept: nothing is burnt then.
 bool Main_Fenster::Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, Lese_Daten& alt) {
   Balken_Zeigen(meldung::kSichern, kGruen);
-  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
+  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
+                    nullptr);
   const OperationResult gelesen = Chip_Sichern(*hardware_, plan, host, alt);
   if (!gelesen.ok()) {
     Ergebnis_Zeigen(gelesen);
@@ -403,7 +414,8 @@ bool Main_Fenster::Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, Lese_Daten& a
 bool Main_Fenster::Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten,
                                         bool& gleich) {
   Balken_Zeigen(meldung::kPruefen, kGruen);
-  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, nullptr);
+  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
+                    nullptr);
   const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
   const OperationResult ergebnis =
       Chip_Pruefen(*hardware_, plan, host,
@@ -436,8 +448,7 @@ bool Main_Fenster::Ergebnis_Zeigen(const OperationResult& ergebnis) {
       return true;
     case Kind::NoAdapter:
     case Kind::AdapterFault:  // the adapter, not the chip: "Brenner nicht gefunden !"
-      // With the reason the command line would print, where the adapter knows one; the walk
-      // has shown the window at its probe already, without it.
+      // With the reason the command line would print, where the adapter knows one.
       fehleranzeige_->Grund_Setzen(ergebnis.reason.empty() ? hardware_->hinweis()
                                                            : ergebnis.reason);
       if (!fehleranzeige_->Fehler_Fenster_Sichtbar()) fehleranzeige_->Fehler_Fenster_Zeigen();

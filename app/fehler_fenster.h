@@ -11,8 +11,6 @@
 #include <functional>
 #include <string>
 
-#include "common/error_windows.h"
-
 class QLabel;
 class QPushButton;
 
@@ -64,18 +62,18 @@ class IC_Fehler : public Fehler_Fenster_Basis {
 // Owned by the main window. A window counts as visible from its showing until "O.K." unloads
 // it. Showing runs the activation (progress bar hidden, bus lines at rest, beep) at once, so
 // the bus code finds the lines at rest when it returns.
-class Fehleranzeige final : public ErrorWindows {
+class Fehleranzeige final {
  public:
   Fehleranzeige(QWidget* hauptfenster, std::function<void()> aktivieren)
       : hauptfenster_(hauptfenster), aktivieren_(std::move(aktivieren)) {}
-  ~Fehleranzeige() override;
+  ~Fehleranzeige();
 
-  void Fehler_Fenster_Zeigen() override;
-  bool Fehler_Fenster_Sichtbar() const override;
+  void Fehler_Fenster_Zeigen();
+  bool Fehler_Fenster_Sichtbar() const;
   // The reason the next Fehler_Fenster shows (or the open one, at once); empty: none.
   void Grund_Setzen(std::string grund);
-  void IC_Fehler_Zeigen() override;
-  bool IC_Fehler_Sichtbar() const override;
+  void IC_Fehler_Zeigen();
+  bool IC_Fehler_Sichtbar() const;
 
   Fehler_Fenster* fehler_fenster() const { return fehler_fenster_; }
   IC_Fehler* ic_fehler() const { return ic_fehler_; }

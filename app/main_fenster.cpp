@@ -351,11 +351,10 @@ void Main_Fenster::Laden() {
 }
 
 bool Main_Fenster::Brenner_Oeffnen(std::string& grund) {
-  if (umgebung_.hardware_oeffnen)
-    hardware_ = umgebung_.hardware_oeffnen(brenner_, modul_, *fehleranzeige_, grund);
+  if (umgebung_.hardware_oeffnen) hardware_ = umgebung_.hardware_oeffnen(brenner_, modul_, grund);
   const bool offen = hardware_ != nullptr;
   // Without an adapter of its own the window works on a port where nothing answers.
-  if (!hardware_) hardware_ = Hardware::stumm(modul_, clock_, *fehleranzeige_);
+  if (!hardware_) hardware_ = Hardware::stumm(modul_, clock_);
   // Put back at exit, or when another Brenner takes over.
   if (ParallelPortExtras* p = hardware_->parallel_port()) p->remember_port_bytes();
   return offen;

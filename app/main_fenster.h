@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "common/clock.h"
-#include "common/error_windows.h"
 #include "common/fixed_bytes.h"
 #include "common/modul.h"
 #include "drivers/driver.h"
@@ -64,7 +63,7 @@ class Main_Fenster : public QWidget {
     // address) once the settings are loaded, and again when the options choose another Brenner.
     // A null result, with the reason in grund, leaves a port where nothing answers.
     std::function<std::unique_ptr<Hardware>(const std::optional<std::string>& port, ZUB_Modul&,
-                                            ErrorWindows&, std::string& grund)>
+                                            std::string& grund)>
         hardware_oeffnen;
     // zub --port P in front of the window: this run's Brenner, never stored in ZUB.ini.
     std::optional<std::string> port_vorgabe;

@@ -29,17 +29,17 @@ void ByteWalk::Warte_Mikrosekunden(int32_t n) {
 void ByteWalk::Nicht_Quittiert(BusResult::Kind was) {
   letzter_fehler_ = {};
   letzter_fehler_.kind = was;
-  fehler_.IC_Fehler_Zeigen();
+  failed_ = true;
 }
 
 void ByteWalk::Leitungen_In_Ruhe() {
   lines_.at_rest();
 }
 
-void ByteWalk::Programmer_Pruefen() {
+bool ByteWalk::Programmer_Pruefen() {
   lines_.probe(modul_.Port_Adresse);
   // The status byte does not follow the data line: nothing is connected there.
-  if (!lines_.status_follows()) fehler_.Fehler_Fenster_Zeigen();
+  return lines_.status_follows();
 }
 
 // assert: any line levels; a high clock with a released data line (after an unacknowledged poll)
@@ -119,12 +119,13 @@ void ByteWalk::Ruhezustand() {
 }
 
 void ByteWalk::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8, uint8_t Wert) {
+  failed_ = false;
   // A chip still in the write cycle of the previous byte does not acknowledge its address; the
   // attempts wait it out.
   bool quittiert = false;
   for (uint8_t Versuch = 1; !quittiert; ++Versuch) {
     if (Versuch > kLetzterVersuch) {
-      // Clock high and data line released: the error window puts them at rest.
+      // Clock high and data line released: whoever shows the failure puts them at rest.
       Nicht_Quittiert(BusResult::Kind::NoAckDevice);
       return;
     }
@@ -170,6 +171,7 @@ void ByteWalk::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t 
 }
 
 uint8_t ByteWalk::Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8) {
+  failed_ = false;
   // Counts the polls of both acknowledge waits together, so a chip slow to answer the first
   // leaves fewer for the second. Giving up at "reached or passed" rather than "equal" bounds the
   // second wait also after a first acknowledge on the 10th poll: one failed poll, then IC_Fehler.

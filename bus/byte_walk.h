@@ -7,7 +7,6 @@
 
 #include "bus/bus.h"
 #include "common/clock.h"
-#include "common/error_windows.h"
 #include "common/modul.h"
 #include "ports/adapter_lines.h"
 #include "ports/parallel_port_state.h"
@@ -17,23 +16,25 @@ namespace zub {
 
 class ByteWalk {
  public:
-  ByteWalk(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
-           ErrorWindows& fehler)
-      : modul_(modul), lines_(port, zustand, clock), clock_(clock), fehler_(fehler) {}
+  ByteWalk(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock)
+      : modul_(modul), lines_(port, zustand, clock), clock_(clock) {}
 
-  // Sets the register addresses from Port_Adresse and probes the adapter; on failure
-  // Fehler_Fenster is shown.
-  void Programmer_Pruefen();
-  // One byte write with acknowledge polling; on failure IC_Fehler is shown.
+  // Sets the register addresses from Port_Adresse and probes the adapter; false where the status
+  // byte does not follow the data line: no adapter there ("Brenner nicht gefunden !").
+  bool Programmer_Pruefen();
+  // One byte write with acknowledge polling; failed() tells whether the chip gave up on it
+  // ("IC antwortet nicht !"), with the clock high and the data line released.
   void Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8, uint8_t Wert);
-  // One random read; on failure IC_Fehler is shown and 0 returned.
+  // One random read; on failure 0, and failed() tells so.
   uint8_t Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A8);
+  // Whether the last Byte_Schreiben or Byte_Lesen failed; the caller shows or says it.
+  bool failed() const { return failed_; }
   // Busy wait of n microseconds on the clock.
   void Warte_Mikrosekunden(int32_t n);
   // What the error windows do when they become active: clock low, then data line released.
   void Leitungen_In_Ruhe();
 
-  // What the chip did not acknowledge at the last byte that showed IC_Fehler: the device address
+  // What the chip did not acknowledge at the last byte that failed: the device address
   // (of the write or of the read after the repeated start), or the data byte of a write.
   const BusResult& letzter_fehler() const { return letzter_fehler_; }
 
@@ -56,7 +57,7 @@ class ByteWalk {
   const ZUB_Modul& modul_;
   AdapterLines lines_;
   Clock& clock_;
-  ErrorWindows& fehler_;
+  bool failed_ = false;
   void Nicht_Quittiert(BusResult::Kind was);
 
   Clock::duration nominal_{0};

@@ -135,6 +135,15 @@ std::size_t seiten_von(std::span<const Bereich> bereiche, int seite) {
   return n;
 }
 
+// The command line has no error windows: where the walk failed, the lines go at rest as the
+// window's do when one of them shows.
+OperationResult nach_walk(OperationResult r, Sitzung& s) {
+  using Kind = OperationResult::Kind;
+  if ((r.kind == Kind::NoAdapter || r.kind == Kind::NoAnswer) && walks_bytes(*s.hw, s.modul))
+    s.hw->parallel_port()->lines_at_rest();
+  return r;
+}
+
 std::optional<uint32_t> crc_von(std::span<const uint8_t> bytes) {
   return crc32(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -161,7 +170,7 @@ Brennergebnis brennen(const Optionen& o, const Umgebung& env, Sitzung& s,
       std::copy_n(bild.begin(), std::min(bild.size(), daten.size()), daten.begin());
       {
         Fortschritt host(env, meldung::kSchreiben);
-        e.r = Chip_Brennen(*s.hw, s.modul, s.fehler, host, daten);
+        e.r = nach_walk(Chip_Brennen(*s.hw, s.modul, host, daten), s);
       }
       if (e.r.ok() && !o.no_verify) e.r = pruefen_auf(o, env, s, bild, bereiche);
     } else {
@@ -206,7 +215,6 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
                              .modul = s->modul,
                              .clock = clock,
                              .programm_dir = env.programm_verzeichnis,
-                             .fenster = s->fehler,
                              .trace = trace,
                              .khz = o.speed,
                              .zugang = env.zugang ? *env.zugang : Geraetezugang{}},
@@ -219,7 +227,6 @@ std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& 
                                                 : kQuelltextFehler;
     return nullptr;
   }
-  s->fehler.attach(s->walk());
   // Where the type is still to be found, the simulated chip stays what it is.
   if (o.typ_auto || o.befehl == "scan" || o.befehl == "detect") {
     code = kOk;
@@ -325,7 +332,7 @@ int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   OperationResult r;
   if (o.byte_reads && s.walk()) {
     Fortschritt host(env, meldung::kLesen);
-    r = Chip_Lesen(*s.hw, s.modul, s.fehler, host, daten);
+    r = nach_walk(Chip_Lesen(*s.hw, s.modul, host, daten), s);
   } else {
     r = auf_chip(o, s, [&](ChipBus& chip) {
       Fortschritt host(env, meldung::kLesen);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "bus/error_flags.h"
 #include "cli/commands.h"
 #include "common/clock.h"
 #include "drivers/programmer.h"
@@ -21,19 +20,16 @@
 
 namespace zub::cli {
 
-// The hardware of one command, with the module state it was opened on and the error windows'
-// flags.
+// The hardware of one command, with the module state it was opened on.
 struct Sitzung {
   explicit Sitzung(const ZUB_Modul& m) : modul(m) {}
   // Takes an open port (tests, the benchmark).
   void auf_port(std::unique_ptr<Port> port, Clock& clock) {
-    hw = Hardware::auf_port(std::move(port), modul, clock, fehler);
-    fehler.attach(walk());
+    hw = Hardware::auf_port(std::move(port), modul, clock);
   }
   // The window's walk, on the parallel port only.
   ByteWalk* walk() { return hw->parallel_port() ? &hw->parallel_port()->walk() : nullptr; }
   ZUB_Modul modul;
-  ErrorFlags fehler;
   std::unique_ptr<Hardware> hw;
 };
 

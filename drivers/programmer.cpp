@@ -32,14 +32,13 @@ class PortHardware final : public Hardware, public ParallelPortExtras {
  public:
   // state: made before the port when a trace layer over it reads it.
   PortHardware(std::unique_ptr<Port> port, Port* backend, ZUB_Modul& modul, Clock& clock,
-               ErrorWindows& fenster,
                std::unique_ptr<ParallelPortState> state = std::make_unique<ParallelPortState>())
       : port_(std::move(port)),
         backend_(backend ? *backend : *port_),
         modul_(modul),
         clock_(clock),
         state_(std::move(state)),
-        walk_(modul, *state_, *port_, clock, fenster),
+        walk_(modul, *state_, *port_, clock),
         bus_(modul, *state_, *port_, clock, backend_) {}
 
   Bus& bus() override { return bus_; }
@@ -101,12 +100,12 @@ std::unique_ptr<Hardware> Hardware::auf_bus(std::unique_ptr<Bus> bus) {
 }
 
 std::unique_ptr<Hardware> Hardware::auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
-                                             Clock& clock, ErrorWindows& fenster, Port* backend) {
-  return std::make_unique<PortHardware>(std::move(port), backend, modul, clock, fenster);
+                                             Clock& clock, Port* backend) {
+  return std::make_unique<PortHardware>(std::move(port), backend, modul, clock);
 }
 
-std::unique_ptr<Hardware> Hardware::stumm(ZUB_Modul& modul, Clock& clock, ErrorWindows& fenster) {
-  return auf_port(std::make_unique<Stiller_Port>(), modul, clock, fenster);
+std::unique_ptr<Hardware> Hardware::stumm(ZUB_Modul& modul, Clock& clock) {
+  return auf_port(std::make_unique<Stiller_Port>(), modul, clock);
 }
 
 std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::string& fehler,
@@ -177,8 +176,8 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::stri
       return nullptr;
     }
   }
-  auto hw = std::make_unique<PortHardware>(std::move(port), backend, o.modul, o.clock, o.fenster,
-                                           std::move(state));
+  auto hw =
+      std::make_unique<PortHardware>(std::move(port), backend, o.modul, o.clock, std::move(state));
   hw->sperre_halten(std::move(sperre));
   return hw;
 }

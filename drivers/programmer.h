@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "common/clock.h"
-#include "common/error_windows.h"
 #include "common/modul.h"
 #include "ports/parallel_port_state.h"
 #include "sim/chip_controls.h"
@@ -68,12 +67,11 @@ class Hardware {
   // On a port that is open already (tests, the benchmark); backend: the port that knows why it
   // cannot be reached, when port is a layer over it.
   static std::unique_ptr<Hardware> auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
-                                            Clock& clock, ErrorWindows& fenster,
-                                            Port* backend = nullptr);
+                                            Clock& clock, Port* backend = nullptr);
   // An adapter that moves whole transactions only: no lines, no port.
   static std::unique_ptr<Hardware> auf_bus(std::unique_ptr<Bus> bus);
   // A port where nothing answers: the probe fails.
-  static std::unique_ptr<Hardware> stumm(ZUB_Modul& modul, Clock& clock, ErrorWindows& fenster);
+  static std::unique_ptr<Hardware> stumm(ZUB_Modul& modul, Clock& clock);
 
   virtual ~Hardware();
   virtual Bus& bus() = 0;
@@ -102,7 +100,6 @@ struct HardwareOptionen {
   ZUB_Modul& modul;
   Clock& clock;
   std::filesystem::path programm_dir = {};
-  ErrorWindows& fenster;
   std::optional<std::filesystem::path> trace =
       {};  // a VCD file for the parallel port's bus traffic
   // The clock of the two-wire bus in kHz (--speed); nothing: the adapter's own or its --port

@@ -82,11 +82,10 @@ int fenster(int argc, char** argv, const std::optional<std::string>& port_spec,
   umgebung.port_vorgabe = port_spec;
   bool gestartet = false;
   umgebung.hardware_oeffnen = [&](const std::optional<std::string>& port, zub::ZUB_Modul& m,
-                                  zub::ErrorWindows& fenster, std::string& grund) {
+                                  std::string& grund) {
     zub::Hardware::Fehlerart art{};
     auto hw = zub::Hardware::oeffnen(
-        {.port = port, .modul = m, .clock = clock, .programm_dir = dir, .fenster = fenster}, grund,
-        art);
+        {.port = port, .modul = m, .clock = clock, .programm_dir = dir}, grund, art);
     // What goes wrong at the start is reported below; later the window shows it itself.
     if (!gestartet) {
       port_fehler = grund;

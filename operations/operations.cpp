@@ -23,24 +23,23 @@ OperationResult ergebnis(OperationResult::Kind kind, uint32_t address = 0) {
   return o;
 }
 
-// The walk both commands make over the chip: block by block, offset by offset, with the check of
-// IC_Fehler, the bar and the yield before each byte. A window left open from an earlier command
-// stops the walk before its first byte. A byte that fails shows IC_Fehler as it happens; the walk
-// ends there, also at the very last byte.
+// The walk both commands make over the chip: block by block, offset by offset, with the bar and
+// the yield before each byte. An IC_Fehler left open from an earlier command stops the walk before
+// its first byte (the host's veto). The walk ends at a byte that fails, also at the very last
+// byte, and the caller shows or says it.
 template <typename ByteFn>
-OperationResult Chip_Durchlaufen(const ZUB_Modul& modul, ErrorWindows& fehler, OperationHost& host,
-                                 ByteFn&& byte) {
+OperationResult Chip_Durchlaufen(const ZUB_Modul& modul, const ByteWalk& programmer,
+                                 OperationHost& host, ByteFn&& byte) {
   using Kind = OperationResult::Kind;
   const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
-  if (fehler.IC_Fehler_Sichtbar()) return ergebnis(Kind::NoAnswer);
+  if (host.chip_error_open()) return ergebnis(Kind::NoAnswer);
   for (int k = 0; k < typ.blocks; ++k) {
     const BlockBits bits = block_bits(k);
     for (int i = 0; i < typ.block_bytes(); ++i) {
       host.progress(fortschritt_breite(typ, k, i));
       if (!host.yield()) return ergebnis(Kind::Stopped);
       byte(k, i, bits);
-      if (fehler.IC_Fehler_Sichtbar())
-        return ergebnis(Kind::NoAnswer, static_cast<uint32_t>(k * 256 + i));
+      if (programmer.failed()) return ergebnis(Kind::NoAnswer, static_cast<uint32_t>(k * 256 + i));
     }
   }
   return {};
@@ -57,13 +56,13 @@ OperationResult mit_grund(OperationResult o, const ByteWalk& programmer) {
 
 }  // namespace
 
-OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
-                           OperationHost& host, Lese_Daten& daten) {
+OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+                           Lese_Daten& daten) {
   daten.fill(0);
-  programmer.Programmer_Pruefen();
-  if (fehler.Fehler_Fenster_Sichtbar()) return ergebnis(OperationResult::Kind::NoAdapter);
+  if (!programmer.Programmer_Pruefen() || host.adapter_error_open())
+    return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
-  return mit_grund(Chip_Durchlaufen(modul, fehler, host,
+  return mit_grund(Chip_Durchlaufen(modul, programmer, host,
                                     [&](int k, int i, BlockBits bits) {
                                       // The offset within the block goes out as the word address;
                                       // the block bits select the block.
@@ -73,12 +72,12 @@ OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWi
                    programmer);
 }
 
-OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
-                             OperationHost& host, const Brenn_Daten& daten) {
-  programmer.Programmer_Pruefen();
-  if (fehler.Fehler_Fenster_Sichtbar()) return ergebnis(OperationResult::Kind::NoAdapter);
+OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+                             const Brenn_Daten& daten) {
+  if (!programmer.Programmer_Pruefen() || host.adapter_error_open())
+    return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
-  return mit_grund(Chip_Durchlaufen(modul, fehler, host,
+  return mit_grund(Chip_Durchlaufen(modul, programmer, host,
                                     [&](int k, int i, BlockBits bits) {
                                       const int adresse = k * 256 + i;
                                       programmer.Byte_Schreiben(
@@ -482,19 +481,22 @@ OperationResult mit_hinweis(OperationResult o, const Hardware& hardware) {
 
 }  // namespace
 
-OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                           OperationHost& host, Lese_Daten& daten) {
+bool walks_bytes(Hardware& hardware, const ZUB_Modul& modul) {
+  return byte_walk_of(hardware, modul) != nullptr;
+}
+
+OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+                           Lese_Daten& daten) {
   if (ByteWalk* p = byte_walk_of(hardware, modul))
-    return mit_hinweis(Chip_Lesen(*p, modul, fehler, host, daten), hardware);
+    return mit_hinweis(Chip_Lesen(*p, modul, host, daten), hardware);
   daten.fill(0);
   return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
     return fast_read(chip, host, std::span<uint8_t>(daten.data(), bytes));
   });
 }
 
-OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                             OperationHost& host, const Brenn_Daten& daten, const Lese_Daten* alt,
-                             PageCount* seiten) {
+OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+                             const Brenn_Daten& daten, const Lese_Daten* alt, PageCount* seiten) {
   PageCount pages;
   // Every page of the chip, for the burns that write each of them.
   auto alle_seiten = [&] {
@@ -503,7 +505,7 @@ OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWi
   };
   OperationResult r;
   if (ByteWalk* p = byte_walk_of(hardware, modul)) {
-    r = mit_hinweis(Chip_Brennen(*p, modul, fehler, host, daten), hardware);
+    r = mit_hinweis(Chip_Brennen(*p, modul, host, daten), hardware);
     alle_seiten();
   } else {
     // The window verifies after the burn itself.

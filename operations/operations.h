@@ -11,7 +11,6 @@
 #include <string>
 
 #include "bus/bus.h"
-#include "common/error_windows.h"
 #include "common/fixed_bytes.h"
 #include "common/modul.h"
 #include "source/abbild.h"
@@ -33,6 +32,11 @@ class OperationHost {
   virtual void progress(double width) = 0;
   // Yield to the event loop once; false stops the command (the window is closing).
   virtual bool yield() = 0;
+  // The window's veto on its byte walk: an error window left open from an earlier command stops
+  // the walk, "Brenner nicht gefunden !" after the probe, "IC antwortet nicht !" before the
+  // first byte. The command line has none.
+  virtual bool adapter_error_open() const { return false; }
+  virtual bool chip_error_open() const { return false; }
 };
 
 // A host without an event loop or a bar (the command line, the benchmark).
@@ -52,7 +56,7 @@ struct OperationResult {
     NoAckWord,     // a word address byte of the transfer at address was not acknowledged
     NoAckData,     // data byte `byte` of the write at address was not acknowledged
     TimedOut,      // the write cycle at address did not end in time
-    NoAnswer,      // the walk's byte at address failed: IC_Fehler is up, the walk tells no more
+    NoAnswer,      // the walk's byte at address failed ("IC antwortet nicht !")
     Differs,       // the chip does not hold the image: first difference at address, `differing`
     Stopped,       // the host asked to stop
     AdapterFault,  // the adapter failed; reason is the system's
@@ -88,24 +92,27 @@ struct PageCount {
 // Probe, then read every byte of the chip type modul.IC_Typ (an unknown type as a 24C01) into
 // daten (zero-filled first); a byte the chip did not give stays 0, and the walk ends there with
 // NoAnswer at its address.
-OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
-                           OperationHost& host, Lese_Daten& daten);
+OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+                           Lese_Daten& daten);
 
 // Probe, then write every byte of the chip type modul.IC_Typ from daten.
-OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, ErrorWindows& fehler,
-                             OperationHost& host, const Brenn_Daten& daten);
+OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+                             const Brenn_Daten& daten);
+
+// Whether the hardware walks the chip of modul byte by byte (the types of one word address byte
+// on an adapter with the byte walk) in the two below.
+bool walks_bytes(Hardware& hardware, const ZUB_Modul& modul);
 
 // The same on the window's hardware: the walk for the types of one word address byte where the
-// adapter has the byte walk, else the fast read and burn. The walk shows the error windows at the
-// byte that fails; a failure of the fast read or burn is left to the caller to show.
-OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                           OperationHost& host, Lese_Daten& daten);
+// adapter has the byte walk, else the fast read and burn. Every failure is the caller's to show.
+OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+                           Lese_Daten& daten);
 // alt: the chip's content read just before (Chip_Sichern); with it, a larger chip gets only the
 // pages that differ. The walk of the types of one word address byte ignores it. seiten, where
 // given, counts the pages written (every page of the chip for the walk and a burn without alt).
-OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, ErrorWindows& fehler,
-                             OperationHost& host, const Brenn_Daten& daten,
-                             const Lese_Daten* alt = nullptr, PageCount* seiten = nullptr);
+OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+                             const Brenn_Daten& daten, const Lese_Daten* alt = nullptr,
+                             PageCount* seiten = nullptr);
 // The whole chip by the fast read on the window's hardware, whatever its type: the content kept
 // before a Burn or an Erase overwrites it.
 OperationResult Chip_Sichern(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,

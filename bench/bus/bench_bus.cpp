@@ -19,7 +19,6 @@
 #include "bus/bitbang_bus.h"
 #include "bus/byte_walk.h"
 #include "bus/chip_bus.h"
-#include "bus/error_flags.h"
 #include "chips/ic_typen.h"
 #include "common/clock.h"
 #include "drivers/sim/sim_adapter.h"
@@ -76,8 +75,7 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   ZUB_Modul modul;
   ParallelPortState zustand;
   modul.IC_Typ = "24C16";
-  ErrorFlags fehler;
-  ByteWalk p(modul, zustand, port, uhr, fehler);
+  ByteWalk p(modul, zustand, port, uhr);
   StillerHost host;
 
   Brenn_Daten bild{};
@@ -87,11 +85,11 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   double c0 = cpu_s();
   auto t0 = std::chrono::steady_clock::now();
   auto n0 = p.nominal_wait();
-  const OperationResult eb = Chip_Brennen(p, modul, fehler, host, bild);
+  const OperationResult eb = Chip_Brennen(p, modul, host, bild);
   auto t1 = std::chrono::steady_clock::now();
   brennen = {std::chrono::duration<double>(t1 - t0).count(),
              std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0,
-             zaehler.zugriffe, eb.ok() && !fehler.ic_fehler && adapter.chip().image() == m};
+             zaehler.zugriffe, eb.ok() && adapter.chip().image() == m};
 
   // The last write cycle ends before the read begins.
   p.Warte_Mikrosekunden(6000);
@@ -100,12 +98,11 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   c0 = cpu_s();
   t0 = std::chrono::steady_clock::now();
   n0 = p.nominal_wait();
-  const OperationResult el = Chip_Lesen(p, modul, fehler, host, daten);
+  const OperationResult el = Chip_Lesen(p, modul, host, daten);
   t1 = std::chrono::steady_clock::now();
   lesen = {std::chrono::duration<double>(t1 - t0).count(),
            std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0,
-           zaehler.zugriffe,
-           el.ok() && !fehler.ic_fehler && std::equal(m.begin(), m.end(), daten.begin())};
+           zaehler.zugriffe, el.ok() && std::equal(m.begin(), m.end(), daten.begin())};
 }
 
 // The fast burn with verify, then the fast read, by whole transactions on the bit-banged bus.

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "bus/error_flags.h"
 #include "common/clock.h"
 #include "drivers/driver.h"
 #include "tests/support/temp_dir.h"
@@ -79,7 +78,6 @@ TEST(AdapterTabelle, ExtrasBelongToTheirAdapter) {
   test::TempDir dir;
   ZUB_Modul modul;
   VirtualClock clock;
-  ErrorFlags fenster;
   struct Fall {
     std::string port;
     bool parallel, simulation;
@@ -91,12 +89,8 @@ TEST(AdapterTabelle, ExtrasBelongToTheirAdapter) {
     SCOPED_TRACE(f.port);
     std::string fehler;
     Hardware::Fehlerart art{};
-    auto hw = Hardware::oeffnen({.port = f.port,
-                                 .modul = modul,
-                                 .clock = clock,
-                                 .programm_dir = dir.path(),
-                                 .fenster = fenster},
-                                fehler, art);
+    auto hw = Hardware::oeffnen(
+        {.port = f.port, .modul = modul, .clock = clock, .programm_dir = dir.path()}, fehler, art);
     ASSERT_TRUE(hw) << fehler;
     EXPECT_EQ(hw->parallel_port() != nullptr, f.parallel);
     EXPECT_EQ(hw->simulation() != nullptr, f.simulation);
@@ -107,7 +101,6 @@ TEST(AdapterTabelle, EveryOptionErrorNamesTheOption) {
   test::TempDir dir;
   ZUB_Modul modul;
   VirtualClock clock;
-  ErrorFlags fenster;
   for (const auto& [port, teil] :
        std::vector<std::pair<std::string, std::string>>{{"ch341a:1-5,speed=300", "\"speed=300\""},
                                                         {"ch341a,turbo", "\"turbo\""},
@@ -117,12 +110,8 @@ TEST(AdapterTabelle, EveryOptionErrorNamesTheOption) {
     SCOPED_TRACE(port);
     std::string fehler;
     Hardware::Fehlerart art{};
-    EXPECT_FALSE(Hardware::oeffnen({.port = port,
-                                    .modul = modul,
-                                    .clock = clock,
-                                    .programm_dir = dir.path(),
-                                    .fenster = fenster},
-                                   fehler, art));
+    EXPECT_FALSE(Hardware::oeffnen(
+        {.port = port, .modul = modul, .clock = clock, .programm_dir = dir.path()}, fehler, art));
     EXPECT_NE(fehler.find(teil), std::string::npos) << fehler;
     EXPECT_EQ(art, Hardware::Fehlerart::Aufruf);
   }

@@ -216,9 +216,8 @@ class Fenstertest : public ::testing::Test {
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {bilder_};
-    u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, ErrorWindows& f,
-                                std::string&) {
-      return Hardware::auf_port(std::make_unique<Aufzeichnender_Port>(port_), m, clock_, f);
+    u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, std::string&) {
+      return Hardware::auf_port(std::make_unique<Aufzeichnender_Port>(port_), m, clock_);
     };
     u.piepen = [this] { ++piepser_; };
     return u;

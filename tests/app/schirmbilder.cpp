@@ -35,11 +35,10 @@ int main(int argc, char** argv) {
   if (was == "pruef-fehler") {
     u.port_vorgabe = "sim";
     u.hardware_oeffnen = [&](const std::optional<std::string>& port, zub::ZUB_Modul& m,
-                             zub::ErrorWindows& f, std::string& grund) {
+                             std::string& grund) {
       zub::Hardware::Fehlerart art{};
       return zub::Hardware::oeffnen(
-          {.port = port, .modul = m, .clock = clock, .programm_dir = argv[1], .fenster = f}, grund,
-          art);
+          {.port = port, .modul = m, .clock = clock, .programm_dir = argv[1]}, grund, art);
     };
   }
   zub::app::Main_Fenster fenster(modul, clock, u);

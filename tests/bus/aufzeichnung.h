@@ -14,7 +14,6 @@
 
 #include "bus/byte_walk.h"
 #include "common/clock.h"
-#include "common/error_windows.h"
 #include "common/modul.h"
 #include "ports/port.h"
 
@@ -105,29 +104,49 @@ class AufzeichnendeUhr final : public Clock {
   duration t_{0};
 };
 
-class FehlerFlags final : public ErrorWindows {
- public:
+// The two error windows as flags. The walk reports a failure and the window shows it; in the
+// tests FensterWalk and fenster_zeigen() raise the flag in its place, log it and, with ruhe, put
+// the lines at rest as the windows' activation does. A window already up is not shown again.
+struct FehlerFlags {
   explicit FehlerFlags(Aufzeichnung* log = nullptr) : log_(log) {}
-  void Fehler_Fenster_Zeigen() override {
-    fehler_fenster = true;
-    if (log_) log_->ereignisse.push_back("Fehler_Fenster");
-    if (ruhe) ruhe->Leitungen_In_Ruhe();
-  }
-  bool Fehler_Fenster_Sichtbar() const override { return fehler_fenster; }
-  void IC_Fehler_Zeigen() override {
-    ic_fehler = true;
-    if (log_) log_->ereignisse.push_back("IC_Fehler");
-    if (ruhe) ruhe->Leitungen_In_Ruhe();
-  }
-  bool IC_Fehler_Sichtbar() const override { return ic_fehler; }
-
   bool fehler_fenster = false;
   bool ic_fehler = false;
-  // When set, showing a window puts the lines at rest, as the windows' activation does.
-  ByteWalk* ruhe = nullptr;
+  bool ruhe = false;
+
+  void zeigen(bool& fenster, const char* name, ByteWalk& walk) {
+    if (fenster) return;
+    fenster = true;
+    if (log_) log_->ereignisse.push_back(name);
+    if (ruhe) walk.Leitungen_In_Ruhe();
+  }
 
  private:
   Aufzeichnung* log_;
+};
+
+// The walk as the tests drive it byte by byte, showing the flags where the walk fails.
+class FensterWalk : public ByteWalk {
+ public:
+  FensterWalk(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
+              FehlerFlags& fehler)
+      : ByteWalk(modul, zustand, port, clock), fehler_(fehler) {}
+  bool Programmer_Pruefen() {
+    const bool da = ByteWalk::Programmer_Pruefen();
+    if (!da) fehler_.zeigen(fehler_.fehler_fenster, "Fehler_Fenster", *this);
+    return da;
+  }
+  void Byte_Schreiben(int32_t adresse, uint8_t a10, uint8_t a9, uint8_t a8, uint8_t wert) {
+    ByteWalk::Byte_Schreiben(adresse, a10, a9, a8, wert);
+    if (failed()) fehler_.zeigen(fehler_.ic_fehler, "IC_Fehler", *this);
+  }
+  uint8_t Byte_Lesen(int32_t adresse, uint8_t a10, uint8_t a9, uint8_t a8) {
+    const uint8_t wert = ByteWalk::Byte_Lesen(adresse, a10, a9, a8);
+    if (failed()) fehler_.zeigen(fehler_.ic_fehler, "IC_Fehler", *this);
+    return wert;
+  }
+
+ private:
+  FehlerFlags& fehler_;
 };
 
 // The primitives, which the transactions keep private.

@@ -65,7 +65,7 @@ class BusTest : public ::testing::Test {
   AufzeichnenderPort port{log, 888};
   AufzeichnendeUhr uhr{log};
   FehlerFlags fehler{&log};
-  ByteWalk p{modul, zustand, port, uhr, fehler};
+  FensterWalk p{modul, zustand, port, uhr, fehler};
 };
 
 // --- Primitives: one golden sequence each -------------------------------------------------
@@ -118,7 +118,7 @@ TEST_F(BusTest, BitEmpfangenIsOneOnlyForTheHighReading) {
 
 TEST_F(BusTest, WarteMikrosekundenWaitsFromItsOwnReadingAndSumsTheNominalTime) {
   VirtualClock uhr_v;
-  ByteWalk q{modul, zustand, port, uhr_v, fehler};
+  FensterWalk q{modul, zustand, port, uhr_v, fehler};
   uhr_v.advance(std::chrono::microseconds(7));
   q.Warte_Mikrosekunden(500);
   EXPECT_EQ(uhr_v.now(), std::chrono::microseconds(507));

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "bus/chip_bus.h"
-#include "bus/error_flags.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "drivers/programmer.h"
@@ -45,8 +44,7 @@ struct Sockel {
     auto adapter =
         std::make_unique<SimulatedAdapter>(888, SimulatedChip(std::move(bild)), uhr, opt);
     sim = adapter.get();
-    hw = Hardware::auf_port(std::move(adapter), modul, uhr, fehler);
-    fehler.attach(&hw->parallel_port()->walk());
+    hw = Hardware::auf_port(std::move(adapter), modul, uhr);
   }
   explicit Sockel(const std::string& typ, SimOptions opt = {})
       : Sockel(typ, std::vector<uint8_t>(static_cast<size_t>(ic_typ_plan(typ).bytes), 0xFF), opt) {}
@@ -59,7 +57,6 @@ struct Sockel {
 
   VirtualClock uhr{std::chrono::nanoseconds(200)};
   ZUB_Modul modul;
-  ErrorFlags fehler;
   SimulatedAdapter* sim = nullptr;
   std::unique_ptr<Hardware> hw;
   StillerHost host;
@@ -258,7 +255,7 @@ TEST(FensterOperationen, The24C512IsReadAndBurntWithWholeTransactions) {
   Brenn_Daten daten;
   std::copy(bild.begin(), bild.end(), daten.begin());
   Host brennen;
-  ASSERT_TRUE(Chip_Brennen(*s.hw, s.modul, s.fehler, brennen, daten).ok());
+  ASSERT_TRUE(Chip_Brennen(*s.hw, s.modul, brennen, daten).ok());
   EXPECT_TRUE(brennen.begonnen);
   EXPECT_EQ(s.sim->chip().image(), bild);
   EXPECT_GE(brennen.yields, 65536 / 128);
@@ -271,8 +268,7 @@ TEST(FensterOperationen, The24C512IsReadAndBurntWithWholeTransactions) {
   s.sim->clear_trace();
   Host lesen;
   Lese_Daten gelesen;
-  ASSERT_TRUE(Chip_Lesen(*s.hw, s.modul, s.fehler, lesen, gelesen).ok());
-  EXPECT_FALSE(s.fehler.ic_fehler);
+  ASSERT_TRUE(Chip_Lesen(*s.hw, s.modul, lesen, gelesen).ok());
   EXPECT_TRUE(std::equal(bild.begin(), bild.end(), gelesen.begin()));
   EXPECT_GE(lesen.yields, 65536 / 256);
   EXPECT_EQ(lesen.breiten.back(), 4096.0);
@@ -285,17 +281,16 @@ TEST(FensterOperationen, The24C512IsReadAndBurntWithWholeTransactions) {
 }
 
 // By whole transactions the result says where the chip stopped answering; the window shows
-// IC_Fehler for it (app/), the operation leaves the error windows alone.
+// IC_Fehler for it (app/).
 TEST(FensterOperationen, AChipThatStopsAnsweringIsTold) {
   SimOptions opt;
   opt.dead_after_bytes = 1000;
   Sockel s("24C64", opt);
   Host host;
   Lese_Daten gelesen;
-  const OperationResult r = Chip_Lesen(*s.hw, s.modul, s.fehler, host, gelesen);
+  const OperationResult r = Chip_Lesen(*s.hw, s.modul, host, gelesen);
   EXPECT_EQ(r.kind, OperationResult::Kind::NoAckDevice);
   EXPECT_EQ(r.address, 0x0400u);
-  EXPECT_FALSE(s.fehler.ic_fehler);
 }
 
 // The simulated socket takes the chip the user chose: a smaller image grows with 0xFF and the
@@ -323,16 +318,12 @@ TEST_F(SimSockel, ASmallerImageGrowsToTheChosenType) {
   const std::vector<uint8_t> alt = zufall(2048, 13);
   std::ofstream(bild, std::ios::binary).write(reinterpret_cast<const char*>(alt.data()), 2048);
   ZUB_Modul modul;
-  ErrorFlags fehler;
   VirtualClock uhr;
   std::string grund;
   Hardware::Fehlerart art{};
-  auto hw = Hardware::oeffnen({.port = "sim:" + bild.string(),
-                               .modul = modul,
-                               .clock = uhr,
-                               .programm_dir = dir_,
-                               .fenster = fehler},
-                              grund, art);
+  auto hw = Hardware::oeffnen(
+      {.port = "sim:" + bild.string(), .modul = modul, .clock = uhr, .programm_dir = dir_}, grund,
+      art);
   ASSERT_TRUE(hw) << grund;
   ASSERT_NE(hw->simulation(), nullptr);
   EXPECT_EQ(

@@ -49,6 +49,11 @@ class Host final : public OperationHost {
   void begin() override { begonnen = true; }
   void progress(double breite) override { breiten.push_back(breite); }
   bool yield() override { return yields++ != abbruch_vor; }
+  // The window's veto: its error windows still open.
+  bool adapter_error_open() const override { return fehler && fehler->fehler_fenster; }
+  bool chip_error_open() const override { return fehler && fehler->ic_fehler; }
+
+  const FehlerFlags* fehler = nullptr;
 
   bool begonnen = false;
   std::vector<double> breiten;
@@ -62,14 +67,22 @@ struct Aufbau {
   Aufbau(std::vector<uint8_t> chip, std::string typ, SimOptions opt = {})
       : adapter(888, SimulatedChip(std::move(chip)), uhr, opt) {
     modul.IC_Typ = std::move(typ);
-    fehler.ruhe = &p;
+    fehler.ruhe = true;
+    host.fehler = &fehler;
   }
 
-  OperationResult lesen() { return Chip_Lesen(p, modul, fehler, host, daten); }
+  OperationResult lesen() { return zeigen(Chip_Lesen(p, modul, host, daten)); }
   OperationResult brennen(const std::vector<uint8_t>& bild) {
     Brenn_Daten b{};
     std::copy(bild.begin(), bild.end(), b.begin());
-    return Chip_Brennen(p, modul, fehler, host, b);
+    return zeigen(Chip_Brennen(p, modul, host, b));
+  }
+  // What the window shows for the walk's outcome.
+  OperationResult zeigen(OperationResult r) {
+    if (r.kind == OperationResult::Kind::NoAdapter)
+      fehler.zeigen(fehler.fehler_fenster, "Fehler_Fenster", p);
+    if (r.kind == OperationResult::Kind::NoAnswer) fehler.zeigen(fehler.ic_fehler, "IC_Fehler", p);
+    return r;
   }
   std::vector<uint8_t> gelesen(size_t n) const {
     return std::vector<uint8_t>(daten.begin(), daten.begin() + static_cast<long>(n));
@@ -81,7 +94,7 @@ struct Aufbau {
   SimulatedAdapter adapter;
   ZaehlenderPort port{adapter};
   FehlerFlags fehler;
-  ByteWalk p{modul, zustand, port, uhr, fehler};
+  ByteWalk p{modul, zustand, port, uhr};
   Host host;
   Lese_Daten daten{};
 };

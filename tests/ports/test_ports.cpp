@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bus/byte_walk.h"
-#include "bus/error_flags.h"
 #include "drivers/driver.h"
 #include "drivers/io/direct_io_port.h"
 #include "drivers/parport/ppdev_port.h"
 #include "drivers/sim/sim_adapter.h"
+#include "tests/bus/aufzeichnung.h"
 #include "tests/support/temp_dir.h"
 
 namespace zub {
@@ -455,7 +455,7 @@ TEST(PortOeffnen, SimImageOfNoChipSizeIsRefused) {
   EXPECT_NE(fehler.find("krumm.bin"), std::string::npos) << fehler;
 }
 
-using Fenster = ErrorFlags;
+using Fenster = FehlerFlags;
 
 TEST(PortOeffnen, ProbeWithoutAReachablePortFindsNoAdapter) {
   FakeProc p;  // parport0 at 888, but no device node
@@ -464,7 +464,7 @@ TEST(PortOeffnen, ProbeWithoutAReachablePortFindsNoAdapter) {
   ParallelPortState zustand;
   VirtualClock clock;
   Fenster fenster;
-  ByteWalk programmer(modul, zustand, *port, clock, fenster);
+  FensterWalk programmer(modul, zustand, *port, clock, fenster);
   programmer.Programmer_Pruefen();
   EXPECT_TRUE(fenster.fehler_fenster);
   EXPECT_EQ(zustand.SDA_Status_High, Port::kKeinPort);
@@ -481,7 +481,7 @@ TEST(PortOeffnen, ProbeAtAddressZeroFindsNoAdapterWithoutTouchingThePort) {
   modul.Port_Adresse = 0;
   VirtualClock clock;
   Fenster fenster;
-  ByteWalk programmer(modul, zustand, *port, clock, fenster);
+  FensterWalk programmer(modul, zustand, *port, clock, fenster);
   programmer.Programmer_Pruefen();
   EXPECT_TRUE(fenster.fehler_fenster);
   EXPECT_TRUE(sys->log.empty());

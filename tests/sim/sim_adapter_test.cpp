@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "bus/byte_walk.h"
-#include "bus/error_flags.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/modul.h"
 #include "common/sperre.h"
+#include "tests/bus/aufzeichnung.h"
 #include "tests/sim/sim_bus.h"
 
 namespace zub::test {
@@ -390,7 +390,7 @@ TEST(SimChipProgramm, ConsecutiveWritesPollThroughTheWriteCycle) {
 
 // --- through the program's own bus layer -------------------------------------------------
 
-using Fenster = ErrorFlags;
+using Fenster = FehlerFlags;
 
 TEST(SimChipProgrammer, Whole24C16BurntAndReadBackWithoutViolations) {
   Bus bus(bytes_of(2048), mit([](SimOptions& o) { o.trace_limit = 0; }));
@@ -398,7 +398,7 @@ TEST(SimChipProgrammer, Whole24C16BurntAndReadBackWithoutViolations) {
   ParallelPortState zustand;
   modul.Port_Adresse = kBase;
   Fenster fenster;
-  ByteWalk programmer(modul, zustand, bus.sim, bus.clock, fenster);
+  FensterWalk programmer(modul, zustand, bus.sim, bus.clock, fenster);
   programmer.Programmer_Pruefen();
   ASSERT_FALSE(fenster.fehler_fenster);
   std::vector<uint8_t> soll(2048);

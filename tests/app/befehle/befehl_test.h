@@ -116,13 +116,12 @@ class Befehlstest : public ::testing::Test {
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
     u.hardware_oeffnen = [this, bild = std::move(bild), optionen](const std::optional<std::string>&,
-                                                                  ZUB_Modul& m, ErrorWindows& f,
-                                                                  std::string&) {
+                                                                  ZUB_Modul& m, std::string&) {
       auto sim =
           std::make_unique<SimulatedAdapter>(m.Port_Adresse, SimulatedChip(bild), clock_, optionen);
       auto port = std::make_unique<Mitschreibender_Port>(std::move(sim), schreibzugriffe_);
       sim_ = &port->sim();
-      return Hardware::auf_port(std::move(port), m, clock_, f);
+      return Hardware::auf_port(std::move(port), m, clock_);
     };
     u.piepen = [this] { ++piepser_; };
     fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));

@@ -23,15 +23,13 @@ class AdapterFenster : public Befehlstest, public ::testing::WithParamInterface<
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
-    u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, ErrorWindows& f,
-                                std::string&) {
+    u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, std::string&) {
       std::string fehler;
       Hardware::Fehlerart art{};
       auto hw = Hardware::oeffnen({.port = std::string(GetParam()),
                                    .modul = m,
                                    .clock = clock_,
                                    .programm_dir = dir_,
-                                   .fenster = f,
                                    .zugang = zugang_},
                                   fehler, art);
       EXPECT_NE(hw, nullptr) << fehler;

@@ -70,18 +70,14 @@ class BrennerFenster : public Befehlstest {
     u.port_vorgabe = std::move(vorgabe);
     u.zugang = zugang_;
     u.hardware_oeffnen = [this](const std::optional<std::string>& port, ZUB_Modul& m,
-                                ErrorWindows& f, std::string& grund) -> std::unique_ptr<Hardware> {
+                                std::string& grund) -> std::unique_ptr<Hardware> {
       geoeffnet_.push_back(port.value_or("Parallelport"));
       // The parallel port of this machine: nothing answers there.
-      if (!port) return Hardware::stumm(m, clock_, f);
+      if (!port) return Hardware::stumm(m, clock_);
       Hardware::Fehlerart art{};
-      return Hardware::oeffnen({.port = port,
-                                .modul = m,
-                                .clock = clock_,
-                                .programm_dir = dir_,
-                                .fenster = f,
-                                .zugang = zugang_},
-                               grund, art);
+      return Hardware::oeffnen(
+          {.port = port, .modul = m, .clock = clock_, .programm_dir = dir_, .zugang = zugang_},
+          grund, art);
     };
     fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
     fenster_->show();

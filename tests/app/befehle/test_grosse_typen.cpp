@@ -111,16 +111,12 @@ TEST_F(Befehlstest, SimulierterChipNimmtDenGewaehltenTyp) {
   app::Main_Fenster::Umgebung u;
   u.programm_verzeichnis = dir_;
   u.bild_verzeichnisse = {ZUB_BILDER};
-  u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, ErrorWindows& f,
-                              std::string&) {
+  u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, std::string&) {
     std::string grund;
     Hardware::Fehlerart art{};
-    auto hw = Hardware::oeffnen({.port = std::string("sim"),
-                                 .modul = m,
-                                 .clock = clock_,
-                                 .programm_dir = dir_,
-                                 .fenster = f},
-                                grund, art);
+    auto hw = Hardware::oeffnen(
+        {.port = std::string("sim"), .modul = m, .clock = clock_, .programm_dir = dir_}, grund,
+        art);
     EXPECT_TRUE(hw) << grund;
     return hw;
   };

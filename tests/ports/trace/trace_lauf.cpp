@@ -11,16 +11,15 @@
 #include <vector>
 
 #include "bus/byte_walk.h"
-#include "bus/error_flags.h"
 #include "chips/ic_typen.h"
-#include "common/error_windows.h"
 #include "common/modul.h"
 #include "drivers/sim/sim_adapter.h"
 #include "ports/trace_vcd.h"
+#include "tests/bus/aufzeichnung.h"
 
 namespace {
 
-using Fenster = zub::ErrorFlags;
+using Fenster = zub::FehlerFlags;
 
 }  // namespace
 
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
     }
   }
   Fenster fenster;
-  zub::ByteWalk programmer(modul, zustand, *port, uhr, fenster);
+  zub::FensterWalk programmer(modul, zustand, *port, uhr, fenster);
   const auto start = std::chrono::steady_clock::now();
   const auto bus_start = uhr.now();
   programmer.Programmer_Pruefen();

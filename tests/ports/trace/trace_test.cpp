@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "bus/byte_walk.h"
-#include "bus/error_flags.h"
 #include "chips/ic_typen.h"
-#include "common/error_windows.h"
 #include "common/meldungen.h"
 #include "common/modul.h"
 #include "drivers/sim/sim_adapter.h"
+#include "tests/bus/aufzeichnung.h"
 #include "tests/ports/trace/vcd_lesen.h"
 
 namespace zub::test {
@@ -28,7 +27,7 @@ using std::chrono::nanoseconds;
 
 constexpr int32_t kBase = 888;
 
-using Fenster = ErrorFlags;
+using Fenster = FehlerFlags;
 
 enum class Sda { Draht, Erschlossen };  // the wire probe, or concluded from the status
 
@@ -46,7 +45,7 @@ struct Aufbau {
     if (art == Sda::Draht) draht = [s = sim] { return s->sda(); };
     port = std::make_unique<TracingPort>(std::move(chip), std::move(strom), clock, modul, zustand,
                                          draht);
-    programmer = std::make_unique<ByteWalk>(modul, zustand, *port, clock, fenster);
+    programmer = std::make_unique<FensterWalk>(modul, zustand, *port, clock, fenster);
     programmer->Programmer_Pruefen();
   }
 
@@ -72,7 +71,7 @@ struct Aufbau {
   SimulatedAdapter* sim = nullptr;
   std::stringbuf text;
   std::unique_ptr<TracingPort> port;
-  std::unique_ptr<ByteWalk> programmer;
+  std::unique_ptr<FensterWalk> programmer;
 };
 
 std::string ohne_verstoesse(const SimulatedAdapter& sim) {
