@@ -100,51 +100,39 @@ TEST_P(JedesAdapters, TraceIsForTheParallelPortOnly) {
 INSTANTIATE_TEST_SUITE_P(Adapter, JedesAdapters, ::testing::Values(kI2c, kCh341a),
                          [](const auto& info) { return string(info.param.name); });
 
-// Adapters that cannot be reached: "Brenner nicht gefunden !", the reason, exit 2.
-TEST_F(Befehle, AdapterNotFound) {
+// Adapters that cannot be reached: "Brenner nicht gefunden !", or "Kein Zugriff auf den Brenner !"
+// for one that is there and not the user's to open, then the reason (with what gives the adapter
+// to the user), exit 2; zub ports marks such a CH341A.
+TEST_F(Befehle, AdapterNotFoundOrNotTheUsers) {
   struct Fall {
     const char* port;
     std::function<void(FakeI2cDev&, FakeCh341a&)> einrichten;
+    std::string_view kopf;
     string grund;
   };
   const std::vector<Fall> faelle = {
       // The system's reasons in German too.
       {"i2c:/dev/i2c-1",
        [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EISDIR; },
+       meldung::kBrennerNichtGefunden,
        "/dev/i2c-1 kann nicht geöffnet werden: ist ein Verzeichnis"},
       {"i2c:/dev/i2c-1", [](FakeI2cDev& k, FakeCh341a&) { k.funcs = I2C_FUNC_SMBUS_EMUL; },
+       meldung::kBrennerNichtGefunden,
        "/dev/i2c-1: der Adapter kann keine I²C-Transfers, nur SMBus-Befehle"},
       {"ch341a",
        [](FakeI2cDev&, FakeCh341a& u) {
          u.geraete_liste = {{1, 4, kWchVendor, kCh341aSeriell}};
        },
+       meldung::kBrennerNichtGefunden,
        "der CH341A an USB 001-004 steht im seriellen Modus (UART, 1a86:5523): den Jumper auf "
        "I2C/SPI setzen und neu anstecken"},
       {"ch341a", [](FakeI2cDev&, FakeCh341a& u) { u.geraete_liste.clear(); },
-       "kein CH341A gefunden (USB-Kennung 1a86:5512)"},
-  };
-  for (const Fall& f : faelle) {
-    Chip(kIcTypen[1]);
-    f.einrichten(*kernel, *usb);
-    EXPECT_EQ(zub({"read", "--port", f.port}), 2) << f.grund;
-    EXPECT_EQ(err.str(), string(meldung::kBrennerNichtGefunden) + "\n" + f.grund + "\n");
-    EXPECT_EQ(out.str(), "");
-  }
-}
-
-// An adapter that is there and not the user's to open: "Kein Zugriff auf den Brenner !", the
-// reason with what gives it to the user, exit 2; zub ports marks such a CH341A.
-TEST_F(Befehle, AnAdapterThatIsThereButNotTheUsers) {
-  struct Fall {
-    const char* port;
-    std::function<void(FakeI2cDev&, FakeCh341a&)> einrichten;
-    string grund;
-  };
-  const std::vector<Fall> faelle = {
+       meldung::kBrennerNichtGefunden, "kein CH341A gefunden (USB-Kennung 1a86:5512)"},
       {"i2c:/dev/i2c-1",
        [](FakeI2cDev& k, FakeCh341a&) { k.oeffnen_fehler["/dev/i2c-1"] = EACCES; },
-       "keine Berechtigung für /dev/i2c-1 (Gruppe i2c)"},
+       meldung::kKeinZugriff, "keine Berechtigung für /dev/i2c-1 (Gruppe i2c)"},
       {"ch341a", [](FakeI2cDev&, FakeCh341a& u) { u.oeffnen_fehler = LIBUSB_ERROR_ACCESS; },
+       meldung::kKeinZugriff,
        "keine Berechtigung für den CH341A an USB 001-005. Die udev-Regel 60-zub.rules gibt ihn "
        "dem Benutzer, der am Rechner selbst angemeldet ist (nicht über ssh), sobald er angesteckt "
        "wird: seit der Installation einmal abziehen und neu anstecken"},
@@ -153,7 +141,7 @@ TEST_F(Befehle, AnAdapterThatIsThereButNotTheUsers) {
     Chip(kIcTypen[1]);
     f.einrichten(*kernel, *usb);
     EXPECT_EQ(zub({"read", "--port", f.port}), 2) << f.grund;
-    EXPECT_EQ(err.str(), string(meldung::kKeinZugriff) + "\n" + f.grund + "\n");
+    EXPECT_EQ(err.str(), string(f.kopf) + "\n" + f.grund + "\n");
     EXPECT_EQ(out.str(), "");
   }
 
