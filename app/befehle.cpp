@@ -43,10 +43,10 @@ const QColor kRot(255, 0, 0);
 
 // The window's side of a device operation: the bar follows the walk, and every byte gives the
 // event loop one turn, after which a closing window stops the command.
-class Fenster_Host final : public OperationHost {
+class WindowHost final : public OperationHost {
  public:
-  Fenster_Host(Rechteck& balken, const QWidget& rahmen, const bool& stoppen,
-               const Fehleranzeige& fehler, std::function<void()> beginnen)
+  WindowHost(Rechteck& balken, const QWidget& rahmen, const bool& stoppen,
+             const Fehleranzeige& fehler, std::function<void()> beginnen)
       : balken_(balken),
         rahmen_(rahmen),
         stoppen_(stoppen),
@@ -147,7 +147,7 @@ void Main_Fenster::Fortschritt_Verbergen() {
 
 void Main_Fenster::Balken_Zeigen(std::string_view titel, const QColor& farbe) {
   Beschriftung_Zeigen(qs(titel));
-  Fenster_Host::Balken_Breite(*Shape_Fortschritt, *Label_Fortschritt, 1);
+  WindowHost::Balken_Breite(*Shape_Fortschritt, *Label_Fortschritt, 1);
   Shape_Fortschritt->show();
   Shape_Fortschritt->Farbe_Setzen(farbe, farbe);
 }
@@ -164,8 +164,8 @@ void Main_Fenster::onLesen() {
 
   // The listing lists the chip that was read, even if the options change the type meanwhile.
   ZUB_Modul plan = modul_;
-  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
-                    [this] { Balken_Zeigen(meldung::kLesen, kGruen); });
+  WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
+                  [this] { Balken_Zeigen(meldung::kLesen, kGruen); });
   // The simulated chip takes the chosen type (a real one is whatever the user put in).
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   Lese_Daten daten;
@@ -240,8 +240,8 @@ void Main_Fenster::Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& 
   if (sichern && !Chip_Sichern_Vor_Brennen(plan, alt)) return;
 
   Balken_Zeigen(titel, kRot);
-  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
-                    nullptr);
+  WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
+                  nullptr);
   PageCount seiten;
   const OperationResult ergebnis =
       Chip_Brennen(*hardware_, plan, host, daten, sichern ? &alt : nullptr, &seiten);
@@ -323,8 +323,8 @@ void Main_Fenster::onPruefen() {
   if (!daten) return;
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   Balken_Zeigen(meldung::kPruefen, kGruen);
-  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
-                    nullptr);
+  WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
+                  nullptr);
   const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
   const OperationResult ergebnis =
       Chip_Pruefen(*hardware_, plan, host,
@@ -385,8 +385,8 @@ void Main_Fenster::onLoeschen() {
 // directory. False when the chip could not be read or the backup not kept: nothing is burnt then.
 bool Main_Fenster::Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, Lese_Daten& alt) {
   Balken_Zeigen(meldung::kSichern, kGruen);
-  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
-                    nullptr);
+  WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
+                  nullptr);
   const OperationResult gelesen = Chip_Sichern(*hardware_, plan, host, alt);
   if (!gelesen.ok()) {
     Ergebnis_Zeigen(gelesen);
@@ -414,8 +414,8 @@ bool Main_Fenster::Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, Lese_Daten& a
 bool Main_Fenster::Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten,
                                         bool& gleich) {
   Balken_Zeigen(meldung::kPruefen, kGruen);
-  Fenster_Host host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
-                    nullptr);
+  WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
+                  nullptr);
   const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
   const OperationResult ergebnis =
       Chip_Pruefen(*hardware_, plan, host,

@@ -28,8 +28,8 @@ OperationResult ergebnis(OperationResult::Kind kind, uint32_t address = 0) {
 // its first byte (the host's veto). The walk ends at a byte that fails, also at the very last
 // byte, and the caller shows or says it.
 template <typename ByteFn>
-OperationResult Chip_Durchlaufen(const ZUB_Modul& modul, const ByteWalk& programmer,
-                                 OperationHost& host, ByteFn&& byte) {
+OperationResult walk_chip(const ZUB_Modul& modul, const ByteWalk& programmer, OperationHost& host,
+                          ByteFn&& byte) {
   using Kind = OperationResult::Kind;
   const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
   if (host.chip_error_open()) return ergebnis(Kind::NoAnswer);
@@ -62,13 +62,13 @@ OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, Operati
   if (!programmer.Programmer_Pruefen() || host.adapter_error_open())
     return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
-  return mit_grund(Chip_Durchlaufen(modul, programmer, host,
-                                    [&](int k, int i, BlockBits bits) {
-                                      // The offset within the block goes out as the word address;
-                                      // the block bits select the block.
-                                      daten[static_cast<size_t>(k * 256 + i)] =
-                                          programmer.Byte_Lesen(i, bits.a10, bits.a9, bits.a8);
-                                    }),
+  return mit_grund(walk_chip(modul, programmer, host,
+                             [&](int k, int i, BlockBits bits) {
+                               // The offset within the block goes out as the word address;
+                               // the block bits select the block.
+                               daten[static_cast<size_t>(k * 256 + i)] =
+                                   programmer.Byte_Lesen(i, bits.a10, bits.a9, bits.a8);
+                             }),
                    programmer);
 }
 
@@ -77,13 +77,12 @@ OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, Opera
   if (!programmer.Programmer_Pruefen() || host.adapter_error_open())
     return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
-  return mit_grund(Chip_Durchlaufen(modul, programmer, host,
-                                    [&](int k, int i, BlockBits bits) {
-                                      const int adresse = k * 256 + i;
-                                      programmer.Byte_Schreiben(
-                                          adresse, bits.a10, bits.a9, bits.a8,
-                                          daten[static_cast<size_t>(adresse)]);
-                                    }),
+  return mit_grund(walk_chip(modul, programmer, host,
+                             [&](int k, int i, BlockBits bits) {
+                               const int adresse = k * 256 + i;
+                               programmer.Byte_Schreiben(adresse, bits.a10, bits.a9, bits.a8,
+                                                         daten[static_cast<size_t>(adresse)]);
+                             }),
                    programmer);
 }
 
