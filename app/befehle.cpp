@@ -26,8 +26,8 @@
 #include "app/steuerelemente.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
-#include "common/sicherung.h"
 #include "common/verzeichnis.h"
+#include "operations/burn_plan.h"
 #include "operations/erkennung.h"
 #include "operations/operations.h"
 #include "source/abbild.h"
@@ -46,15 +46,20 @@ const QColor kRot(255, 0, 0);
 class WindowHost final : public OperationHost {
  public:
   WindowHost(Rechteck& balken, const QWidget& rahmen, const bool& stoppen,
-             const Fehleranzeige& fehler, std::function<void()> beginnen)
+             const Fehleranzeige& fehler, std::function<void()> beginnen,
+             std::function<void(Stage)> stufe = nullptr)
       : balken_(balken),
         rahmen_(rahmen),
         stoppen_(stoppen),
         fehler_(fehler),
-        beginnen_(std::move(beginnen)) {}
+        beginnen_(std::move(beginnen)),
+        stufe_(std::move(stufe)) {}
 
   void begin() override {
     if (beginnen_) beginnen_();
+  }
+  void stage(Stage s) override {
+    if (stufe_) stufe_(s);
   }
   void progress(double breite) override { Balken_Breite(balken_, rahmen_, breite); }
   bool yield() override {
@@ -78,16 +83,17 @@ class WindowHost final : public OperationHost {
   const bool& stoppen_;
   const Fehleranzeige& fehler_;
   std::function<void()> beginnen_;
+  std::function<void(Stage)> stufe_;
 };
 
 // "gebrannt und geprüft: 3 Seiten geschrieben": what the status line keeps of a Burn or an Erase.
-QString brenn_ergebnis(std::string_view titel, std::size_t geschrieben) {
+QString brenn_ergebnis(Command befehl, std::size_t geschrieben) {
   if (geschrieben == 0) return qs(meldung::kHieltSchon);
   QString seiten = geschrieben == 1
                        ? qs(meldung::kEineSeiteFenster)
                        : qs(meldung::kSeitenFenster)
                              .replace(QStringLiteral("%zu"), QString::number(geschrieben));
-  return qs(titel == meldung::kLoeschen ? meldung::kGeloescht : meldung::kGebrannt) +
+  return qs(befehl == Command::Erase ? meldung::kGeloescht : meldung::kGebrannt) +
          QStringLiteral(": ") + seiten;
 }
 
@@ -225,33 +231,43 @@ void Main_Fenster::onBrennen() {
   Zeiger_Sanduhr();
   const std::optional<Brenn_Daten> daten = Text_Wandeln(plan, meldung::kKeineDatenBrennen, true);
   if (!daten) return;
-  Brennen_Ausfuehren(plan, *daten, meldung::kSchreiben);
+  Brennen_Ausfuehren(plan, *daten, Command::Burn);
 }
 
 void Main_Fenster::Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten,
-                                      std::string_view titel) {
+                                      Command befehl) {
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   // What the chip held is kept before anything overwrites it, so a wrong text burnt from the
   // window can be burnt back; a larger chip then gets only the pages that differ. The Burn of
   // 24C01 to 24C16 keeps the captions and bar of its byte walk as they always were, with no
   // read before it; an Erase keeps a backup on every type.
-  Lese_Daten alt;
-  const bool sichern = ic_typ_plan(plan.IC_Typ).word_bytes > 1 || titel == meldung::kLoeschen;
-  if (sichern && !Chip_Sichern_Vor_Brennen(plan, alt)) return;
-
-  Balken_Zeigen(titel, kRot);
-  WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
-                  nullptr);
-  PageCount seiten;
-  const OperationResult ergebnis =
-      Chip_Brennen(*hardware_, plan, host, daten, sichern ? &alt : nullptr, &seiten);
-  Ergebnis_Zeigen(ergebnis);
-  if (ergebnis.ok() && !fehleranzeige_->IC_Fehler_Sichtbar()) {
-    bool gleich = false;
-    if (!Pruefen_Nach_Brennen(plan, daten, gleich)) return;
-    if (gleich) Ergebnis_Merken(brenn_ergebnis(titel, seiten.written));
+  const bool sichern = ic_typ_plan(plan.IC_Typ).word_bytes > 1 || befehl == Command::Erase;
+  BurnPlan brennplan;
+  brennplan.command = befehl;
+  brennplan.image = std::span<const uint8_t>(daten.data(), daten.size());
+  brennplan.backup = sichern;
+  brennplan.all_pages = !sichern;
+  brennplan.byte_walk = true;
+  brennplan.port = brenner_.value_or("");
+  WindowHost host(
+      *Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_, nullptr,
+      [this, befehl](Stage s) {
+        if (s == Stage::Backup) Balken_Zeigen(meldung::kSichern, kGruen);
+        if (s == Stage::Write)
+          Balken_Zeigen(befehl == Command::Erase ? meldung::kLoeschen : meldung::kSchreiben, kRot);
+        if (s == Stage::Verify) Balken_Zeigen(meldung::kPruefen, kGruen);
+      });
+  const BurnOutcome ergebnis = burn(*hardware_, plan, brennplan, host);
+  if (!ergebnis.backup_error.empty()) {
+    Zeiger_Zurueck(false);
+    Fortschritt_Verbergen();
+    Meldung(QString::fromStdString(ergebnis.backup_error), QMessageBox::Ok, QMessageBox::Ok);
+    return;
   }
-  Zeiger_Zurueck(ergebnis.kind == OperationResult::Kind::NoAdapter);
+  if (!Ergebnis_Zeigen(ergebnis.result)) return;
+  if (ergebnis.ok() && !fehleranzeige_->IC_Fehler_Sichtbar())
+    Ergebnis_Merken(brenn_ergebnis(befehl, ergebnis.pages.written));
+  Zeiger_Zurueck(ergebnis.result.kind == OperationResult::Kind::NoAdapter);
   Fortschritt_Verbergen();
 }
 
@@ -325,10 +341,10 @@ void Main_Fenster::onPruefen() {
   Balken_Zeigen(meldung::kPruefen, kGruen);
   WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
                   nullptr);
-  const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
-  const OperationResult ergebnis =
-      Chip_Pruefen(*hardware_, plan, host,
-                   std::span<const uint8_t>(daten->data(), static_cast<std::size_t>(typ.bytes)));
+  BurnPlan pruefplan;
+  pruefplan.command = Command::Verify;
+  pruefplan.image = std::span<const uint8_t>(daten->data(), daten->size());
+  const OperationResult ergebnis = verify(*hardware_, plan, pruefplan, host);
   if (!Ergebnis_Zeigen(ergebnis)) return;
   Zeiger_Zurueck(ergebnis.kind == OperationResult::Kind::NoAdapter);
   Shape_Fortschritt->hide();
@@ -378,50 +394,7 @@ void Main_Fenster::onLoeschen() {
   Zeiger_Sanduhr();
   Brenn_Daten leer;
   std::fill(leer.begin(), leer.end(), uint8_t{0xFF});
-  Brennen_Ausfuehren(plan, leer, meldung::kLoeschen);
-}
-
-// The whole chip by the fast read ("E²Prom sichern" over the bar), kept in the backups'
-// directory. False when the chip could not be read or the backup not kept: nothing is burnt then.
-bool Main_Fenster::Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, Lese_Daten& alt) {
-  Balken_Zeigen(meldung::kSichern, kGruen);
-  WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
-                  nullptr);
-  const OperationResult gelesen = Chip_Sichern(*hardware_, plan, host, alt);
-  if (!gelesen.ok()) {
-    Ergebnis_Zeigen(gelesen);
-    Zeiger_Zurueck(gelesen.kind == OperationResult::Kind::NoAdapter);
-    Fortschritt_Verbergen();
-    return false;
-  }
-  // Named by the type the bytes were read as, never by a name the table does not know.
-  const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
-  const auto bytes = static_cast<std::size_t>(typ.bytes);
-  std::string fehler;
-  BackupStore store = BackupStore::standard();
-  if (!store.behalten(std::string(alt.begin(), alt.begin() + static_cast<std::ptrdiff_t>(bytes)),
-                      std::string(typ.name), "", std::time(nullptr), fehler)) {
-    Zeiger_Zurueck(false);
-    Fortschritt_Verbergen();
-    Meldung(QString::fromStdString(fehler), QMessageBox::Ok, QMessageBox::Ok);
-    return false;
-  }
-  return true;
-}
-
-// A chip that acknowledges every byte may still not hold them (write protection, a worn cell):
-// the burnt chip is read back. False when a difference is shown.
-bool Main_Fenster::Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten,
-                                        bool& gleich) {
-  Balken_Zeigen(meldung::kPruefen, kGruen);
-  WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
-                  nullptr);
-  const IcTyp& typ = ic_typ_plan(plan.IC_Typ);
-  const OperationResult ergebnis =
-      Chip_Pruefen(*hardware_, plan, host,
-                   std::span<const uint8_t>(daten.data(), static_cast<std::size_t>(typ.bytes)));
-  gleich = ergebnis.ok();
-  return Ergebnis_Zeigen(ergebnis);
+  Brennen_Ausfuehren(plan, leer, Command::Erase);
 }
 
 // What the window shows for the outcome of a device command: Fehler_Fenster for the adapter

@@ -11,7 +11,7 @@
 #include "app/steuerelemente.h"
 #include "app/texte.h"
 #include "common/meldungen.h"
-#include "common/sicherung.h"
+#include "operations/burn_plan.h"
 
 namespace zub::app {
 
@@ -38,8 +38,7 @@ Info_Fenster::Info_Fenster(QWidget* parent) : QWidget(parent, kWerkzeugfenster) 
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qs(text::kInfo));
   // Where the chip contents kept before every Burn are, for the user who wants one back.
-  setToolTip(qs(meldung::kSicherungsverzeichnis) +
-             QString::fromStdString(BackupStore::standard().dir().string()));
+  setToolTip(qs(meldung::kSicherungsverzeichnis) + QString::fromStdString(backups_dir().string()));
   setFixedSize(px(5625), px(1980));
   setFont(Fensterschrift());
 

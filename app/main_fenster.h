@@ -22,6 +22,7 @@
 #include "common/modul.h"
 #include "drivers/driver.h"
 #include "drivers/programmer.h"
+#include "operations/burn_plan.h"
 #include "source/quelltext.h"
 
 class QColor;
@@ -143,8 +144,6 @@ class Main_Fenster : public QWidget {
 
   // Around Read and Burn (app/befehle.cpp).
   class Befehl;  // the guard of a running command
-  bool Pruefen_Nach_Brennen(const ZUB_Modul& plan, const Brenn_Daten& daten, bool& gleich);
-  bool Chip_Sichern_Vor_Brennen(const ZUB_Modul& plan, FixedBytes<kMaxBytes + 1>& alt);
   // The status line: the chip type and the Brenner, and the last command's outcome (with the
   // time it ended).
   void Status_Zeigen();
@@ -156,8 +155,9 @@ class Main_Fenster : public QWidget {
   // with leer_meldung for an empty editor. Burn's text goes through zubf.tmp (ueber_datei).
   std::optional<Brenn_Daten> Text_Wandeln(const ZUB_Modul& plan, std::string_view leer_meldung,
                                           bool ueber_datei = false);
-  // Burn and Erase alike: daten written with the red bar under titel, then read back.
-  void Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten, std::string_view titel);
+  // Burn and Erase alike, through the burn plan of the command line: the chip's content kept,
+  // daten written with the red bar, then read back.
+  void Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten, Command befehl);
   bool Ergebnis_Zeigen(const OperationResult& ergebnis);
   void Fehler_Melden(const QuelltextFehler& fehler);
   void Zeiger_Sanduhr();

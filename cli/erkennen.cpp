@@ -16,6 +16,7 @@
 #include "cli/commands.h"
 #include "cli/hardware.h"
 #include "common/meldungen.h"
+#include "operations/burn_plan.h"
 #include "operations/erkennung.h"
 #include "operations/operations.h"
 #include "operations/schreibtest.h"
@@ -23,17 +24,6 @@
 namespace zub::cli {
 
 namespace {
-
-// The adapter's probe as an operation's outcome: NoAdapter with its reason, or Done.
-OperationResult adapter_da(Sitzung& s) {
-  BusResult probe = s.hw->bus().probe();
-  if (probe.ok()) return {};
-  OperationResult r;
-  r.kind = OperationResult::Kind::NoAdapter;
-  r.reason = std::move(probe.reason);
-  r.kein_zugriff = probe.kein_zugriff;
-  return r;
-}
 
 // The scan as i2cdetect shows it: a header of the low digits, a row per 16 addresses with the
 // address of its first cell, "--" for silence, blanks for the addresses not probed (none after
@@ -65,25 +55,14 @@ void tabelle(std::ostream& out, unsigned von, unsigned bis, const std::vector<ui
 
 int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s) {
   // A read as another type than the chip is gives copies or wrong bytes, and a listing that
-  // burns back wrong later: it is refused as a burn is.
-  const bool lesen = o.befehl == "read";
-  const bool gegenprobe =
-      !o.typ_auto && o.typ && !o.force && (o.befehl == "burn" || o.befehl == "erase" || lesen);
-  if (!o.typ_auto && !gegenprobe) return kOk;
-  const OperationResult da = adapter_da(s);
-  if (gegenprobe) {
-    // A detection that cannot decide or fails leaves the named type to the user; the command
-    // itself reports an adapter or chip that does not answer. A blank chip is never told apart
-    // by reading, and is not asked more than once.
-    if (!da.ok() || gleichfoermig(s.hw->bus(), s.modul.device_code())) return kOk;
-    const Erkennung e = chip_erkennen(s.hw->bus(), s.modul.device_code(), o.chip_select);
-    if (!e.sicher() || e.kandidaten.front()->name == *o.typ) return kOk;
-    env.err << "zub " << o.befehl << ": " << meldung::kTypWiderspricht << " "
-            << e.kandidaten.front()->name << ", nicht " << *o.typ << " wie --type sagt; "
-            << (lesen ? meldung::kNichtsGelesen : meldung::kNichtsGeschrieben) << "\n"
-            << e.beleg << "\n";
-    return kHardwareFehler;
+  // burns back wrong later: it is refused as a burn is (the burn checks within its plan).
+  if (!o.typ_auto) {
+    if (o.befehl != "read" || !o.typ || o.force) return kOk;
+    const std::optional<Erkennung> anderer = contradicting_type(*s.hw, s.modul, o.chip_select);
+    if (!anderer) return kOk;
+    return typ_widerspricht(o, env, anderer->kandidaten.front()->name, anderer->beleg);
   }
+  const OperationResult da = probe_adapter(*s.hw);
   if (!da.ok()) return melden(da, env, s.hw->hinweis());
   const Erkennung e = chip_erkennen(s.hw->bus(), s.modul.device_code(), o.chip_select);
   if (!e.bus.ok()) return melden(bus_fehler(e.bus, 0), env, s.hw->hinweis());
@@ -95,7 +74,8 @@ int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s) {
 
 int scan(const Optionen& o, const Umgebung& env) {
   return mit_port(o, env, [&](Sitzung& s) {
-    if (const OperationResult r = adapter_da(s); !r.ok()) return melden(r, env, s.hw->hinweis());
+    if (const OperationResult r = probe_adapter(*s.hw); !r.ok())
+      return melden(r, env, s.hw->hinweis());
     const uint8_t von = o.eeprom ? 0x50 : 0x08;
     const uint8_t bis = o.eeprom ? 0x57 : 0x77;
     BusResult fehler;
@@ -167,7 +147,8 @@ int detect(const Optionen& o, const Umgebung& env) {
   if (o.write_test)
     if (const std::optional<int> code = pc_bus_schuetzen(o, env)) return *code;
   return mit_port(o, env, [&](Sitzung& s) {
-    if (const OperationResult r = adapter_da(s); !r.ok()) return melden(r, env, s.hw->hinweis());
+    if (const OperationResult r = probe_adapter(*s.hw); !r.ok())
+      return melden(r, env, s.hw->hinweis());
     const Erkennung e = chip_erkennen(s.hw->bus(), s.modul.device_code(), o.chip_select);
     if (!e.bus.ok()) return melden(bus_fehler(e.bus, 0), env, s.hw->hinweis());
     if (o.write_test) return mit_schreibtest(o, env, s, e);

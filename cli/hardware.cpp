@@ -20,10 +20,9 @@
 #include "chips/ic_typen.h"
 #include "cli/dateien.h"
 #include "cli/hilfe.h"
-#include "common/crc32.h"
 #include "common/meldungen.h"
-#include "common/sicherung.h"
 #include "drivers/driver.h"
+#include "operations/burn_plan.h"
 #include "operations/operations.h"
 #include "operations/unterschiede.h"
 #include "source/formate.h"
@@ -33,13 +32,12 @@ namespace zub::cli {
 
 namespace {
 
-// A progress line on a terminal: the caption and the percentage, rewritten in place.
+// A progress line on a terminal: the caption and the percentage, rewritten in place; each step
+// of a burn on a line of its own.
 class Fortschritt final : public OperationHost {
  public:
   Fortschritt(const Umgebung& env, std::string_view titel) : env_(env), titel_(titel) {}
-  ~Fortschritt() override {
-    if (prozent_ >= 0) env_.err << '\n';
-  }
+  ~Fortschritt() override { zeile_beenden(); }
   void progress(double breite) override {
     if (!env_.err_terminal) return;
     const int p = static_cast<int>(breite * 100.0 / 4096.0);
@@ -48,8 +46,22 @@ class Fortschritt final : public OperationHost {
     env_.err << '\r' << titel_ << ": " << p << " %" << std::flush;
   }
   bool yield() override { return true; }
+  void stage(Stage s) override {
+    zeile_beenden();
+    if (s == Stage::Backup) titel_ = meldung::kSichern;
+    if (s == Stage::Write) titel_ = meldung::kSchreiben;
+    if (s == Stage::Verify) titel_ = meldung::kPruefen;
+  }
+  void backup_kept(const std::string& pfad) override {
+    zeile_beenden();
+    env_.err << meldung::kSicherung << pfad << "\n";
+  }
 
  private:
+  void zeile_beenden() {
+    if (prozent_ >= 0) env_.err << '\n';
+    prozent_ = -1;
+  }
   const Umgebung& env_;
   std::string_view titel_;
   int prozent_ = -1;
@@ -68,46 +80,37 @@ const IcTyp& typ_von(const Sitzung& s) {
 // The operation on the chip on the session's bus, after a probe of the adapter.
 template <class Op>
 OperationResult auf_chip(const Optionen& o, Sitzung& s, Op&& op) {
-  if (BusResult probe = s.hw->bus().probe(); !probe.ok()) {
-    OperationResult r;
-    r.kind = OperationResult::Kind::NoAdapter;
-    r.reason = std::move(probe.reason);
-    r.kein_zugriff = probe.kein_zugriff;
-    return r;
-  }
+  if (OperationResult probe = probe_adapter(*s.hw); !probe.ok()) return probe;
   ChipBus chip(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0),
                o.chip_select);
   return op(chip);
 }
 
-// The session's outcome of a check.
-OperationResult pruefen_auf(const Optionen& o, const Umgebung& env, Sitzung& s,
-                            std::span<const uint8_t> bild, std::span<const Bereich> bereiche) {
-  return auf_chip(o, s, [&](ChipBus& chip) {
-    Fortschritt host(env, meldung::kPruefen);
-    return Chip_Pruefen(chip, host, bild, bereiche);
-  });
+// The plan of the session's burn, erase or verify, as the options ask for it.
+BurnPlan plan_von(const Optionen& o, Command befehl, std::span<const uint8_t> bild,
+                  std::span<const Bereich> bereiche) {
+  return BurnPlan{.command = befehl,
+                  .image = bild,
+                  .fill = o.fill,
+                  .ranges = bereiche,
+                  .patch = o.patch,
+                  .check_type = !o.typ_auto && o.typ && !o.force,
+                  .backup = !o.no_backup,
+                  // --byte-writes takes the window's walk where the adapter has it, and writes
+                  // every page elsewhere.
+                  .all_pages = o.all_pages || (o.byte_writes && !o.patch),
+                  .byte_walk = o.byte_writes,
+                  .verify = !o.no_verify,
+                  .page_size = o.page_size.value_or(0),
+                  .chip_select = o.chip_select,
+                  .port = o.port.value_or("")};
 }
 
 int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
             std::span<const Bereich> bereiche) {
-  return melden(pruefen_auf(o, env, s, bild, bereiche), env, s.hw->hinweis());
-}
-
-// The chip's whole content by the fast read, kept as a backup unless --no-backup, before the
-// first write reaches the chip. Exit code kOk with the content in alt, or the code after the
-// message (a failed read in r): the burn writes nothing then.
-int sichern(const Optionen& o, const Umgebung& env, Sitzung& s, std::vector<uint8_t>& alt,
-            OperationResult& r) {
-  alt.assign(static_cast<std::size_t>(typ_von(s).bytes), 0);
-  r = auf_chip(o, s, [&](ChipBus& chip) {
-    Fortschritt host(env, meldung::kSichern);
-    return fast_read(chip, host, alt);
-  });
-  if (const int code = melden(r, env, s.hw->hinweis()); code != kOk) return code;
-  if (o.no_backup) return kOk;
-  // Named by the type the bytes were read as, never by a name the table does not know.
-  return sicherung_behalten(o, env, alt, std::string(typ_von(s).name)) ? kOk : kQuelltextFehler;
+  Fortschritt host(env, meldung::kPruefen);
+  return melden(verify(*s.hw, s.modul, plan_von(o, Command::Verify, bild, bereiche), host), env,
+                s.hw->hinweis());
 }
 
 void seiten_melden(const Umgebung& env, const PageCount& pages) {
@@ -121,20 +124,6 @@ void seiten_melden(const Umgebung& env, const PageCount& pages) {
   env.err << text << "\n";
 }
 
-// The pages a burn of bereiche writes whole, each counted once.
-std::size_t seiten_von(std::span<const Bereich> bereiche, int seite) {
-  std::size_t n = 0;
-  int64_t letzte = -1;
-  for (const Bereich& b : bereiche) {
-    if (b.anzahl == 0) continue;
-    const int64_t erste = b.anfang / seite;
-    const int64_t ende = (b.ende() - 1) / seite;
-    n += static_cast<std::size_t>(ende - std::max(erste, letzte + 1) + 1);
-    letzte = std::max(letzte, ende);
-  }
-  return n;
-}
-
 // The command line has no error windows: where the walk failed, the lines go at rest as the
 // window's do when one of them shows.
 OperationResult nach_walk(OperationResult r, Sitzung& s) {
@@ -144,58 +133,28 @@ OperationResult nach_walk(OperationResult r, Sitzung& s) {
   return r;
 }
 
-std::optional<uint32_t> crc_von(std::span<const uint8_t> bytes) {
-  return crc32(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 }  // namespace
 
-Brennergebnis brennen(const Optionen& o, const Umgebung& env, Sitzung& s,
+Brennergebnis brennen(const Optionen& o, const Umgebung& env, Sitzung& s, Command befehl,
                       std::span<const uint8_t> bild, std::span<const Bereich> bereiche) {
-  Brennergebnis e;
-  const bool walk = o.byte_writes && !o.patch && s.walk();
-  // The whole chip's bytes when bild fills it: what a verified burn leaves on the chip.
-  const std::span<const uint8_t> ganz =
-      bild.first(std::min(bild.size(), static_cast<std::size_t>(typ_von(s).bytes)));
-  // Today's burn of every byte or page needs the old content only for the backup.
-  std::vector<uint8_t> alt;
-  if (!(o.no_backup && (walk || o.all_pages))) {
-    e.code = sichern(o, env, s, alt, e.r);
-    if (e.code != kOk) return e;
+  BurnOutcome b;
+  {
+    Fortschritt host(env, meldung::kSchreiben);
+    b = burn(*s.hw, s.modul, plan_von(o, befehl, bild, bereiche), host);
   }
-  if (walk || o.all_pages) {
-    e.seiten = seiten_von(bereiche, o.page_size.value_or(typ_von(s).page_size));
-    if (walk) {
-      Brenn_Daten daten{};
-      std::copy_n(bild.begin(), std::min(bild.size(), daten.size()), daten.begin());
-      {
-        Fortschritt host(env, meldung::kSchreiben);
-        e.r = nach_walk(Chip_Brennen(*s.hw, s.modul, host, daten), s);
-      }
-      if (e.r.ok() && !o.no_verify) e.r = pruefen_auf(o, env, s, bild, bereiche);
-    } else {
-      e.r = auf_chip(o, s, [&](ChipBus& chip) {
-        Fortschritt host(env, meldung::kSchreiben);
-        return fast_burn(chip, host, bild, !o.no_verify, bereiche);
-      });
-    }
-    if (e.r.ok() && !o.no_verify && !o.patch) e.crc = crc_von(ganz);
-    e.code = melden(e.r, env, s.hw->hinweis());
+  Brennergebnis e{.r = b.result, .seiten = b.pages.written, .crc = b.crc};
+  if (!b.other_type.empty()) {
+    e.code = typ_widerspricht(o, env, b.other_type, b.evidence);
     return e;
   }
-  // A patch leaves the chip's other bytes as they are.
-  std::vector<uint8_t> neu = mit_flicken(alt, bild, bereiche);
-  PageCount pages;
-  e.r = auf_chip(o, s, [&](ChipBus& chip) {
-    Fortschritt host(env, meldung::kSchreiben);
-    return burn_changes(chip, host, alt, neu, !o.no_verify, pages);
-  });
-  e.seiten = pages.written;
+  if (!b.backup_error.empty()) {
+    env.err << "zub " << o.befehl << ": " << b.backup_error << "\n";
+    e.code = kQuelltextFehler;
+    return e;
+  }
+  if (b.walked) e.r = nach_walk(e.r, s);
   e.code = melden(e.r, env, s.hw->hinweis());
-  if (e.code != kOk) return e;
-  // The pages written were read back, the others read a moment before.
-  if (!o.no_verify) e.crc = crc_von(neu);
-  seiten_melden(env, pages);
+  if (e.code == kOk && b.compared) seiten_melden(env, b.pages);
   return e;
 }
 
@@ -262,15 +221,22 @@ std::optional<std::filesystem::path> sicherung_behalten(const Optionen& o, const
                                                         std::span<const uint8_t> inhalt,
                                                         const std::string& ic_typ) {
   std::string fehler;
-  BackupStore store = BackupStore::standard();
-  const std::optional<Backup> b = store.behalten(std::string(inhalt.begin(), inhalt.end()), ic_typ,
-                                                 o.port.value_or(""), std::time(nullptr), fehler);
+  const std::optional<Backup> b = keep_backup(inhalt, ic_typ, o.port.value_or(""), fehler);
   if (!b) {
     env.err << "zub " << o.befehl << ": " << fehler << "\n";
     return std::nullopt;
   }
   env.err << meldung::kSicherung << b->datei.string() << "\n";
   return b->datei;
+}
+
+int typ_widerspricht(const Optionen& o, const Umgebung& env, std::string_view anderer,
+                     std::string_view beleg) {
+  env.err << "zub " << o.befehl << ": " << meldung::kTypWiderspricht << " " << anderer << ", nicht "
+          << o.typ.value_or(o.modul.IC_Typ) << " wie --type sagt; "
+          << (o.befehl == "read" ? meldung::kNichtsGelesen : meldung::kNichtsGeschrieben) << "\n"
+          << beleg << "\n";
+  return kHardwareFehler;
 }
 
 int melden(const OperationResult& r, const Umgebung& env, const std::string& hinweis) {
@@ -352,7 +318,7 @@ int burn_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   int code = kOk;
   const std::optional<Abbild> abbild = einlesen(o, env, code);
   if (!abbild) return code;
-  return brennen(o, env, s, abbild->daten, bereiche(o, *abbild)).code;
+  return brennen(o, env, s, Command::Burn, abbild->daten, bereiche(o, *abbild)).code;
 }
 
 int verify_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
@@ -363,8 +329,7 @@ int verify_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
 }
 
 int erase_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
-  const std::vector<uint8_t> bild(static_cast<std::size_t>(typ_von(s).bytes), o.fill);
-  return brennen(o, env, s, bild, Alle_Adressen(bild.size())).code;
+  return brennen(o, env, s, Command::Erase, {}, {}).code;
 }
 
 int read(const Optionen& o, const Umgebung& env) {
@@ -405,7 +370,7 @@ int burn(const Optionen& o, const Umgebung& env) {
   if (o.batch) return burn_batch(o, env);
   if (const std::optional<int> code = pc_bus_schuetzen(o, env)) return *code;
   return mit_datei(o, env, [&](const Optionen& e, Sitzung& s, const Abbild& abbild) {
-    return brennen(e, env, s, abbild.daten, bereiche(e, abbild)).code;
+    return brennen(e, env, s, Command::Burn, abbild.daten, bereiche(e, abbild)).code;
   });
 }
 

@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "common/clock.h"
 #include "drivers/programmer.h"
+#include "operations/burn_plan.h"
 #include "operations/operations.h"
 #include "ports/port.h"
 
@@ -48,9 +49,9 @@ int mit_port(const Optionen& o, const Umgebung& env, const std::function<int(Sit
 
 // Before a device command touches the chip: with --type auto, the type the read-only detection
 // is sure of goes into the session's module (its evidence on standard error), or the command ends
-// with kUnsicher; burn, erase and read with a named type end with kHardwareFehler, before
-// anything is written or read out, where the detection is sure of another type (not with
-// --force). kOk to go on.
+// with kUnsicher; a read with a named type ends with kHardwareFehler, before anything is read
+// out, where the detection is sure of another type (not with --force; burn and erase check the
+// same within their plan). kOk to go on.
 int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s);
 
 // What the burn of one chip ended with: the outcome, its exit code (the message is on env.err),
@@ -63,10 +64,15 @@ struct Brennergebnis {
   std::optional<uint32_t> crc;
 };
 
-// The burn of zub burn and erase on the session's chip: bild into the addresses of bereiche,
-// verified unless --no-verify.
-Brennergebnis brennen(const Optionen& o, const Umgebung& env, Sitzung& s,
+// The burn of zub burn and erase on the session's chip: bild into the addresses of bereiche (an
+// erase: --fill into every byte), verified unless --no-verify, with the messages on env.err.
+Brennergebnis brennen(const Optionen& o, const Umgebung& env, Sitzung& s, Command befehl,
                       std::span<const uint8_t> bild, std::span<const Bereich> bereiche);
+
+// The message that the detection is sure the chip is anderer, not the type --type names, with
+// its evidence: nothing read or written. The exit code.
+int typ_widerspricht(const Optionen& o, const Umgebung& env, std::string_view anderer,
+                     std::string_view beleg);
 
 // The session of o.port on clock, with --trace; nullptr after the message, with the exit code.
 std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& clock, int& code);

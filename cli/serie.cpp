@@ -253,7 +253,7 @@ void schleife(Serie& serie, const Optionen& o, Sitzung& s) {
     if (typ_klaeren(o, chip_env, s) != kOk)
       e.r.kind = OperationResult::Kind::Stopped;
     else
-      e = brennen(o, chip_env, s, bild, serie.bereiche);
+      e = brennen(o, chip_env, s, Command::Burn, bild, serie.bereiche);
     // Nothing written for a reason of the program's own (the backup could not be kept).
     if (e.code != kOk && e.r.ok()) e.r.kind = OperationResult::Kind::Stopped;
     const Ergebnis ergebnis = ergebnis_von(e.r);

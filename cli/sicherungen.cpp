@@ -7,15 +7,14 @@
 
 #include "cli/commands.h"
 #include "common/meldungen.h"
-#include "common/sicherung.h"
+#include "operations/burn_plan.h"
 
 namespace zub::cli {
 
 int backups(const Optionen& o, const Umgebung& env) {
-  BackupStore store = BackupStore::standard();
   if (o.prune) {
     std::string fehler;
-    const int entfernt = store.ausduennen(*o.prune, fehler);
+    const int entfernt = prune_backups(*o.prune, fehler);
     if (entfernt < 0) {
       env.err << "zub backups: " << fehler << "\n";
       return kQuelltextFehler;
@@ -25,9 +24,9 @@ int backups(const Optionen& o, const Umgebung& env) {
     env.out << text << "\n";
     return kOk;
   }
-  const auto alle = store.liste();
+  const auto alle = list_backups();
   if (alle.empty()) {
-    env.err << meldung::kKeineSicherungen << store.dir().string() << "\n";
+    env.err << meldung::kKeineSicherungen << backups_dir().string() << "\n";
     return kOk;
   }
   // One line a backup: time, type, size, checksum, port; the file's path last, to burn it back.

@@ -289,6 +289,7 @@ OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint
   host.progress(4096.0);
   if (!verify) return {};
 
+  host.stage(Stage::Verify);
   std::vector<uint8_t> gelesen(image.size());
   std::vector<uint32_t> diff;
   OperationResult o = lesen_und_vergleichen(chip, host, image, geprueft, gelesen, diff);
@@ -398,14 +399,6 @@ OperationResult burn_changes(ChipBus& chip, OperationHost& host, std::span<const
   return brennen(chip, host, neu, laeufe, alles, verify);
 }
 
-OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
-                             std::span<const uint8_t> image) {
-  BusResult r = hardware.bus().probe();
-  if (!r.ok()) return bus_fehler(std::move(r), 0);
-  ChipBus chip(hardware.bus(), ic_typ_plan(modul.IC_Typ), modul.device_code());
-  return Chip_Pruefen(chip, host, image);
-}
-
 OperationResult Brenner_Pruefen(Hardware& hardware) {
   BusResult r = hardware.bus().probe();
   if (r.ok()) return {};
@@ -488,42 +481,6 @@ OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, Operation
                            Lese_Daten& daten) {
   if (ByteWalk* p = byte_walk_of(hardware, modul))
     return mit_hinweis(Chip_Lesen(*p, modul, host, daten), hardware);
-  daten.fill(0);
-  return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
-    return fast_read(chip, host, std::span<uint8_t>(daten.data(), bytes));
-  });
-}
-
-OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
-                             const Brenn_Daten& daten, const Lese_Daten* alt, PageCount* seiten) {
-  PageCount pages;
-  // Every page of the chip, for the burns that write each of them.
-  auto alle_seiten = [&] {
-    const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
-    pages.written = static_cast<std::size_t>((typ.bytes + typ.page_size - 1) / typ.page_size);
-  };
-  OperationResult r;
-  if (ByteWalk* p = byte_walk_of(hardware, modul)) {
-    r = mit_hinweis(Chip_Brennen(*p, modul, host, daten), hardware);
-    alle_seiten();
-  } else {
-    // The window verifies after the burn itself.
-    r = ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
-      const std::span<const uint8_t> neu(daten.data(), bytes);
-      if (!alt) {
-        alle_seiten();
-        return fast_burn(chip, host, neu, false);
-      }
-      return burn_changes(chip, host, std::span<const uint8_t>(alt->data(), bytes), neu, false,
-                          pages);
-    });
-  }
-  if (seiten) *seiten = pages;
-  return r;
-}
-
-OperationResult Chip_Sichern(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
-                             Lese_Daten& daten) {
   daten.fill(0);
   return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
     return fast_read(chip, host, std::span<uint8_t>(daten.data(), bytes));

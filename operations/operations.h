@@ -22,12 +22,19 @@ class ChipBus;
 class Hardware;
 class ByteWalk;
 
+// The steps of a burn, erase or verify, in their order.
+enum class Stage { Check, Backup, Write, Verify };
+
 // What the window (or the command line) does around the bytes.
 class OperationHost {
  public:
   virtual ~OperationHost() = default;
   // The probe found the adapter: the Read sets its caption and the green bar here.
   virtual void begin() {}
+  // The next step of a burn begins: the caption and the colour of the bar change.
+  virtual void stage(Stage) {}
+  // The chip's content was kept at path before anything writes to it.
+  virtual void backup_kept(const std::string& /*path*/) {}
   // Width of Shape_Fortschritt before the next byte, in layout units (0 to 4096).
   virtual void progress(double width) = 0;
   // Yield to the event loop once; false stops the command (the window is closing).
@@ -107,17 +114,6 @@ bool walks_bytes(Hardware& hardware, const ZUB_Modul& modul);
 // adapter has the byte walk, else the fast read and burn. Every failure is the caller's to show.
 OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
                            Lese_Daten& daten);
-// alt: the chip's content read just before (Chip_Sichern); with it, a larger chip gets only the
-// pages that differ. The walk of the types of one word address byte ignores it. seiten, where
-// given, counts the pages written (every page of the chip for the walk and a burn without alt).
-OperationResult Chip_Brennen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
-                             const Brenn_Daten& daten, const Lese_Daten* alt = nullptr,
-                             PageCount* seiten = nullptr);
-// The whole chip by the fast read on the window's hardware, whatever its type: the content kept
-// before a Burn or an Erase overwrites it.
-OperationResult Chip_Sichern(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
-                             Lese_Daten& daten);
-
 // The message of a verify that found differences: the first differing address in hexadecimal,
 // the byte expected and the byte found, and how many bytes differ.
 std::string pruef_meldung(const OperationResult& r);
@@ -147,9 +143,5 @@ OperationResult burn_changes(ChipBus& chip, OperationHost& host, std::span<const
 // Whether the adapter answers its probe: Done, or NoAdapter with the reason (the adapter's own
 // where the probe gives none). Touches no chip.
 OperationResult Brenner_Pruefen(Hardware& hardware);
-
-// The window's check after a Burn, on its hardware: probe, then Chip_Pruefen of the type's bytes.
-OperationResult Chip_Pruefen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
-                             std::span<const uint8_t> image);
 
 }  // namespace zub

@@ -19,6 +19,7 @@
 #include "common/meldungen.h"
 #include "drivers/programmer.h"
 #include "drivers/sim/sim_adapter.h"
+#include "operations/burn_plan.h"
 #include "operations/operations.h"
 #include "tests/bus/bus_spur.h"
 
@@ -252,10 +253,16 @@ TEST(FensterOperationen, The24C512IsReadAndBurntWithWholeTransactions) {
   Sockel s("24C512");
   ASSERT_NE(s.hw->parallel_port(), nullptr);
   const std::vector<uint8_t> bild = zufall(65536, 11);
-  Brenn_Daten daten;
-  std::copy(bild.begin(), bild.end(), daten.begin());
+  BurnPlan plan;
+  plan.image = bild;
+  plan.backup = false;
+  plan.all_pages = true;
+  plan.byte_walk = true;
+  plan.verify = false;
   Host brennen;
-  ASSERT_TRUE(Chip_Brennen(*s.hw, s.modul, brennen, daten).ok());
+  const BurnOutcome gebrannt = burn(*s.hw, s.modul, plan, brennen);
+  ASSERT_TRUE(gebrannt.ok());
+  EXPECT_FALSE(gebrannt.walked);
   EXPECT_TRUE(brennen.begonnen);
   EXPECT_EQ(s.sim->chip().image(), bild);
   EXPECT_GE(brennen.yields, 65536 / 128);
