@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two device commands of the toolbar, Read (Command_Lesen) and Burn (Command_Brennen): the
-// window around Chip_Lesen, Quelltext_Lesen and Chip_Brennen.
+// window around read_chip, read_source and burn_chip.
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
@@ -61,18 +61,18 @@ class WindowHost final : public OperationHost {
   void stage(Stage s) override {
     if (stufe_) stufe_(s);
   }
-  void progress(double breite) override { Balken_Breite(balken_, rahmen_, breite); }
+  void progress(double breite) override { set_bar_width(balken_, rahmen_, breite); }
   bool yield() override {
     QCoreApplication::processEvents();
     return !stoppen_;
   }
   // An error window still open stops the walk, as it always did.
-  bool adapter_error_open() const override { return fehler_.Fehler_Fenster_Sichtbar(); }
-  bool chip_error_open() const override { return fehler_.IC_Fehler_Sichtbar(); }
+  bool adapter_error_open() const override { return fehler_.adapter_error_visible(); }
+  bool chip_error_open() const override { return fehler_.chip_error_visible(); }
 
   // A bar of a few units would round to nothing; while it is shown it keeps one pixel. In a
   // window larger than at the start the bar grows with its frame, the caption's box.
-  static void Balken_Breite(Rechteck& balken, const QWidget& rahmen, double einheiten) {
+  static void set_bar_width(Rechteck& balken, const QWidget& rahmen, double einheiten) {
     const int breite = qRound(einheiten * rahmen.width() / kBalkenEinheiten);
     balken.resize(std::max(1, breite), balken.height());
   }
@@ -114,7 +114,7 @@ class Main_Fenster::Befehl {
     Knoepfe(true);
     f_.befehl_laeuft_ = false;
     // A Brenner chosen in the options while the command ran takes over now.
-    if (f_.brenner_wartet_) f_.Brenner_Wechseln(*f_.brenner_wartet_);
+    if (f_.brenner_wartet_) f_.change_programmer(*f_.brenner_wartet_);
     if (f_.befehl_stoppen_) {
       f_.befehl_stoppen_ = false;
       f_.close();
@@ -126,17 +126,17 @@ class Main_Fenster::Befehl {
  private:
   void Knoepfe(bool an) {
     for (QToolButton* k : {f_.Command_Lesen, f_.Command_Brennen, f_.Command_Öffnen,
-                           f_.Command_Speichern, f_.Command_Pruefen, f_.Command_Loeschen})
+                           f_.Command_Speichern, f_.verify_button, f_.erase_button})
       k->setEnabled(an);
   }
   Main_Fenster& f_;
 };
 
-void Main_Fenster::Zeiger_Sanduhr() {
+void Main_Fenster::show_hourglass() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-void Main_Fenster::Zeiger_Zurueck(bool pfeil) {
+void Main_Fenster::restore_pointer(bool pfeil) {
   while (QApplication::overrideCursor())
     QApplication::restoreOverrideCursor();
   if (pfeil) {
@@ -146,40 +146,40 @@ void Main_Fenster::Zeiger_Zurueck(bool pfeil) {
   }
 }
 
-void Main_Fenster::Fortschritt_Verbergen() {
+void Main_Fenster::hide_progress() {
   Shape_Fortschritt->hide();
   Label_Fortschritt->hide();
 }
 
-void Main_Fenster::Balken_Zeigen(std::string_view titel, const QColor& farbe) {
-  Beschriftung_Zeigen(qs(titel));
-  WindowHost::Balken_Breite(*Shape_Fortschritt, *Label_Fortschritt, 1);
+void Main_Fenster::show_bar(std::string_view titel, const QColor& farbe) {
+  show_caption(qs(titel));
+  WindowHost::set_bar_width(*Shape_Fortschritt, *Label_Fortschritt, 1);
   Shape_Fortschritt->show();
-  Shape_Fortschritt->Farbe_Setzen(farbe, farbe);
+  Shape_Fortschritt->set_colour(farbe, farbe);
 }
 
 void Main_Fenster::onLesen() {
   if (befehl_laeuft_) return;
   Befehl befehl(*this);
 
-  Ungespeichert_Nachfrage();
+  ask_unsaved();
   daten_geaendert_ = true;
-  Zeiger_Sanduhr();
+  show_hourglass();
   Shape_Fortschritt->show();
   Label_Fortschritt->show();
 
   // The listing lists the chip that was read, even if the options change the type meanwhile.
   ZUB_Modul plan = modul_;
   WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
-                  [this] { Balken_Zeigen(meldung::kLesen, kGruen); });
+                  [this] { show_bar(meldung::kLesen, kGruen); });
   // The simulated chip takes the chosen type (a real one is whatever the user put in).
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   Lese_Daten daten;
-  const OperationResult ergebnis = Chip_Lesen(*hardware_, plan, host, daten);
-  Ergebnis_Zeigen(ergebnis);
+  const OperationResult ergebnis = read_chip(*hardware_, plan, host, daten);
+  show_outcome(ergebnis);
   if (ergebnis.kind == OperationResult::Kind::NoAdapter) {
-    Zeiger_Zurueck(true);
-    Fortschritt_Verbergen();
+    restore_pointer(true);
+    hide_progress();
     return;
   }
 
@@ -190,29 +190,29 @@ void Main_Fenster::onLesen() {
       ergebnis.address == static_cast<uint32_t>(ic_typ_plan(plan.IC_Typ).last_address());
   const auto datei = umgebung_.programm_verzeichnis / kLeseDatei;
   if (ergebnis.ok() || letztes_byte) {
-    const std::string listing = Listing_Schreiben(daten, plan.IC_Typ, modul_.Datenformat);
+    const std::string listing = write_listing(daten, plan.IC_Typ, modul_.Datenformat);
     std::string gelesen;
     if (!datei_atomar_schreiben(datei, listing)) {
-      Zeiger_Zurueck(false);
+      restore_pointer(false);
       Meldung(qs(meldung::kZwischendateiNichtGeschrieben) + QLatin1Char('\n') +
                   QString::fromStdString(datei.string()),
               QMessageBox::Ok, QMessageBox::Ok);
     } else if (!datei_lesen(datei, gelesen)) {
-      Zeiger_Zurueck(false);
+      restore_pointer(false);
       Meldung(qs(meldung::kDateiNichtGelesen), QMessageBox::Ok, QMessageBox::Ok);
     } else {
-      Editor_Laden(gelesen);
+      load_editor(gelesen);
       if (ergebnis.ok())
-        Ergebnis_Merken(QString::fromStdString(plan.IC_Typ) + qs(meldung::kGelesen));
+        remember_outcome(QString::fromStdString(plan.IC_Typ) + qs(meldung::kGelesen));
     }
   }
   std::error_code egal;
   std::filesystem::remove(datei, egal);
-  Zeiger_Zurueck(false);
-  Fortschritt_Verbergen();
+  restore_pointer(false);
+  hide_progress();
 }
 
-bool Main_Fenster::Pc_Bus_Verweigert() {
+bool Main_Fenster::refuse_pc_bus() {
   if (!brenner_) return false;
   const std::optional<PcBusTreffer> pc = pc_bus_von(*brenner_, umgebung_.zugang);
   if (!pc) return false;
@@ -223,19 +223,18 @@ bool Main_Fenster::Pc_Bus_Verweigert() {
 }
 
 void Main_Fenster::onBrennen() {
-  if (befehl_laeuft_ || Pc_Bus_Verweigert()) return;
+  if (befehl_laeuft_ || refuse_pc_bus()) return;
   Befehl befehl(*this);
 
   // The image is built for the type of this moment and burnt with the same plan.
   ZUB_Modul plan = modul_;
-  Zeiger_Sanduhr();
-  const std::optional<Brenn_Daten> daten = Text_Wandeln(plan, meldung::kKeineDatenBrennen, true);
+  show_hourglass();
+  const std::optional<Brenn_Daten> daten = convert_text(plan, meldung::kKeineDatenBrennen, true);
   if (!daten) return;
-  Brennen_Ausfuehren(plan, *daten, Command::Burn);
+  run_burn(plan, *daten, Command::Burn);
 }
 
-void Main_Fenster::Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten,
-                                      Command befehl) {
+void Main_Fenster::run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Command befehl) {
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   // What the chip held is kept before anything overwrites it, so a wrong text burnt from the
   // window can be burnt back; a larger chip then gets only the pages that differ. The Burn of
@@ -249,44 +248,44 @@ void Main_Fenster::Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& 
   brennplan.all_pages = !sichern;
   brennplan.byte_walk = true;
   brennplan.port = brenner_.value_or("");
-  WindowHost host(
-      *Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_, nullptr,
-      [this, befehl](Stage s) {
-        if (s == Stage::Backup) Balken_Zeigen(meldung::kSichern, kGruen);
-        if (s == Stage::Write)
-          Balken_Zeigen(befehl == Command::Erase ? meldung::kLoeschen : meldung::kSchreiben, kRot);
-        if (s == Stage::Verify) Balken_Zeigen(meldung::kPruefen, kGruen);
-      });
+  WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_, nullptr,
+                  [this, befehl](Stage s) {
+                    if (s == Stage::Backup) show_bar(meldung::kSichern, kGruen);
+                    if (s == Stage::Write)
+                      show_bar(befehl == Command::Erase ? meldung::kLoeschen : meldung::kSchreiben,
+                               kRot);
+                    if (s == Stage::Verify) show_bar(meldung::kPruefen, kGruen);
+                  });
   const BurnOutcome ergebnis = burn(*hardware_, plan, brennplan, host);
   if (!ergebnis.backup_error.empty()) {
-    Zeiger_Zurueck(false);
-    Fortschritt_Verbergen();
+    restore_pointer(false);
+    hide_progress();
     Meldung(QString::fromStdString(ergebnis.backup_error), QMessageBox::Ok, QMessageBox::Ok);
     return;
   }
-  if (!Ergebnis_Zeigen(ergebnis.result)) return;
-  if (ergebnis.ok() && !fehleranzeige_->IC_Fehler_Sichtbar())
-    Ergebnis_Merken(brenn_ergebnis(befehl, ergebnis.pages.written));
-  Zeiger_Zurueck(ergebnis.result.kind == OperationResult::Kind::NoAdapter);
-  Fortschritt_Verbergen();
+  if (!show_outcome(ergebnis.result)) return;
+  if (ergebnis.ok() && !fehleranzeige_->chip_error_visible())
+    remember_outcome(brenn_ergebnis(befehl, ergebnis.pages.written));
+  restore_pointer(ergebnis.result.kind == OperationResult::Kind::NoAdapter);
+  hide_progress();
 }
 
-std::optional<Brenn_Daten> Main_Fenster::Text_Wandeln(const ZUB_Modul& plan,
+std::optional<Brenn_Daten> Main_Fenster::convert_text(const ZUB_Modul& plan,
                                                       std::string_view leer_meldung,
                                                       bool ueber_datei) {
   if (Rohdaten_Box->document()->isEmpty()) {
-    Zeiger_Zurueck(false);
+    restore_pointer(false);
     Meldung(qs(leer_meldung), QMessageBox::Ok, QMessageBox::Ok);
     return std::nullopt;
   }
-  Beschriftung_Zeigen(qs(meldung::kQuellcodeWandeln));
-  std::string text = Editor_Bytes();
+  show_caption(qs(meldung::kQuellcodeWandeln));
+  std::string text = editor_bytes();
   // Burn's text goes through zubf.tmp, which a source error leaves behind for a look at what was
   // read.
   const auto datei = umgebung_.programm_verzeichnis / kBrennDatei;
   if (ueber_datei) {
     if (!datei_atomar_schreiben(datei, text)) {
-      Zeiger_Zurueck(false);
+      restore_pointer(false);
       Label_Fortschritt->hide();
       Meldung(qs(meldung::kZwischendateiNichtGeschrieben) + QLatin1Char('\n') +
                   QString::fromStdString(datei.string()),
@@ -296,20 +295,20 @@ std::optional<Brenn_Daten> Main_Fenster::Text_Wandeln(const ZUB_Modul& plan,
     // A file that cannot be read back reads as an empty text: the header is missing.
     if (!datei_lesen(datei, text)) text.clear();
   }
-  const QuelltextErgebnis quelle = Quelltext_Lesen(text, plan.IC_Typ, [this] {
+  const QuelltextErgebnis quelle = read_source(text, plan.IC_Typ, [this] {
     QCoreApplication::processEvents();
     return !befehl_stoppen_;
   });
   if (quelle.abgebrochen) {
-    Zeiger_Zurueck(false);
-    Fortschritt_Verbergen();
+    restore_pointer(false);
+    hide_progress();
     return std::nullopt;
   }
   if (quelle.fehler) {
     if (quelle.fehler->kopfzeile) {
-      Beschriftung_Zeigen(QString::fromStdString(quelle.fehler->meldung));
+      show_caption(QString::fromStdString(quelle.fehler->meldung));
       umgebung_.piepen();
-      Zeiger_Zurueck(false);
+      restore_pointer(false);
     } else {
       Fehler_Melden(*quelle.fehler);
     }
@@ -334,24 +333,24 @@ void Main_Fenster::onPruefen() {
   if (befehl_laeuft_) return;
   Befehl befehl(*this);
   ZUB_Modul plan = modul_;
-  Zeiger_Sanduhr();
-  const std::optional<Brenn_Daten> daten = Text_Wandeln(plan, meldung::kKeineDatenPruefen);
+  show_hourglass();
+  const std::optional<Brenn_Daten> daten = convert_text(plan, meldung::kKeineDatenPruefen);
   if (!daten) return;
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
-  Balken_Zeigen(meldung::kPruefen, kGruen);
+  show_bar(meldung::kPruefen, kGruen);
   WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
                   nullptr);
   BurnPlan pruefplan;
   pruefplan.command = Command::Verify;
   pruefplan.image = std::span<const uint8_t>(daten->data(), daten->size());
   const OperationResult ergebnis = verify(*hardware_, plan, pruefplan, host);
-  if (!Ergebnis_Zeigen(ergebnis)) return;
-  Zeiger_Zurueck(ergebnis.kind == OperationResult::Kind::NoAdapter);
+  if (!show_outcome(ergebnis)) return;
+  restore_pointer(ergebnis.kind == OperationResult::Kind::NoAdapter);
   Shape_Fortschritt->hide();
   if (ergebnis.ok()) {
     // The answer stays under the editor until the next command.
-    Beschriftung_Zeigen(qs(meldung::kStimmtUeberein));
-    Ergebnis_Merken(qs(meldung::kStimmtUeberein));
+    show_caption(qs(meldung::kStimmtUeberein));
+    remember_outcome(qs(meldung::kStimmtUeberein));
   } else {
     Label_Fortschritt->hide();
   }
@@ -360,24 +359,24 @@ void Main_Fenster::onPruefen() {
 void Main_Fenster::Erkennen() {
   if (befehl_laeuft_) return;
   Befehl befehl(*this);
-  Zeiger_Sanduhr();
-  const Erkennung e = Chip_Erkennen(*hardware_, modul_);
-  Zeiger_Zurueck(false);
+  show_hourglass();
+  const Erkennung e = detect_chip(*hardware_, modul_);
+  restore_pointer(false);
   if (!e.bus.ok()) {
     // No adapter, or no chip answering: the error windows, as at a Read.
-    Ergebnis_Zeigen(bus_fehler(e.bus, 0));
+    show_outcome(bus_fehler(e.bus, 0));
     return;
   }
   QString text;
   if (e.sicher()) {
     const std::string typ(e.kandidaten.front()->name);
-    if (Option_Fenster* o = option_fenster(); !o || !o->Typ_Waehlen(typ)) modul_.IC_Typ = typ;
+    if (Option_Fenster* o = option_fenster(); !o || !o->choose_type(typ)) modul_.IC_Typ = typ;
     text = QString::fromStdString(typ) + QLatin1Char(' ') + qs(meldung::kErkanntGewaehlt);
   } else {
     text = qs(meldung::kNichtSicherErkannt) + QLatin1Char(' ') +
            QString::fromStdString(modul_.IC_Typ) + QLatin1Char('.');
   }
-  Status_Zeigen();
+  show_status();
   Meldung(text + QLatin1Char('\n') + QString::fromStdString(e.beleg), QMessageBox::Ok,
           QMessageBox::Ok);
 }
@@ -385,35 +384,35 @@ void Main_Fenster::Erkennen() {
 // Erase: every byte FFh, through the very path of a Burn, then read back. Asked first: nothing
 // of the chip's content is left afterwards.
 void Main_Fenster::onLoeschen() {
-  if (befehl_laeuft_ || Pc_Bus_Verweigert()) return;
+  if (befehl_laeuft_ || refuse_pc_bus()) return;
   if (Meldung(qs(meldung::kLoeschenFrage), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
       QMessageBox::Yes)
     return;
   Befehl befehl(*this);
   ZUB_Modul plan = modul_;
-  Zeiger_Sanduhr();
+  show_hourglass();
   Brenn_Daten leer;
   std::fill(leer.begin(), leer.end(), uint8_t{0xFF});
-  Brennen_Ausfuehren(plan, leer, Command::Erase);
+  run_burn(plan, leer, Command::Erase);
 }
 
 // What the window shows for the outcome of a device command: Fehler_Fenster for the adapter
 // (not found, or failed in a transfer), IC_Fehler for the chip, the message of a verify under the
 // bar. The walk has shown its error window at the byte already, and a window that is up is not
 // shown again. False when a difference is shown.
-bool Main_Fenster::Ergebnis_Zeigen(const OperationResult& ergebnis) {
+bool Main_Fenster::show_outcome(const OperationResult& ergebnis) {
   using Kind = OperationResult::Kind;
   // The status line keeps what went wrong after the caption is gone.
   if (ergebnis.kind == Kind::NoAdapter || ergebnis.kind == Kind::AdapterFault) {
     const std::string grund = beschreibung(ergebnis);
     // An adapter that is there and not the user's to open is not "not found".
-    Ergebnis_Merken(
+    remember_outcome(
         qs(ergebnis.kein_zugriff ? meldung::kKeinZugriff : meldung::kBrennerNichtGefunden) +
         (grund.empty() ? QString() : QStringLiteral(" ") + QString::fromStdString(grund)));
   } else if (ergebnis.kind == Kind::NoAnswer) {
-    Ergebnis_Merken(qs(meldung::kIcAntwortetNicht));
+    remember_outcome(qs(meldung::kIcAntwortetNicht));
   } else if (!ergebnis.ok() && ergebnis.kind != Kind::Stopped) {
-    Ergebnis_Merken(QString::fromStdString(beschreibung(ergebnis)));
+    remember_outcome(QString::fromStdString(beschreibung(ergebnis)));
   }
   switch (ergebnis.kind) {
     case Kind::Done:
@@ -422,29 +421,28 @@ bool Main_Fenster::Ergebnis_Zeigen(const OperationResult& ergebnis) {
     case Kind::NoAdapter:
     case Kind::AdapterFault:  // the adapter, not the chip: "Brenner nicht gefunden !"
       // With the reason the command line would print, where the adapter knows one.
-      fehleranzeige_->Grund_Setzen(ergebnis.reason.empty() ? hardware_->hinweis()
-                                                           : ergebnis.reason);
-      if (!fehleranzeige_->Fehler_Fenster_Sichtbar()) fehleranzeige_->Fehler_Fenster_Zeigen();
+      fehleranzeige_->set_reason(ergebnis.reason.empty() ? hardware_->hinweis() : ergebnis.reason);
+      if (!fehleranzeige_->adapter_error_visible()) fehleranzeige_->show_adapter_error();
       return true;
     case Kind::NoAckDevice:
     case Kind::NoAckWord:
     case Kind::NoAckData:
     case Kind::TimedOut:
     case Kind::NoAnswer:
-      if (!fehleranzeige_->IC_Fehler_Sichtbar()) fehleranzeige_->IC_Fehler_Zeigen();
+      if (!fehleranzeige_->chip_error_visible()) fehleranzeige_->show_chip_error();
       return true;
     case Kind::Differs:
       break;
   }
-  Zeiger_Zurueck(false);
+  restore_pointer(false);
   Shape_Fortschritt->hide();
-  Beschriftung_Zeigen(QString::fromStdString(pruef_meldung(ergebnis)));
+  show_caption(QString::fromStdString(pruef_meldung(ergebnis)));
   umgebung_.piepen();
   return false;
 }
 
 void Main_Fenster::Fehler_Melden(const QuelltextFehler& fehler) {
-  Beschriftung_Zeigen(QString::fromStdString(fehler.meldung));
+  show_caption(QString::fromStdString(fehler.meldung));
   Rohdaten_Box->setFocus();
   // The failing line by its number: a line of the same text further up is not the one.
   const QTextBlock zeile = Rohdaten_Box->document()->findBlockByNumber(fehler.zeile - 1);
@@ -454,7 +452,7 @@ void Main_Fenster::Fehler_Melden(const QuelltextFehler& fehler) {
     Rohdaten_Box->setTextCursor(markiert);
   }
   umgebung_.piepen();
-  Zeiger_Zurueck(false);
+  restore_pointer(false);
 }
 
 }  // namespace zub::app

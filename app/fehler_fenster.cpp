@@ -39,7 +39,7 @@ QLabel* Bildfeld(QWidget* parent, const char* name, const char* bild, double lin
 
 }  // namespace
 
-Fehler_Fenster_Basis::Fehler_Fenster_Basis(QWidget* parent, std::function<void()> aktivieren)
+ErrorWindowBase::ErrorWindowBase(QWidget* parent, std::function<void()> aktivieren)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), aktivieren_(std::move(aktivieren)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(Fensterschrift());
@@ -61,7 +61,7 @@ Fehler_Fenster_Basis::Fehler_Fenster_Basis(QWidget* parent, std::function<void()
   connect(Command_OK, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void Fehler_Fenster_Basis::Rahmen_Legen(bool rechts_standardfarbe) {
+void ErrorWindowBase::lay_frame(bool rechts_standardfarbe) {
   // The window has no border of its own: four lines draw one, the lower and right ones
   // twice as thick, as a raised frame.
   const QColor rahmen = palette().color(QPalette::Shadow);
@@ -71,10 +71,10 @@ void Fehler_Fenster_Basis::Rahmen_Legen(bool rechts_standardfarbe) {
     Line[i] = new Linie(i == 3 ? rechts : rahmen, this);
     Line[i]->setObjectName(QLatin1String(namen[i]));
   }
-  Rahmen_Anpassen();
+  fit_frame();
 }
 
-void Fehler_Fenster_Basis::Rahmen_Anpassen() {
+void ErrorWindowBase::fit_frame() {
   const int b = width();
   const int h = height();
   const QRect lagen[4] = {QRect(0, 0, 1, h), QRect(0, 0, b, 1), QRect(0, h - 2, b, 2),
@@ -83,7 +83,7 @@ void Fehler_Fenster_Basis::Rahmen_Anpassen() {
     Line[i]->setGeometry(lagen[i]);
 }
 
-bool Fehler_Fenster_Basis::event(QEvent* e) {
+bool ErrorWindowBase::event(QEvent* e) {
   if (e->type() == QEvent::WindowDeactivate) {
     war_inaktiv_ = true;
   } else if (e->type() == QEvent::WindowActivate && war_inaktiv_) {
@@ -94,7 +94,7 @@ bool Fehler_Fenster_Basis::event(QEvent* e) {
 }
 
 Fehler_Fenster::Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren)
-    : Fehler_Fenster_Basis(parent, std::move(aktivieren)) {
+    : ErrorWindowBase(parent, std::move(aktivieren)) {
   setObjectName(QStringLiteral("Fehler_Fenster"));
   setWindowTitle(qs(text::kFehlerFenster));
   setFixedSize(px(4695), px(1695));
@@ -107,38 +107,38 @@ Fehler_Fenster::Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren
   Command_OK->setGeometry(kOk);
   Image1 = Bildfeld(this, "Image1", "stop.png", 127);
   Image2 = Bildfeld(this, "Image2", "stop.png", 4087);
-  Label_Grund = new QLabel(this);
-  Label_Grund->setObjectName(QStringLiteral("Label_Grund"));
-  Label_Grund->setAlignment(Qt::AlignCenter);
-  Label_Grund->setWordWrap(true);
-  Label_Grund->hide();
-  Rahmen_Legen(true);
+  reason_label = new QLabel(this);
+  reason_label->setObjectName(QStringLiteral("reason_label"));
+  reason_label->setAlignment(Qt::AlignCenter);
+  reason_label->setWordWrap(true);
+  reason_label->hide();
+  lay_frame(true);
   zentrieren(this);
 }
 
-void Fehler_Fenster::Grund_Zeigen(const std::string& grund) {
+void Fehler_Fenster::show_reason(const std::string& grund) {
   // The second text in as many lines as it needs; what follows moves down by what it takes more.
   const int text2_mehr = std::max(0, Label2->heightForWidth(kText2.width()) - kText2.height());
   Label2->setGeometry(kText2.adjusted(0, 0, 0, text2_mehr));
   int mehr = text2_mehr;
   if (grund.empty()) {
-    Label_Grund->hide();
+    reason_label->hide();
   } else {
-    Label_Grund->setText(QString::fromStdString(grund));
+    reason_label->setText(QString::fromStdString(grund));
     const QRect platz = rechteck(180, 1140, 4335, 255).translated(0, text2_mehr);
-    const int hoehe = std::max(platz.height(), Label_Grund->heightForWidth(platz.width()));
-    Label_Grund->setGeometry(platz.x(), platz.y(), platz.width(), hoehe);
-    Label_Grund->show();
+    const int hoehe = std::max(platz.height(), reason_label->heightForWidth(platz.width()));
+    reason_label->setGeometry(platz.x(), platz.y(), platz.width(), hoehe);
+    reason_label->show();
     mehr += hoehe + px(60);
   }
   setFixedSize(px(4695), px(1695) + mehr);
   Command_OK->setGeometry(kOk.translated(0, mehr));
-  Rahmen_Anpassen();
+  fit_frame();
   zentrieren(this);
 }
 
 IC_Fehler::IC_Fehler(QWidget* parent, std::function<void()> aktivieren)
-    : Fehler_Fenster_Basis(parent, std::move(aktivieren)) {
+    : ErrorWindowBase(parent, std::move(aktivieren)) {
   setObjectName(QStringLiteral("IC_Fehler"));
   setWindowTitle(qs(text::kIcFehler));
   setFixedSize(px(4695), px(1830));
@@ -150,7 +150,7 @@ IC_Fehler::IC_Fehler(QWidget* parent, std::function<void()> aktivieren)
   Command_OK->setGeometry(rechteck(1860, 1320, 975, 375));
   Image1[0] = Bildfeld(this, "Image1_0", "fehler.png", 120);
   Image1[1] = Bildfeld(this, "Image1_1", "fehler.png", 4080);
-  Rahmen_Legen(false);
+  lay_frame(false);
   zentrieren(this);
 }
 
@@ -158,17 +158,17 @@ Fehleranzeige::~Fehleranzeige() {
   schliessen();
 }
 
-void Fehleranzeige::Grund_Setzen(std::string grund) {
-  if (Fehler_Fenster_Sichtbar()) {
-    fehler_fenster_->Grund_Zeigen(grund);
+void Fehleranzeige::set_reason(std::string grund) {
+  if (adapter_error_visible()) {
+    fehler_fenster_->show_reason(grund);
     return;
   }
   grund_ = std::move(grund);
 }
 
-void Fehleranzeige::Fehler_Fenster_Zeigen() {
-  if (!Fehler_Fenster_Sichtbar()) fehler_fenster_ = new Fehler_Fenster(hauptfenster_, aktivieren_);
-  fehler_fenster_->Grund_Zeigen(grund_);
+void Fehleranzeige::show_adapter_error() {
+  if (!adapter_error_visible()) fehler_fenster_ = new Fehler_Fenster(hauptfenster_, aktivieren_);
+  fehler_fenster_->show_reason(grund_);
   grund_.clear();
   fehler_fenster_->show();
   fehler_fenster_->raise();
@@ -177,19 +177,19 @@ void Fehleranzeige::Fehler_Fenster_Zeigen() {
 }
 
 // A closed window is gone at once for the commands, even before Qt has deleted it.
-bool Fehleranzeige::Fehler_Fenster_Sichtbar() const {
+bool Fehleranzeige::adapter_error_visible() const {
   return !fehler_fenster_.isNull() && !fehler_fenster_->isHidden();
 }
 
-void Fehleranzeige::IC_Fehler_Zeigen() {
-  if (!IC_Fehler_Sichtbar()) ic_fehler_ = new IC_Fehler(hauptfenster_, aktivieren_);
+void Fehleranzeige::show_chip_error() {
+  if (!chip_error_visible()) ic_fehler_ = new IC_Fehler(hauptfenster_, aktivieren_);
   ic_fehler_->show();
   ic_fehler_->raise();
   ic_fehler_->activateWindow();
   if (aktivieren_) aktivieren_();
 }
 
-bool Fehleranzeige::IC_Fehler_Sichtbar() const {
+bool Fehleranzeige::chip_error_visible() const {
   return !ic_fehler_.isNull() && !ic_fehler_->isHidden();
 }
 

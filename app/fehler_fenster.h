@@ -21,15 +21,15 @@ class Linie;
 // Frameless, centred, kept out of the taskbar; "O.K." unloads it. Activate runs the handler
 // given by the owner each time the window becomes active again after losing the focus; the
 // first activation is the showing itself, which the owner handles synchronously.
-class Fehler_Fenster_Basis : public QWidget {
+class ErrorWindowBase : public QWidget {
  public:
-  Fehler_Fenster_Basis(QWidget* parent, std::function<void()> aktivieren);
+  ErrorWindowBase(QWidget* parent, std::function<void()> aktivieren);
 
  protected:
   bool event(QEvent* e) override;
-  void Rahmen_Legen(bool rechts_standardfarbe);
+  void lay_frame(bool rechts_standardfarbe);
   // The four lines along the window's edges at its present size.
-  void Rahmen_Anpassen();
+  void fit_frame();
 
  public:
   QLabel* Label1 = nullptr;
@@ -42,18 +42,18 @@ class Fehler_Fenster_Basis : public QWidget {
   bool war_inaktiv_ = false;
 };
 
-class Fehler_Fenster : public Fehler_Fenster_Basis {
+class Fehler_Fenster : public ErrorWindowBase {
  public:
   Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren);
   QLabel* Image1 = nullptr;
   QLabel* Image2 = nullptr;
   // The reason the command line would print ("kein CH341A gefunden ..."), on a line of its own
   // below the two texts; hidden without one. The window grows by its height, O.K. moves down.
-  QLabel* Label_Grund = nullptr;
-  void Grund_Zeigen(const std::string& grund);
+  QLabel* reason_label = nullptr;
+  void show_reason(const std::string& grund);
 };
 
-class IC_Fehler : public Fehler_Fenster_Basis {
+class IC_Fehler : public ErrorWindowBase {
  public:
   IC_Fehler(QWidget* parent, std::function<void()> aktivieren);
   std::array<QLabel*, 2> Image1{};
@@ -68,12 +68,12 @@ class Fehleranzeige final {
       : hauptfenster_(hauptfenster), aktivieren_(std::move(aktivieren)) {}
   ~Fehleranzeige();
 
-  void Fehler_Fenster_Zeigen();
-  bool Fehler_Fenster_Sichtbar() const;
+  void show_adapter_error();
+  bool adapter_error_visible() const;
   // The reason the next Fehler_Fenster shows (or the open one, at once); empty: none.
-  void Grund_Setzen(std::string grund);
-  void IC_Fehler_Zeigen();
-  bool IC_Fehler_Sichtbar() const;
+  void set_reason(std::string grund);
+  void show_chip_error();
+  bool chip_error_visible() const;
 
   Fehler_Fenster* fehler_fenster() const { return fehler_fenster_; }
   IC_Fehler* ic_fehler() const { return ic_fehler_; }

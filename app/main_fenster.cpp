@@ -51,7 +51,7 @@ bool ganz_sichtbar(const QRect& rahmen) {
 // The unsaved-changes question: only Ja and Nein answer it. Escape and the box's close button
 // do nothing, as in the system's message boxes this window follows; text is never lost
 // without the user choosing so.
-class Frage_Box final : public QMessageBox {
+class question_box final : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
 
@@ -80,7 +80,7 @@ QString Pfad(const std::filesystem::path& p) {
 }
 
 // The name of an image file of another tool, or nothing for a text.
-std::optional<std::string_view> Abbild_Art(Dateiart art) {
+std::optional<std::string_view> image_kind(Dateiart art) {
   switch (art) {
     case Dateiart::Intel_Hex:
       return meldung::kIntelHex;
@@ -101,7 +101,7 @@ bool offen(const QPointer<Fenster>& f) {
 
 }  // namespace
 
-QStringList Qt_Filterliste(std::string_view liste) {
+QStringList qt_filter_list(std::string_view liste) {
   const QStringList teile = qs(liste).split(QLatin1Char('|'));
   QStringList filter;
   for (qsizetype i = 0; i + 1 < teile.size(); i += 2) {
@@ -121,7 +121,7 @@ Main_Fenster::Main_Fenster(ZUB_Modul& modul, Clock& clock, Umgebung umgebung, QW
       clock_(clock),
       umgebung_(std::move(umgebung)) {
   if (!umgebung_.piepen) umgebung_.piepen = [] { QApplication::beep(); };
-  fehleranzeige_ = std::make_unique<Fehleranzeige>(this, [this] { Fehler_Aktivieren(); });
+  fehleranzeige_ = std::make_unique<Fehleranzeige>(this, [this] { activate_error(); });
   Aufbauen();
   Laden();
 }
@@ -167,10 +167,9 @@ void Main_Fenster::Aufbauen() {
       {Command_Hilfe, "Command_Hilfe", "hilfe.png", text::kTipHilfe, &Main_Fenster::onHilfe},
       {Command_Info, "Command_Info", "info_klein.png", text::kTipInfo, &Main_Fenster::onInfo},
       // Beside the seven, in their size and spacing.
-      {Command_Pruefen, "Command_Pruefen", "pruefen.png", text::kTipPruefen,
-       &Main_Fenster::onPruefen, "Ctrl+P"},
-      {Command_Loeschen, "Command_Loeschen", "loeschen.png", text::kTipLoeschen,
-       &Main_Fenster::onLoeschen},
+      {verify_button, "verify_button", "pruefen.png", text::kTipPruefen, &Main_Fenster::onPruefen,
+       "Ctrl+P"},
+      {erase_button, "erase_button", "loeschen.png", text::kTipLoeschen, &Main_Fenster::onLoeschen},
   };
   double links = 120;
   for (Knopf& k : knoepfe) {
@@ -215,7 +214,7 @@ void Main_Fenster::Aufbauen() {
   Shape_Fortschritt = new Rechteck(this);
   Shape_Fortschritt->setObjectName(QStringLiteral("Shape_Fortschritt"));
   Shape_Fortschritt->setGeometry(kFortschritt);
-  Shape_Fortschritt->Farbe_Setzen(Qt::red, Qt::red);
+  Shape_Fortschritt->set_colour(Qt::red, Qt::red);
   Shape_Fortschritt->hide();
   Label_Fortschritt = new QLabel(qs(meldung::kZugriff), this);
   Label_Fortschritt->setObjectName(QStringLiteral("Label_Fortschritt"));
@@ -226,11 +225,11 @@ void Main_Fenster::Aufbauen() {
   Label_Fortschritt->setAutoFillBackground(false);
   Label_Fortschritt->hide();
 
-  Label_Status = new QLabel(this);
-  Label_Status->setObjectName(QStringLiteral("Label_Status"));
-  Label_Status->setGeometry(kStatus);
-  Label_Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Label_Status->setTextFormat(Qt::PlainText);
+  status_label = new QLabel(this);
+  status_label->setObjectName(QStringLiteral("status_label"));
+  status_label->setGeometry(kStatus);
+  status_label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  status_label->setTextFormat(Qt::PlainText);
 }
 
 QString Main_Fenster::Statuszeile() const {
@@ -241,30 +240,30 @@ QString Main_Fenster::Statuszeile() const {
   return zeile;
 }
 
-void Main_Fenster::Status_Zeigen() {
+void Main_Fenster::show_status() {
   const QString zeile = Statuszeile();
   // A line too long for the window ends in "…"; the whole of it is the tooltip.
-  const int platz = Label_Status->contentsRect().width() - 2 * Label_Status->margin() - 4;
-  Label_Status->setText(Label_Status->fontMetrics().elidedText(zeile, Qt::ElideRight, platz));
-  Label_Status->setToolTip(zeile);
+  const int platz = status_label->contentsRect().width() - 2 * status_label->margin() - 4;
+  status_label->setText(status_label->fontMetrics().elidedText(zeile, Qt::ElideRight, platz));
+  status_label->setToolTip(zeile);
 }
 
-void Main_Fenster::Ergebnis_Merken(const QString& ergebnis) {
+void Main_Fenster::remember_outcome(const QString& ergebnis) {
   letztes_ergebnis_ =
       ergebnis + QStringLiteral(", ") + QTime::currentTime().toString(QStringLiteral("HH:mm"));
   if (!quelltext_warnung_.isEmpty())
     letztes_ergebnis_ += QStringLiteral(" – ") + quelltext_warnung_;
-  Status_Zeigen();
+  show_status();
 }
 
-QRect Main_Fenster::Balken_Rahmen() const {
+QRect Main_Fenster::bar_frame() const {
   return kFortschritt.adjusted(0, height() - px(kHoehe), width() - px(kStartBreite),
                                height() - px(kHoehe));
 }
 
-void Main_Fenster::Beschriftung_Zeigen(const QString& text) {
+void Main_Fenster::show_caption(const QString& text) {
   Label_Fortschritt->setText(text);
-  Beschriftung_Einpassen();
+  fit_caption();
   Label_Fortschritt->show();
 }
 
@@ -273,16 +272,16 @@ void Main_Fenster::Beschriftung_Zeigen(const QString& text) {
 // the window allows, or else more lines in a box that covers the status line below, as wide as the
 // editor where that holds them: nothing of it is cut off. The status line keeps the outcome once
 // the caption is gone.
-void Main_Fenster::Beschriftung_Einpassen() {
+void Main_Fenster::fit_caption() {
   QLabel& l = *Label_Fortschritt;
-  const QRect rahmen = Balken_Rahmen();
+  const QRect rahmen = bar_frame();
   l.setWordWrap(false);
   const int eine_zeile = l.sizeHint().width();
   const int platz = std::max(rahmen.width(), width() - 2 * rahmen.left());
   QRect r = rahmen;
   if (eine_zeile > platz) {
     l.setWordWrap(true);
-    const int unten = Label_Status->geometry().bottom();
+    const int unten = status_label->geometry().bottom();
     if (rahmen.top() + l.heightForWidth(rahmen.width()) - 1 > unten) r.setWidth(platz);
     r.setBottom(std::max(unten, r.top() + l.heightForWidth(r.width()) - 1));
     // Upwards over the editor only in a window too low for the lines below it.
@@ -305,12 +304,12 @@ void Main_Fenster::resizeEvent(QResizeEvent* event) {
   const int mehr_breite = width() - px(kStartBreite);
   const int mehr_hoehe = height() - px(kHoehe);
   Rohdaten_Box->setGeometry(kEditor.adjusted(0, 0, mehr_breite, mehr_hoehe));
-  const QRect balken = Balken_Rahmen();
-  Beschriftung_Einpassen();
+  const QRect balken = bar_frame();
+  fit_caption();
   // The bar's width is the command's progress; it keeps it and follows the label's place.
   Shape_Fortschritt->move(balken.topLeft());
-  Label_Status->setGeometry(kStatus.adjusted(0, mehr_hoehe, mehr_breite, mehr_hoehe));
-  Status_Zeigen();
+  status_label->setGeometry(kStatus.adjusted(0, mehr_hoehe, mehr_breite, mehr_hoehe));
+  show_status();
 }
 
 void Main_Fenster::Laden() {
@@ -318,16 +317,16 @@ void Main_Fenster::Laden() {
 
   const bool gelesen = Einstellungen_Laden(modul_, umgebung_.programm_verzeichnis);
   // The size of the last run, never below the start size.
-  if (modul_.Fenster_Breite && modul_.Fenster_Hoehe) {
+  if (modul_.window_width && modul_.window_height) {
     // A hand-edited file may name any number; no screen is larger than this.
     auto pixel = [](float einheiten) { return px(std::min(einheiten, 1.0e6f)); };
-    resize(std::max(minimumWidth(), pixel(*modul_.Fenster_Breite)),
-           std::max(minimumHeight(), pixel(*modul_.Fenster_Hoehe)));
+    resize(std::max(minimumWidth(), pixel(*modul_.window_width)),
+           std::max(minimumHeight(), pixel(*modul_.window_height)));
   }
-  if (modul_.Fenster_Oben || modul_.Fenster_Links) {
+  if (modul_.window_top || modul_.window_left) {
     QPoint ort = pos();
-    if (modul_.Fenster_Links) ort.setX(px(*modul_.Fenster_Links));
-    if (modul_.Fenster_Oben) ort.setY(px(*modul_.Fenster_Oben));
+    if (modul_.window_left) ort.setX(px(*modul_.window_left));
+    if (modul_.window_top) ort.setY(px(*modul_.window_top));
     if (ganz_sichtbar(QRect(ort, frameGeometry().size()))) {
       move(ort);
       platziert_ = ort;
@@ -341,16 +340,16 @@ void Main_Fenster::Laden() {
   }
   // A Brenner line ZUB does not know, or none, is the parallel port, and is written back so.
   modul_.Brenner = brenner_text(brenner_port(modul_.Brenner));
-  if (!gelesen) Optionen_Zeigen();
+  if (!gelesen) show_options();
 
   // zub --port P uses P for this run; ZUB.ini keeps its own Brenner.
   brenner_ = umgebung_.port_vorgabe ? umgebung_.port_vorgabe : brenner_port(modul_.Brenner);
   std::string grund;  // at the start the caller reports a port it could not open
-  Brenner_Oeffnen(grund);
-  Status_Zeigen();
+  open_programmer(grund);
+  show_status();
 }
 
-bool Main_Fenster::Brenner_Oeffnen(std::string& grund) {
+bool Main_Fenster::open_programmer(std::string& grund) {
   if (umgebung_.hardware_oeffnen) hardware_ = umgebung_.hardware_oeffnen(brenner_, modul_, grund);
   const bool offen = hardware_ != nullptr;
   // Without an adapter of its own the window works on a port where nothing answers.
@@ -360,7 +359,7 @@ bool Main_Fenster::Brenner_Oeffnen(std::string& grund) {
   return offen;
 }
 
-void Main_Fenster::Brenner_Wechseln(const std::optional<std::string>& port) {
+void Main_Fenster::change_programmer(const std::optional<std::string>& port) {
   if (befehl_laeuft_) {
     brenner_wartet_ = port;
     return;
@@ -372,13 +371,13 @@ void Main_Fenster::Brenner_Wechseln(const std::optional<std::string>& port) {
   brenner_ = port;
   std::string grund;
   // Probed at once, so the user learns now, not at the next Read, that it is missing.
-  if (Brenner_Oeffnen(grund))
-    if (const OperationResult probe = Brenner_Pruefen(*hardware_); !probe.ok())
+  if (open_programmer(grund))
+    if (const OperationResult probe = probe_programmer(*hardware_); !probe.ok())
       grund = beschreibung(probe);
-  Status_Zeigen();
+  show_status();
   if (!grund.empty()) {
-    fehleranzeige_->Grund_Setzen(grund);
-    fehleranzeige_->Fehler_Fenster_Zeigen();
+    fehleranzeige_->set_reason(grund);
+    fehleranzeige_->show_adapter_error();
   }
 }
 
@@ -396,9 +395,9 @@ void Main_Fenster::closeEvent(QCloseEvent* event) {
   }
   beendet_ = true;
   // Closing cannot be refused: whatever the prompt and the save bring, the program ends.
-  if (daten_geaendert_) Ungespeichert_Nachfrage();
+  if (daten_geaendert_) ask_unsaved();
   if (ParallelPortExtras* p = hardware_->parallel_port()) p->restore_port_bytes();
-  Einstellungen_Schreiben();
+  write_settings();
   std::error_code egal;
   std::filesystem::remove(umgebung_.programm_verzeichnis / kLeseDatei, egal);
   std::filesystem::remove(umgebung_.programm_verzeichnis / kBrennDatei, egal);
@@ -411,14 +410,14 @@ void Main_Fenster::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void Main_Fenster::Position_Merken() {
+void Main_Fenster::remember_position() {
   // The size the user gave the window (a maximised one's size before it was maximised), in the
   // unit of the position lines.
   const bool voll = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
   const QSize groesse = voll ? normalGeometry().size() : size();
   if (groesse.isValid() && !groesse.isEmpty()) {
-    modul_.Fenster_Breite = static_cast<float>(groesse.width() * kEinheitenProPixel);
-    modul_.Fenster_Hoehe = static_cast<float>(groesse.height() * kEinheitenProPixel);
+    modul_.window_width = static_cast<float>(groesse.width() * kEinheitenProPixel);
+    modul_.window_height = static_cast<float>(groesse.height() * kEinheitenProPixel);
   }
   // A maximised window's corner is the screen's, not a place the user chose: the settings keep
   // the place they had.
@@ -427,12 +426,12 @@ void Main_Fenster::Position_Merken() {
   // Unmoved since the settings file placed it: keep the file's values as they were, which
   // need not be whole pixels.
   if (platziert_ && *platziert_ == ort) return;
-  modul_.Fenster_Links = static_cast<float>(ort.x() * kEinheitenProPixel);
-  modul_.Fenster_Oben = static_cast<float>(ort.y() * kEinheitenProPixel);
+  modul_.window_left = static_cast<float>(ort.x() * kEinheitenProPixel);
+  modul_.window_top = static_cast<float>(ort.y() * kEinheitenProPixel);
 }
 
-void Main_Fenster::Einstellungen_Schreiben() {
-  Position_Merken();
+void Main_Fenster::write_settings() {
+  remember_position();
   if (!Einstellungen_Speichern(modul_, umgebung_.programm_verzeichnis))
     Meldung(qs(meldung::kEinstellungenNichtGeschrieben), QMessageBox::Ok, QMessageBox::Ok);
 }
@@ -441,8 +440,8 @@ int Main_Fenster::Meldung(const QString& text, int knoepfe, int standard) {
   // A box with Ja and Nein is a question that must be answered; one with OK is only read.
   const bool frage = (knoepfe & QMessageBox::Yes) && (knoepfe & QMessageBox::No);
   std::unique_ptr<QMessageBox> feld =
-      frage ? std::make_unique<Frage_Box>(QMessageBox::NoIcon, qs(meldung::kTitel), text,
-                                          QMessageBox::StandardButtons(knoepfe), this)
+      frage ? std::make_unique<question_box>(QMessageBox::NoIcon, qs(meldung::kTitel), text,
+                                             QMessageBox::StandardButtons(knoepfe), this)
             : std::make_unique<QMessageBox>(QMessageBox::NoIcon, qs(meldung::kTitel), text,
                                             QMessageBox::StandardButtons(knoepfe), this);
   QMessageBox& box = *feld;
@@ -454,7 +453,7 @@ int Main_Fenster::Meldung(const QString& text, int knoepfe, int standard) {
   return box.exec();
 }
 
-void Main_Fenster::Ungespeichert_Nachfrage() {
+void Main_Fenster::ask_unsaved() {
   if (!daten_geaendert_) return;
   const QString text =
       qs(meldung::kNichtGespeichert) + QLatin1Char('\n') + qs(meldung::kJetztSpeichern);
@@ -462,7 +461,7 @@ void Main_Fenster::Ungespeichert_Nachfrage() {
     onSpeichern();
 }
 
-QFileDialog& Main_Fenster::Datei_Dialog() {
+QFileDialog& Main_Fenster::file_dialog() {
   if (!CommonDialog) {
     CommonDialog = new QFileDialog(this);
     CommonDialog->setObjectName(QStringLiteral("CommonDialog"));
@@ -472,17 +471,17 @@ QFileDialog& Main_Fenster::Datei_Dialog() {
   return *CommonDialog;
 }
 
-std::string Main_Fenster::Editor_Bytes() const {
-  return Text_Fuer_Datei(Editor_Text(*Rohdaten_Box));
+std::string Main_Fenster::editor_bytes() const {
+  return text_for_file(editor_text(*Rohdaten_Box));
 }
 
-void Main_Fenster::Editor_Laden(const std::string& bytes) {
-  Rohdaten_Box->setPlainText(Text_Aus_Datei(bytes));
+void Main_Fenster::load_editor(const std::string& bytes) {
+  Rohdaten_Box->setPlainText(text_from_file(bytes));
 }
 
 // The dialogs start where the user last chose a file, the home directory the first time; never
 // in the program's own directory, which holds ZUB.ini and the scratch files.
-QString Main_Fenster::Dialog_Verzeichnis() const {
+QString Main_Fenster::dialog_dir() const {
   return letztes_verzeichnis_.isEmpty() ? QDir::homePath() : letztes_verzeichnis_;
 }
 
@@ -501,7 +500,7 @@ bool Main_Fenster::eventFilter(QObject* objekt, QEvent* e) {
       const QList<QUrl> urls = d->mimeData()->urls();
       if (urls.size() == 1 && urls.front().isLocalFile()) {
         d->acceptProposedAction();
-        Datei_Fallen_Lassen(urls.front().toLocalFile());
+        drop_file(urls.front().toLocalFile());
         return true;
       }
     }
@@ -509,61 +508,61 @@ bool Main_Fenster::eventFilter(QObject* objekt, QEvent* e) {
   return QWidget::eventFilter(objekt, e);
 }
 
-void Main_Fenster::Datei_Fallen_Lassen(const QString& datei) {
+void Main_Fenster::drop_file(const QString& datei) {
   // As Open: the question about unsaved text first, then the same checks. Not while a command
   // runs (Open is off then too).
   if (befehl_laeuft_) return;
-  Ungespeichert_Nachfrage();
+  ask_unsaved();
   letztes_verzeichnis_ = QFileInfo(datei).absolutePath();
   letzter_dateiname_ = QFileInfo(datei).fileName();
-  Datei_Laden(datei);
+  load_file(datei);
 }
 
 void Main_Fenster::onOeffnen() {
-  Ungespeichert_Nachfrage();
-  QFileDialog& d = Datei_Dialog();
+  ask_unsaved();
+  QFileDialog& d = file_dialog();
   d.setWindowTitle(qs(meldung::kTitelOeffnen));
   d.setAcceptMode(QFileDialog::AcceptOpen);
   d.setFileMode(QFileDialog::ExistingFile);
-  d.setNameFilters(Qt_Filterliste(meldung::kFilterOeffnen));
-  d.setDirectory(Dialog_Verzeichnis());
+  d.setNameFilters(qt_filter_list(meldung::kFilterOeffnen));
+  d.setDirectory(dialog_dir());
   d.selectFile(letzter_dateiname_);
   // A cancelled dialog does nothing.
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return;
   const QString datei = d.selectedFiles().constFirst();
   letzter_dateiname_ = QFileInfo(datei).fileName();
   letztes_verzeichnis_ = QFileInfo(datei).absolutePath();
-  Datei_Laden(datei);
+  load_file(datei);
 }
 
-void Main_Fenster::Datei_Laden(const QString& datei) {
+void Main_Fenster::load_file(const QString& datei) {
   std::string bytes, grund;
   if (!datei_lesen(datei.toStdString(), bytes, &grund)) {
     Meldung(qs(meldung::kDateiNichtGelesen) + QLatin1Char('\n') + QString::fromStdString(grund),
             QMessageBox::Ok, QMessageBox::Ok);
     return;
   }
-  const std::optional<std::string_view> art = Abbild_Art(Dateiart_Erkennen(bytes));
+  const std::optional<std::string_view> art = image_kind(detect_file_kind(bytes));
   if (!art) {
-    Editor_Laden(bytes);
+    load_editor(bytes);
     daten_geaendert_ = false;
     // A caption about the image opened before would now speak of another text.
     if (Label_Fortschritt->text() == datei_beschriftung_) Label_Fortschritt->hide();
     return;
   }
   // The image of another tool opens as the listing Read would give of a chip holding it.
-  const AbbildErgebnis e = Abbild_Lesen(bytes, modul_.IC_Typ);
+  const AbbildErgebnis e = read_image(bytes, modul_.IC_Typ);
   if (e.fehler) {
     Meldung(QString::fromStdString(Fehlertext(*e.fehler)), QMessageBox::Ok, QMessageBox::Ok);
     return;
   }
-  Editor_Laden(Listing_Schreiben(e.abbild.daten, modul_.IC_Typ, modul_.Datenformat));
+  load_editor(write_listing(e.abbild.daten, modul_.IC_Typ, modul_.Datenformat));
   daten_geaendert_ = false;
   datei_beschriftung_ =
       qs(*art) +
       QStringLiteral(": %1 von %2 ").arg(e.abbild.belegte_bytes()).arg(e.abbild.daten.size()) +
       qs(meldung::kAdressenGefuellt);
-  Beschriftung_Zeigen(datei_beschriftung_);
+  show_caption(datei_beschriftung_);
 }
 
 void Main_Fenster::onSpeichern() {
@@ -571,7 +570,7 @@ void Main_Fenster::onSpeichern() {
     Meldung(qs(meldung::kKeineDatenSpeichern), QMessageBox::Ok, QMessageBox::Ok);
     return;
   }
-  QFileDialog& d = Datei_Dialog();
+  QFileDialog& d = file_dialog();
   d.setWindowTitle(qs(meldung::kTitelSpeichern));
   d.setAcceptMode(QFileDialog::AcceptSave);
   d.setFileMode(QFileDialog::AnyFile);
@@ -581,18 +580,18 @@ void Main_Fenster::onSpeichern() {
   // The filters follow the notation chosen for Read, not the text in the editor; another
   // value leaves the list of the dialog's last use.
   const std::string& f = modul_.Datenformat;
-  if (f == "Hex") d.setNameFilters(Qt_Filterliste(meldung::kFilterHex));
-  if (f == "Dez") d.setNameFilters(Qt_Filterliste(meldung::kFilterDez));
-  if (f == "Bin") d.setNameFilters(Qt_Filterliste(meldung::kFilterBin));
-  if (f == "ASCII") d.setNameFilters(Qt_Filterliste(meldung::kFilterAscii));
-  d.setDirectory(Dialog_Verzeichnis());
+  if (f == "Hex") d.setNameFilters(qt_filter_list(meldung::kFilterHex));
+  if (f == "Dez") d.setNameFilters(qt_filter_list(meldung::kFilterDez));
+  if (f == "Bin") d.setNameFilters(qt_filter_list(meldung::kFilterBin));
+  if (f == "ASCII") d.setNameFilters(qt_filter_list(meldung::kFilterAscii));
+  d.setDirectory(dialog_dir());
   d.selectFile(QString());
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return;
   const QString datei = d.selectedFiles().constFirst();
   letzter_dateiname_ = QFileInfo(datei).fileName();
   letztes_verzeichnis_ = QFileInfo(datei).absolutePath();
   std::string grund;
-  if (!datei_atomar_schreiben(datei.toStdString(), Editor_Bytes(), &grund)) {
+  if (!datei_atomar_schreiben(datei.toStdString(), editor_bytes(), &grund)) {
     Meldung(qs(meldung::kDateiNichtGeschrieben) + QLatin1Char('\n') + QString::fromStdString(grund),
             QMessageBox::Ok, QMessageBox::Ok);
     return;
@@ -601,23 +600,23 @@ void Main_Fenster::onSpeichern() {
 }
 
 void Main_Fenster::onOptionen() {
-  Optionen_Zeigen();
+  show_options();
 }
 
-void Main_Fenster::Optionen_Zeigen() {
+void Main_Fenster::show_options() {
   if (!offen(option_fenster_)) {
-    Option_Fenster::Brenner_Wahl wahl;
+    Option_Fenster::ProgrammerChoice wahl;
     // Read afresh at each opening: an adapter plugged in meanwhile is there.
     wahl.liste = brenner_auflisten(umgebung_.zugang);
     wahl.aktiv = brenner_;
-    wahl.wechseln = [this](const std::optional<std::string>& port) { Brenner_Wechseln(port); };
+    wahl.wechseln = [this](const std::optional<std::string>& port) { change_programmer(port); };
     wahl.erkennen = [this] { Erkennen(); };
     // The type (and Brenner) chosen there shows when the options close.
     option_fenster_ = new Option_Fenster(
         modul_,
         [this] {
-          Einstellungen_Schreiben();
-          Status_Zeigen();
+          write_settings();
+          show_status();
         },
         umgebung_.piepen, std::move(wahl), this);
   }
@@ -657,7 +656,7 @@ void Main_Fenster::onInfo() {
   info_fenster_->activateWindow();
 }
 
-void Main_Fenster::Fehler_Aktivieren() {
+void Main_Fenster::activate_error() {
   Shape_Fortschritt->hide();
   if (ParallelPortExtras* p = hardware_->parallel_port()) p->lines_at_rest();
   umgebung_.piepen();

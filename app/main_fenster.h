@@ -47,7 +47,7 @@ class Rechteck;
 
 // A filter list as the program writes it ("Textdatei (*.txt)|*.txt|...") in Qt's form
 // ("Textdatei (*.txt)", ...): Qt takes the patterns from the parentheses of the shown name.
-QStringList Qt_Filterliste(std::string_view liste);
+QStringList qt_filter_list(std::string_view liste);
 
 // Where Insructions.gif is looked for, in this order, for a program in exe_dir: the installed
 // data directory relative to it (../share/zub), beside it, the configured data directory.
@@ -80,15 +80,15 @@ class Main_Fenster : public QWidget {
 
   // Daten_Geaendert: the editor text changed since it was last loaded or saved.
   bool Daten_Geaendert() const { return daten_geaendert_; }
-  void Daten_Geaendert_Setzen(bool wert) { daten_geaendert_ = wert; }
+  void set_data_changed(bool wert) { daten_geaendert_ = wert; }
 
   // The unsaved-changes prompt: asks only when Daten_Geaendert is true; Yes runs Save.
-  void Ungespeichert_Nachfrage();
+  void ask_unsaved();
 
   // The editor text as the program's files hold it (Windows-1252, CR LF), and a listing or file
   // loaded into the editor (raises the change notification, as typing does).
-  std::string Editor_Bytes() const;
-  void Editor_Laden(const std::string& bytes);
+  std::string editor_bytes() const;
+  void load_editor(const std::string& bytes);
 
   // For the commands: the hardware, the error windows and the module state.
   ZUB_Modul& modul() { return modul_; }
@@ -108,7 +108,7 @@ class Main_Fenster : public QWidget {
   const std::optional<std::string>& brenner() const { return brenner_; }
   // Releases the adapter in use and opens port instead, probed; Fehler_Fenster with the reason
   // when it is not there. While a command runs, the change waits for its end.
-  void Brenner_Wechseln(const std::optional<std::string>& port);
+  void change_programmer(const std::optional<std::string>& port);
   // The options' "Erkennen": the chip on the Brenner in use, found by reading alone; a sure
   // type is chosen in the options, else a box says which types remain. The evidence is shown.
   void Erkennen();
@@ -146,45 +146,45 @@ class Main_Fenster : public QWidget {
   class Befehl;  // the guard of a running command
   // The status line: the chip type and the Brenner, and the last command's outcome (with the
   // time it ended).
-  void Status_Zeigen();
-  void Ergebnis_Merken(const QString& ergebnis);
+  void show_status();
+  void remember_outcome(const QString& ergebnis);
   // True, with a box saying why, where the Brenner is a bus of the PC itself: Burn and Erase
   // write nothing there.
-  bool Pc_Bus_Verweigert();
+  bool refuse_pc_bus();
   // The editor's text as the image Burn would write; nothing after a source error (shown), or
   // with leer_meldung for an empty editor. Burn's text goes through zubf.tmp (ueber_datei).
-  std::optional<Brenn_Daten> Text_Wandeln(const ZUB_Modul& plan, std::string_view leer_meldung,
+  std::optional<Brenn_Daten> convert_text(const ZUB_Modul& plan, std::string_view leer_meldung,
                                           bool ueber_datei = false);
   // Burn and Erase alike, through the burn plan of the command line: the chip's content kept,
   // daten written with the red bar, then read back.
-  void Brennen_Ausfuehren(const ZUB_Modul& plan, const Brenn_Daten& daten, Command befehl);
-  bool Ergebnis_Zeigen(const OperationResult& ergebnis);
+  void run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Command befehl);
+  bool show_outcome(const OperationResult& ergebnis);
   void Fehler_Melden(const QuelltextFehler& fehler);
-  void Zeiger_Sanduhr();
-  void Zeiger_Zurueck(bool pfeil);  // the default pointer, or the arrow
-  void Balken_Zeigen(std::string_view titel, const QColor& farbe);
-  void Fortschritt_Verbergen();
-  // Label_Fortschritt with text, shown and sized to hold all of it (Beschriftung_Einpassen).
-  void Beschriftung_Zeigen(const QString& text);
-  void Beschriftung_Einpassen();
+  void show_hourglass();
+  void restore_pointer(bool pfeil);  // the default pointer, or the arrow
+  void show_bar(std::string_view titel, const QColor& farbe);
+  void hide_progress();
+  // Label_Fortschritt with text, shown and sized to hold all of it (fit_caption).
+  void show_caption(const QString& text);
+  void fit_caption();
   // The box of bar and caption at the window's present size.
-  QRect Balken_Rahmen() const;
+  QRect bar_frame() const;
 
-  void Optionen_Zeigen();
+  void show_options();
   // The adapter of brenner_ into hardware_ (a silent port where it does not open, with the reason
   // in grund); true when it opened.
-  bool Brenner_Oeffnen(std::string& grund);
+  bool open_programmer(std::string& grund);
   // Open's second half: the chosen (or dropped) file into the editor, with Open's checks.
-  void Datei_Laden(const QString& datei);
-  void Datei_Fallen_Lassen(const QString& datei);
-  QString Dialog_Verzeichnis() const;
+  void load_file(const QString& datei);
+  void drop_file(const QString& datei);
+  QString dialog_dir() const;
   // Writes ZUB.ini with the window's position at this moment; a failure gets a message box.
-  void Einstellungen_Schreiben();
-  void Position_Merken();
+  void write_settings();
+  void remember_position();
   // The error windows' activation: progress bar hidden, clock low, data line released, beep.
-  void Fehler_Aktivieren();
+  void activate_error();
   int Meldung(const QString& text, int knoepfe, int standard);
-  QFileDialog& Datei_Dialog();
+  QFileDialog& file_dialog();
 
   ZUB_Modul& modul_;
   Clock& clock_;
@@ -209,12 +209,12 @@ class Main_Fenster : public QWidget {
   QToolButton* Command_Optionen = nullptr;
   QToolButton* Command_Hilfe = nullptr;
   QToolButton* Command_Info = nullptr;
-  QToolButton* Command_Pruefen = nullptr;
-  QToolButton* Command_Loeschen = nullptr;
+  QToolButton* verify_button = nullptr;
+  QToolButton* erase_button = nullptr;
   QPlainTextEdit* Rohdaten_Box = nullptr;
   Rechteck* Shape_Fortschritt = nullptr;
   QLabel* Label_Fortschritt = nullptr;
-  QLabel* Label_Status = nullptr;
+  QLabel* status_label = nullptr;
   QString letztes_ergebnis_;
   // The first warning of the text the running command converted ("Warnung: Zeile 3: ..."); the
   // status line shows it after the command's outcome.

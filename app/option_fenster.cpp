@@ -65,7 +65,8 @@ QFont Kastenschrift() {
 }  // namespace
 
 Option_Fenster::Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern,
-                               std::function<void()> piepen, Brenner_Wahl brenner, QWidget* parent)
+                               std::function<void()> piepen, ProgrammerChoice brenner,
+                               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       modul_(modul),
@@ -114,18 +115,18 @@ void Option_Fenster::Aufbauen() {
     // Only a type of the chip table becomes a choice; the table test finds a row without one.
     if (const IcTyp* typ = ic_typ_suchen(k.typ)) typen_[std::string(typ->name)] = knopf;
   }
-  Label_Typ_Unbekannt = new QLabel(Frame3);
-  Label_Typ_Unbekannt->setObjectName(QStringLiteral("Label_Typ_Unbekannt"));
-  Label_Typ_Unbekannt->setGeometry(rechteck(240, 1380, 4935, 255));
-  QPalette rot = Label_Typ_Unbekannt->palette();
+  unknown_type_label = new QLabel(Frame3);
+  unknown_type_label->setObjectName(QStringLiteral("unknown_type_label"));
+  unknown_type_label->setGeometry(rechteck(240, 1380, 4935, 255));
+  QPalette rot = unknown_type_label->palette();
   rot.setColor(QPalette::WindowText, Qt::red);
-  Label_Typ_Unbekannt->setPalette(rot);
-  Label_Typ_Unbekannt->hide();
-  Command_Erkennen = new QPushButton(qs(text::kErkennen), Frame3);
-  Command_Erkennen->setObjectName(QStringLiteral("Command_Erkennen"));
-  Command_Erkennen->setGeometry(rechteck(5280, 1320, 1215, 375));
-  Command_Erkennen->setToolTip(qs(text::kTipErkennen));
-  connect(Command_Erkennen, &QPushButton::clicked, this, [this] {
+  unknown_type_label->setPalette(rot);
+  unknown_type_label->hide();
+  detect_button = new QPushButton(qs(text::kErkennen), Frame3);
+  detect_button->setObjectName(QStringLiteral("detect_button"));
+  detect_button->setGeometry(rechteck(5280, 1320, 1215, 375));
+  detect_button->setToolTip(qs(text::kTipErkennen));
+  connect(detect_button, &QPushButton::clicked, this, [this] {
     if (brenner_.erkennen) brenner_.erkennen();
   });
 
@@ -138,10 +139,10 @@ void Option_Fenster::Aufbauen() {
     l->setFrameStyle(QFrame::Box | QFrame::Plain);
     l->setFont(Kastenschrift());
   };
-  Label_DevCode7 = new Klick_Label(Frame2);
-  Label_DevCode6 = new Klick_Label(Frame2);
-  Label_DevCode5 = new Klick_Label(Frame2);
-  Label_DevCode4 = new Klick_Label(Frame2);
+  Label_DevCode7 = new ClickableLabel(Frame2);
+  Label_DevCode6 = new ClickableLabel(Frame2);
+  Label_DevCode5 = new ClickableLabel(Frame2);
+  Label_DevCode4 = new ClickableLabel(Frame2);
   kasten(Label_DevCode7, "Label_DevCode7", "1", 240);
   kasten(Label_DevCode6, "Label_DevCode6", "0", 720);
   kasten(Label_DevCode5, "Label_DevCode5", "1", 1200);
@@ -198,51 +199,51 @@ void Option_Fenster::Aufbauen() {
   Option_Binär = Knopf(Frame1[1], "Option_Binär", text::kBinaer, 3840, 360, 1450);
   Option_ASCII = Knopf(Frame1[1], "Option_ASCII", text::kASCII, 5400, 360, 1100);
 
-  Brenner_Aufbauen();
+  build_programmer_list();
 
   // Click handlers.
   for (const auto& [name, knopf] : typen_)
-    Bei_Auswahl(knopf, [this, typ = name] {
+    on_selection(knopf, [this, typ = name] {
       modul_.IC_Typ = typ;
-      Label_Typ_Unbekannt->hide();
+      unknown_type_label->hide();
     });
   auto format = [this](const char* f) { return [this, f] { modul_.Datenformat = f; }; };
-  Bei_Auswahl(Option_Dezimal, format("Dez"));
-  Bei_Auswahl(Option_Hexadezimal, format("Hex"));
-  Bei_Auswahl(Option_Binär, format("Bin"));
-  Bei_Auswahl(Option_ASCII, format("ASCII"));
-  Bei_Auswahl(Option_LPT1, [this] {
+  on_selection(Option_Dezimal, format("Dez"));
+  on_selection(Option_Hexadezimal, format("Hex"));
+  on_selection(Option_Binär, format("Bin"));
+  on_selection(Option_ASCII, format("ASCII"));
+  on_selection(Option_LPT1, [this] {
     Text_Andere_Adresse->hide();
     modul_.Port_Adresse = 888;
   });
-  Bei_Auswahl(Option_LPT2, [this] {
+  on_selection(Option_LPT2, [this] {
     Text_Andere_Adresse->hide();
     modul_.Port_Adresse = 632;
   });
-  Bei_Auswahl(Option_Andere, [this] { Text_Andere_Adresse->show(); });
-  connect(Label_DevCode7, &Klick_Label::geklickt, this,
+  on_selection(Option_Andere, [this] { Text_Andere_Adresse->show(); });
+  connect(Label_DevCode7, &ClickableLabel::geklickt, this,
           [this] { DevCode_Click(Label_DevCode7, modul_.Device_Code_Bit7); });
-  connect(Label_DevCode6, &Klick_Label::geklickt, this,
+  connect(Label_DevCode6, &ClickableLabel::geklickt, this,
           [this] { DevCode_Click(Label_DevCode6, modul_.Device_Code_Bit6); });
-  connect(Label_DevCode5, &Klick_Label::geklickt, this,
+  connect(Label_DevCode5, &ClickableLabel::geklickt, this,
           [this] { DevCode_Click(Label_DevCode5, modul_.Device_Code_Bit5); });
-  connect(Label_DevCode4, &Klick_Label::geklickt, this,
+  connect(Label_DevCode4, &ClickableLabel::geklickt, this,
           [this] { DevCode_Click(Label_DevCode4, modul_.Device_Code_Bit4); });
   // textChanged comes only when the text really changes, from the user or from the program.
   connect(Text_Andere_Adresse, &QLineEdit::textChanged, this,
           &Option_Fenster::Text_Andere_Adresse_Change);
 }
 
-void Option_Fenster::Brenner_Aufbauen() {
-  Frame_Brenner =
-      Rahmen(this, "Frame_Brenner", text::kRahmenBrenner, 120, kBrennerOben, 6615, kBrennerHoehe);
-  Liste_Brenner = new QListWidget(Frame_Brenner);
-  Liste_Brenner->setObjectName(QStringLiteral("Liste_Brenner"));
-  Liste_Brenner->setGeometry(rechteck(120, 360, 6375, kBrennerHoehe - 480));
-  Liste_Brenner->setSelectionMode(QAbstractItemView::SingleSelection);
+void Option_Fenster::build_programmer_list() {
+  programmer_frame = Rahmen(this, "programmer_frame", text::kRahmenBrenner, 120, kBrennerOben, 6615,
+                            kBrennerHoehe);
+  programmer_list = new QListWidget(programmer_frame);
+  programmer_list->setObjectName(QStringLiteral("programmer_list"));
+  programmer_list->setGeometry(rechteck(120, 360, 6375, kBrennerHoehe - 480));
+  programmer_list->setSelectionMode(QAbstractItemView::SingleSelection);
   // Each entry carries its --port text; "Parallelport" none.
   auto eintrag = [this](const QString& text, const std::optional<std::string>& port) {
-    auto* e = new QListWidgetItem(text, Liste_Brenner);
+    auto* e = new QListWidgetItem(text, programmer_list);
     if (port) e->setData(Qt::UserRole, QString::fromStdString(*port));
     return e;
   };
@@ -264,22 +265,22 @@ void Option_Fenster::Brenner_Aufbauen() {
   if (!aktiv_gefunden)
     eintrag(QString::fromStdString(*brenner_.aktiv + "  ") + qs(text::kNichtVorhanden),
             brenner_.aktiv);
-  for (int i = 0; i < Liste_Brenner->count(); ++i) {
-    QListWidgetItem* e = Liste_Brenner->item(i);
+  for (int i = 0; i < programmer_list->count(); ++i) {
+    QListWidgetItem* e = programmer_list->item(i);
     const QVariant port = e->data(Qt::UserRole);
     const bool ist_aktiv = brenner_.aktiv
                                ? port.isValid() && port.toString().toStdString() == *brenner_.aktiv
                                : !port.isValid();
-    if (ist_aktiv) Liste_Brenner->setCurrentItem(e);
+    if (ist_aktiv) programmer_list->setCurrentItem(e);
   }
   brenner_gewaehlt_ = brenner_.aktiv;
   // The frame "Parallelport" counts only while the parallel port is the Brenner.
   Frame1[0]->setEnabled(!brenner_.aktiv);
-  connect(Liste_Brenner, &QListWidget::itemClicked, this, [this] { Brenner_Click(); });
+  connect(programmer_list, &QListWidget::itemClicked, this, [this] { on_programmer_clicked(); });
 }
 
-void Option_Fenster::Brenner_Click() {
-  const QListWidgetItem* e = Liste_Brenner->currentItem();
+void Option_Fenster::on_programmer_clicked() {
+  const QListWidgetItem* e = programmer_list->currentItem();
   if (!e || !(e->flags() & Qt::ItemIsEnabled)) return;
   const QVariant port = e->data(Qt::UserRole);
   brenner_gewaehlt_ = port.isValid() ? std::optional(port.toString().toStdString()) : std::nullopt;
@@ -288,7 +289,7 @@ void Option_Fenster::Brenner_Click() {
   Frame1[0]->setEnabled(!brenner_gewaehlt_);
 }
 
-void Option_Fenster::Bei_Auswahl(QRadioButton* knopf, std::function<void()> handler) {
+void Option_Fenster::on_selection(QRadioButton* knopf, std::function<void()> handler) {
   handler_[knopf] = handler;
   connect(knopf, &QRadioButton::toggled, this, [handler](bool an) {
     if (an) handler();
@@ -323,10 +324,10 @@ void Option_Fenster::Laden() {
   Label_DevCode5->setText(modul_.Device_Code_Bit5 == 0 ? "0" : "1");
   Label_DevCode4->setText(modul_.Device_Code_Bit4 == 0 ? "0" : "1");
   // Exact comparisons: a hand-written "24c16" selects no button, and the frame says so.
-  if (!Typ_Waehlen(modul_.IC_Typ)) {
-    Label_Typ_Unbekannt->setText(qs(text::kTypUnbekannt) + QStringLiteral(" \"") +
-                                 QString::fromStdString(modul_.IC_Typ) + QStringLiteral("\""));
-    Label_Typ_Unbekannt->show();
+  if (!choose_type(modul_.IC_Typ)) {
+    unknown_type_label->setText(qs(text::kTypUnbekannt) + QStringLiteral(" \"") +
+                                QString::fromStdString(modul_.IC_Typ) + QStringLiteral("\""));
+    unknown_type_label->show();
   }
   const std::map<std::string, QRadioButton*> formate = {{"Hex", Option_Hexadezimal},
                                                         {"Dez", Option_Dezimal},
@@ -335,14 +336,14 @@ void Option_Fenster::Laden() {
   if (auto it = formate.find(modul_.Datenformat); it != formate.end()) Auswaehlen(it->second);
 }
 
-bool Option_Fenster::Typ_Waehlen(const std::string& typ) {
+bool Option_Fenster::choose_type(const std::string& typ) {
   const auto it = typen_.find(typ);
   if (it == typen_.end()) return false;
   Auswaehlen(it->second);
   return true;
 }
 
-void Option_Fenster::DevCode_Click(Klick_Label* box, uint8_t& bit) {
+void Option_Fenster::DevCode_Click(ClickableLabel* box, uint8_t& bit) {
   if (box->text() == QLatin1String("1")) {
     box->setText(QStringLiteral("0"));
     bit = 0;

@@ -25,7 +25,7 @@ class QRadioButton;
 
 namespace zub::app {
 
-class Klick_Label;
+class ClickableLabel;
 class Linie;
 
 class Option_Fenster : public QWidget {
@@ -34,7 +34,7 @@ class Option_Fenster : public QWidget {
   // system beep.
   // The frame "Brenner": the adapters listed after "Parallelport", the one in use, and what
   // takes another one into use when the window closes.
-  struct Brenner_Wahl {
+  struct ProgrammerChoice {
     std::vector<AdapterEintrag> liste;
     std::optional<std::string> aktiv;
     std::function<void(const std::optional<std::string>&)> wechseln;
@@ -42,7 +42,7 @@ class Option_Fenster : public QWidget {
     std::function<void()> erkennen;
   };
   Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern, std::function<void()> piepen,
-                 Brenner_Wahl brenner = {}, QWidget* parent = nullptr);
+                 ProgrammerChoice brenner = {}, QWidget* parent = nullptr);
   // The button that chooses the chip type of that name; nullptr for a type without one.
   QRadioButton* type_button(const std::string& type) const {
     const auto it = typen_.find(type);
@@ -62,15 +62,15 @@ class Option_Fenster : public QWidget {
   QRadioButton* Option_24C256 = nullptr;
   QRadioButton* Option_24C1024 = nullptr;
   QRadioButton* Option_24M02 = nullptr;
-  QLabel* Label_Typ_Unbekannt = nullptr;  // a type in ZUB.ini that no button stands for
-  QPushButton* Command_Erkennen = nullptr;
+  QLabel* unknown_type_label = nullptr;  // a type in ZUB.ini that no button stands for
+  QPushButton* detect_button = nullptr;
   // Selects the button of typ, as a click on it does; false for a type no button stands for.
-  bool Typ_Waehlen(const std::string& typ);
+  bool choose_type(const std::string& typ);
   // Frame2: IC Device Code
-  Klick_Label* Label_DevCode7 = nullptr;
-  Klick_Label* Label_DevCode6 = nullptr;
-  Klick_Label* Label_DevCode5 = nullptr;
-  Klick_Label* Label_DevCode4 = nullptr;
+  ClickableLabel* Label_DevCode7 = nullptr;
+  ClickableLabel* Label_DevCode6 = nullptr;
+  ClickableLabel* Label_DevCode5 = nullptr;
+  ClickableLabel* Label_DevCode4 = nullptr;
   // Frame1 (0): Parallelport
   QRadioButton* Option_LPT1 = nullptr;
   QRadioButton* Option_LPT2 = nullptr;
@@ -81,8 +81,8 @@ class Option_Fenster : public QWidget {
   QRadioButton* Option_Hexadezimal = nullptr;
   QRadioButton* Option_Binär = nullptr;
   QRadioButton* Option_ASCII = nullptr;
-  // Frame_Brenner: "Parallelport", then the adapters; a PC's own bus is greyed.
-  QListWidget* Liste_Brenner = nullptr;
+  // programmer_frame: "Parallelport", then the adapters; a PC's own bus is greyed.
+  QListWidget* programmer_list = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,23 +91,23 @@ class Option_Fenster : public QWidget {
   void Aufbauen();
   void Laden();  // the load handler
   void Text_Andere_Adresse_Change();
-  void DevCode_Click(Klick_Label* box, uint8_t& bit);
+  void DevCode_Click(ClickableLabel* box, uint8_t& bit);
   // Selecting an option button from the program runs its click handler, as a user's click.
   void Auswaehlen(QRadioButton* knopf);
-  void Bei_Auswahl(QRadioButton* knopf, std::function<void()> handler);
-  void Brenner_Aufbauen();
-  void Brenner_Click();
+  void on_selection(QRadioButton* knopf, std::function<void()> handler);
+  void build_programmer_list();
+  void on_programmer_clicked();
 
   ZUB_Modul& modul_;
   std::function<void()> speichern_;
   std::function<void()> piepen_;
   std::map<QRadioButton*, std::function<void()>> handler_;
   std::map<std::string, QRadioButton*> typen_;
-  Brenner_Wahl brenner_;
+  ProgrammerChoice brenner_;
   std::optional<std::string> brenner_gewaehlt_;
   bool brenner_geklickt_ = false;
   QGroupBox* Frame3 = nullptr;
-  QGroupBox* Frame_Brenner = nullptr;
+  QGroupBox* programmer_frame = nullptr;
   QGroupBox* Frame2 = nullptr;
   std::array<QGroupBox*, 2> Frame1{};
   std::array<QLabel*, 8> Label1{};  // the grey boxes, indices 4 to 7

@@ -14,13 +14,13 @@ namespace zub::app {
 
 Rechteck::Rechteck(QWidget* parent) : QWidget(parent) {}
 
-void Rechteck::Farbe_Setzen(const QColor& fuellung, const QColor& rand) {
+void Rechteck::set_colour(const QColor& fuellung, const QColor& rand) {
   fuellung_ = fuellung;
   rand_ = rand;
   update();
 }
 
-void Rechteck::Breite_Setzen(double einheiten) {
+void Rechteck::set_width(double einheiten) {
   resize(std::max(0, px(einheiten)), height());
 }
 
@@ -31,7 +31,7 @@ void Rechteck::paintEvent(QPaintEvent*) {
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void Klick_Label::mousePressEvent(QMouseEvent* event) {
+void ClickableLabel::mousePressEvent(QMouseEvent* event) {
   QLabel::mousePressEvent(event);
   emit geklickt();
 }

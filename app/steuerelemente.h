@@ -16,11 +16,11 @@ class Rechteck : public QWidget {
  public:
   explicit Rechteck(QWidget* parent = nullptr);
 
-  void Farbe_Setzen(const QColor& fuellung, const QColor& rand);
+  void set_colour(const QColor& fuellung, const QColor& rand);
   QColor Fuellfarbe() const { return fuellung_; }
   QColor Randfarbe() const { return rand_; }
   // Width in 1/1440 inch; the height stays.
-  void Breite_Setzen(double einheiten);
+  void set_width(double einheiten);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -31,7 +31,7 @@ class Rechteck : public QWidget {
 };
 
 // A label with a click handler (the device code boxes, the labels of the info window).
-class Klick_Label : public QLabel {
+class ClickableLabel : public QLabel {
   Q_OBJECT
  public:
   using QLabel::QLabel;

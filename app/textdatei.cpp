@@ -8,7 +8,7 @@
 
 namespace zub::app {
 
-QString Text_Aus_Datei(std::string_view bytes) {
+QString text_from_file(std::string_view bytes) {
   std::string zeilen;
   zeilen.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -22,7 +22,7 @@ QString Text_Aus_Datei(std::string_view bytes) {
   return QString::fromStdString(cp1252::to_utf8(zeilen));
 }
 
-std::string Text_Fuer_Datei(const QString& text) {
+std::string text_for_file(const QString& text) {
   std::string bytes = cp1252::from_utf8(text.toStdString());
   std::string mit_crlf;
   mit_crlf.reserve(bytes.size() + bytes.size() / 8);
@@ -33,7 +33,7 @@ std::string Text_Fuer_Datei(const QString& text) {
   return mit_crlf;
 }
 
-QString Editor_Text(const QPlainTextEdit& editor) {
+QString editor_text(const QPlainTextEdit& editor) {
   QString text = editor.document()->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));

@@ -13,14 +13,14 @@ class QPlainTextEdit;
 namespace zub::app {
 
 // File bytes -> editor text: CR LF, a lone LF and a lone CR each end one line.
-QString Text_Aus_Datei(std::string_view bytes);
+QString text_from_file(std::string_view bytes);
 
 // Editor text -> file bytes: every line end becomes CR LF, every character its Windows-1252
 // code ("?" for one the code page cannot hold).
-std::string Text_Fuer_Datei(const QString& text);
+std::string text_for_file(const QString& text);
 
 // The editor's whole text with "\n" line ends, exactly as typed: unlike toPlainText() this
 // keeps no-break spaces (0xA0 in the files), which an ASCII listing may hold.
-QString Editor_Text(const QPlainTextEdit& editor);
+QString editor_text(const QPlainTextEdit& editor);
 
 }  // namespace zub::app

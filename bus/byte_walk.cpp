@@ -26,13 +26,13 @@ void ByteWalk::Warte_Mikrosekunden(int32_t n) {
   nominal_ += dauer;
 }
 
-void ByteWalk::Nicht_Quittiert(BusResult::Kind was) {
+void ByteWalk::not_acknowledged(BusResult::Kind was) {
   letzter_fehler_ = {};
   letzter_fehler_.kind = was;
   failed_ = true;
 }
 
-void ByteWalk::Leitungen_In_Ruhe() {
+void ByteWalk::put_lines_at_rest() {
   lines_.at_rest();
 }
 
@@ -65,14 +65,14 @@ void ByteWalk::Bit_Senden(uint8_t bit) {
 }
 
 // Only the low 8 bits go out, most significant first.
-void ByteWalk::Byte_Senden(uint32_t zahl) {
+void ByteWalk::send_byte(uint32_t zahl) {
   for (uint32_t maske = 128; maske >= 2; maske >>= 1)
     Bit_Senden((zahl & maske) == maske ? 1 : 0);
   Bit_Senden(static_cast<uint8_t>(zahl & 1));
 }
 
 // The device code and block bits go to the control register unchanged.
-void ByteWalk::Device_Adresse_Senden(uint8_t A10, uint8_t A9, uint8_t A8, uint8_t rw) {
+void ByteWalk::send_device_address(uint8_t A10, uint8_t A9, uint8_t A8, uint8_t rw) {
   Bit_Senden(modul_.Device_Code_Bit7);
   Bit_Senden(modul_.Device_Code_Bit6);
   Bit_Senden(modul_.Device_Code_Bit5);
@@ -126,12 +126,12 @@ void ByteWalk::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t 
   for (uint8_t Versuch = 1; !quittiert; ++Versuch) {
     if (Versuch > kLetzterVersuch) {
       // Clock high and data line released: whoever shows the failure puts them at rest.
-      Nicht_Quittiert(BusResult::Kind::NoAckDevice);
+      not_acknowledged(BusResult::Kind::NoAckDevice);
       return;
     }
     Warte_Mikrosekunden(500);
     Start_Bedingung();
-    Device_Adresse_Senden(A10, A9, A8, 0);
+    send_device_address(A10, A9, A8, 0);
     Quittung_Freigeben();
     for (int poll = 0; poll < kPollsAdresseSchreiben; ++poll) {
       if (Quittung_Pruefen()) {
@@ -144,14 +144,14 @@ void ByteWalk::Byte_Schreiben(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t 
 
   lines_.set_scl(0);
   Warte_Mikrosekunden(5);
-  Byte_Senden(static_cast<uint32_t>(Adresse));
+  send_byte(static_cast<uint32_t>(Adresse));
   Quittungstakt_Low();
-  Byte_Senden(Wert);
+  send_byte(Wert);
   Quittung_Freigeben();
   for (int poll = 0;; ++poll) {
     if (poll == kPollsDatenbyte) {
       // Never retried, and no stop: the byte counts as failed.
-      Nicht_Quittiert(BusResult::Kind::NoAckData);
+      not_acknowledged(BusResult::Kind::NoAckData);
       return;
     }
     if (Quittung_Pruefen()) break;
@@ -187,20 +187,20 @@ uint8_t ByteWalk::Byte_Lesen(int32_t Adresse, uint8_t A10, uint8_t A9, uint8_t A
   };
 
   Start_Bedingung();
-  Device_Adresse_Senden(A10, A9, A8, 0);
+  send_device_address(A10, A9, A8, 0);
   if (!quittung_abwarten()) {
-    Nicht_Quittiert(BusResult::Kind::NoAckDevice);
+    not_acknowledged(BusResult::Kind::NoAckDevice);
     return 0;
   }
   lines_.set_scl(0);
   Warte_Mikrosekunden(5);
-  Byte_Senden(static_cast<uint32_t>(Adresse));
+  send_byte(static_cast<uint32_t>(Adresse));
   Quittungstakt_Low();
 
   Start_Bedingung();  // the repeated start
-  Device_Adresse_Senden(A10, A9, A8, 1);
+  send_device_address(A10, A9, A8, 1);
   if (!quittung_abwarten()) {
-    Nicht_Quittiert(BusResult::Kind::NoAckDevice);
+    not_acknowledged(BusResult::Kind::NoAckDevice);
     return 0;
   }
 

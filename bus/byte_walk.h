@@ -32,7 +32,7 @@ class ByteWalk {
   // Busy wait of n microseconds on the clock.
   void Warte_Mikrosekunden(int32_t n);
   // What the error windows do when they become active: clock low, then data line released.
-  void Leitungen_In_Ruhe();
+  void put_lines_at_rest();
 
   // What the chip did not acknowledge at the last byte that failed: the device address
   // (of the write or of the read after the repeated start), or the data byte of a write.
@@ -46,8 +46,8 @@ class ByteWalk {
 
   void Start_Bedingung();
   void Bit_Senden(uint8_t bit);
-  void Byte_Senden(uint32_t zahl);  // bits 7 to 0
-  void Device_Adresse_Senden(uint8_t A10, uint8_t A9, uint8_t A8, uint8_t rw);
+  void send_byte(uint32_t zahl);  // bits 7 to 0
+  void send_device_address(uint8_t A10, uint8_t A9, uint8_t A8, uint8_t rw);
   void Quittung_Freigeben();
   bool Quittung_Pruefen();
   void Quittungstakt_Low();
@@ -58,7 +58,7 @@ class ByteWalk {
   AdapterLines lines_;
   Clock& clock_;
   bool failed_ = false;
-  void Nicht_Quittiert(BusResult::Kind was);
+  void not_acknowledged(BusResult::Kind was);
 
   Clock::duration nominal_{0};
   BusResult letzter_fehler_;

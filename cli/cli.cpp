@@ -176,7 +176,7 @@ std::optional<std::string> type(Optionen& o, const std::string& wert) {
 std::optional<std::string> format(Optionen& o, const std::string& wert) {
   // A command that writes no listing takes --format as the kind of its file.
   if (o.befehl == "burn" || o.befehl == "verify" || o.befehl == "convert") {
-    const std::optional<Eingabeart> art = Eingabeart_Suchen(wert);
+    const std::optional<Eingabeart> art = find_input_kind(wert);
     if (!art) return grund(kUnbekanntesFormat, wert);
     o.eingabe = *art;
     return std::nullopt;

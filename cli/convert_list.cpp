@@ -20,8 +20,8 @@ std::optional<Abbild> einlesen(const Optionen& o, const Umgebung& env, int& code
   if (!eingabe_lesen(o, env, datei)) return std::nullopt;
   // list writes only a listing: it takes a file as Open in the window does, and its --format
   // names the listing.
-  AbbildErgebnis e = o.befehl == "list" ? Abbild_Lesen(datei, o.modul.IC_Typ)
-                                        : Eingabe_Lesen(datei, o.modul.IC_Typ, o.eingabe);
+  AbbildErgebnis e = o.befehl == "list" ? read_image(datei, o.modul.IC_Typ)
+                                        : read_input(datei, o.modul.IC_Typ, o.eingabe);
   // A file that names no address (a header alone, a HEX file of its end record) has nothing to
   // burn or compare: a whole-chip burn of it would write 0 everywhere.
   if (!e.fehler && e.abbild.belegt.empty())
@@ -58,8 +58,8 @@ int list(const Optionen& o, const Umgebung& env) {
   int code = kOk;
   const std::optional<Abbild> abbild = einlesen(o, env, code);
   if (!abbild) return code;
-  return ausgeben(
-      o, env, Daten_Schreiben(abbild->daten, abbild->belegt, o.modul.IC_Typ, o.modul.Datenformat));
+  return ausgeben(o, env,
+                  write_data(abbild->daten, abbild->belegt, o.modul.IC_Typ, o.modul.Datenformat));
 }
 
 }  // namespace zub::cli

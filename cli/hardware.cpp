@@ -161,7 +161,7 @@ Brennergebnis brennen(const Optionen& o, const Umgebung& env, Sitzung& s, Comman
 std::vector<Bereich> bereiche(const Optionen& o, const Abbild& abbild) {
   const bool luecken = abbild.art == Dateiart::Intel_Hex || abbild.art == Dateiart::S_Record;
   if (o.patch || (o.befehl == "verify" && luecken)) return abbild.belegt;
-  return Alle_Adressen(abbild.daten.size());
+  return all_addresses(abbild.daten.size());
 }
 
 std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& clock, int& code) {
@@ -298,7 +298,7 @@ int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   OperationResult r;
   if (o.byte_reads && s.walk()) {
     Fortschritt host(env, meldung::kLesen);
-    r = nach_walk(Chip_Lesen(*s.hw, s.modul, host, daten), s);
+    r = nach_walk(read_chip(*s.hw, s.modul, host, daten), s);
   } else {
     r = auf_chip(o, s, [&](ChipBus& chip) {
       Fortschritt host(env, meldung::kLesen);
@@ -308,9 +308,9 @@ int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
   }
   if (const int code = melden(r, env, s.hw->hinweis()); code != kOk) return code;
 
-  const std::string listing = Daten_Schreiben(
+  const std::string listing = write_data(
       std::span<const uint8_t>(daten.data(), static_cast<size_t>(typ.bytes)),
-      Alle_Adressen(static_cast<size_t>(typ.bytes)), s.modul.IC_Typ, s.modul.Datenformat);
+      all_addresses(static_cast<size_t>(typ.bytes)), s.modul.IC_Typ, s.modul.Datenformat);
   return ausgeben(o, env, listing);
 }
 
@@ -342,8 +342,8 @@ int read(const Optionen& o, const Umgebung& env) {
 // burn and verify: the whole file is converted before the port is opened, so an error in it
 // touches nothing; with --type auto the type is known only once the chip is asked, and nothing
 // is written before the file has been converted for it.
-template <class Mit_Datei>
-int mit_datei(const Optionen& o, const Umgebung& env, Mit_Datei&& tun) {
+template <class WithFile>
+int mit_datei(const Optionen& o, const Umgebung& env, WithFile&& tun) {
   std::optional<Abbild> abbild;
   int code = kOk;
   if (!o.typ_auto && !(abbild = einlesen(o, env, code))) return code;

@@ -37,9 +37,9 @@ extern "C" void strg_c(int) {
 }
 
 // Ctrl-C (SIGINT) ends the batch after the chips being burnt, for as long as it runs.
-class Strg_C_Wache {
+class CtrlCGuard {
  public:
-  Strg_C_Wache() {
+  CtrlCGuard() {
     g_strg_c = false;
     struct sigaction neu {};
     neu.sa_handler = &strg_c;
@@ -48,11 +48,11 @@ class Strg_C_Wache {
     // An ignored Ctrl-C (a batch in the background) stays ignored.
     gesetzt_ = vorher_.sa_handler != SIG_IGN && ::sigaction(SIGINT, &neu, nullptr) == 0;
   }
-  ~Strg_C_Wache() {
+  ~CtrlCGuard() {
     if (gesetzt_) ::sigaction(SIGINT, &vorher_, nullptr);
   }
-  Strg_C_Wache(const Strg_C_Wache&) = delete;
-  Strg_C_Wache& operator=(const Strg_C_Wache&) = delete;
+  CtrlCGuard(const CtrlCGuard&) = delete;
+  CtrlCGuard& operator=(const CtrlCGuard&) = delete;
 
  private:
   struct sigaction vorher_ {};
@@ -286,7 +286,7 @@ std::vector<Bereich> mit_feld(std::span<const Bereich> bereiche, const Serienfel
       belegt[a] = true;
   for (uint32_t a = feld.adresse; a < feld.adresse + feld.laenge; ++a)
     belegt[a] = true;
-  return Bereiche_Von(groesse, [&belegt](uint32_t a) { return bool(belegt[a]); });
+  return ranges_of(groesse, [&belegt](uint32_t a) { return bool(belegt[a]); });
 }
 
 }  // namespace
@@ -319,7 +319,7 @@ int burn_batch(const Optionen& o, const Umgebung& env) {
     }
     if (serie.bild.size() < ende) serie.bild.resize(ende, 0);
     serie.bereiche = o.patch ? mit_feld(serie.bereiche, *o.serial, serie.bild.size())
-                             : Alle_Adressen(serie.bild.size());
+                             : all_addresses(serie.bild.size());
     const std::string name =
         o.serial_name.value_or(std::filesystem::path(o.dateien.front()).filename().string());
     serie.zaehler = std::make_unique<Serienzaehler>(Serienzaehler::standard_datei(name),
@@ -343,7 +343,7 @@ int burn_batch(const Optionen& o, const Umgebung& env) {
   }
 
   {
-    Strg_C_Wache wache;
+    CtrlCGuard wache;
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < sitzungen.size(); ++i)
       threads.emplace_back([&, i] { schleife(serie, adapter[i], *sitzungen[i]); });

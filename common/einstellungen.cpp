@@ -106,7 +106,7 @@ std::string zahl(int64_t wert) {
 
 }  // namespace
 
-void Standardwerte_Setzen(ZUB_Modul& modul) {
+void set_defaults(ZUB_Modul& modul) {
   modul.Port_Adresse = 888;
   modul.IC_Typ = "24C02";
   modul.Device_Code_Bit7 = 1;
@@ -117,10 +117,10 @@ void Standardwerte_Setzen(ZUB_Modul& modul) {
   modul.Brenner.reset();
 }
 
-bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes) {
+bool parse_settings(ZUB_Modul& modul, std::string_view bytes) {
   Zeilenleser leser(bytes);
   auto abbrechen = [&modul] {
-    Standardwerte_Setzen(modul);
+    set_defaults(modul);
     return false;
   };
 
@@ -150,13 +150,13 @@ bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes) {
   if (!zeile) return abbrechen();
   const auto oben = fensterposition(*zeile, 14);
   if (!oben) return abbrechen();
-  modul.Fenster_Oben = *oben;
+  modul.window_top = *oben;
 
   zeile = leser.naechste();
   if (!zeile) return abbrechen();
   const auto links = fensterposition(*zeile, 15);
   if (!links) return abbrechen();
-  modul.Fenster_Links = *links;
+  modul.window_left = *links;
 
   zeile = leser.naechste();
   if (!zeile) return abbrechen();
@@ -165,13 +165,13 @@ bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes) {
   // The lines after the ninth are known by their labels: a file of nine lines, or one whose tenth
   // line is something else, has no Brenner (the parallel port) and no window size.
   modul.Brenner.reset();
-  modul.Fenster_Breite.reset();
-  modul.Fenster_Hoehe.reset();
+  modul.window_width.reset();
+  modul.window_height.reset();
   zeile = leser.naechste();
   if (!zeile || !zeile->starts_with(kBrennerLabel)) return true;
   modul.Brenner = als_utf8(zeile->substr(kBrennerLabel.size()));
-  for (auto [label, wert] : {std::pair{kBreiteLabel, &modul.Fenster_Breite},
-                             std::pair{kHoeheLabel, &modul.Fenster_Hoehe}}) {
+  for (auto [label, wert] : {std::pair{kBreiteLabel, &modul.window_width},
+                             std::pair{kHoeheLabel, &modul.window_height}}) {
     zeile = leser.naechste();
     if (!zeile || !zeile->starts_with(label)) return true;
     const double zahl = Zahl_Lesen(zeile->substr(label.size()));
@@ -183,17 +183,17 @@ bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes) {
 bool Einstellungen_Laden(ZUB_Modul& modul, const std::filesystem::path& dir) {
   std::string bytes;
   if (!datei_lesen(dir / kDateiname, bytes)) {
-    Standardwerte_Setzen(modul);
+    set_defaults(modul);
     return false;
   }
-  return Einstellungen_Lesen(modul, bytes);
+  return parse_settings(modul, bytes);
 }
 
-std::string Einstellungen_Text(const ZUB_Modul& modul) {
+std::string settings_text(const ZUB_Modul& modul) {
   // The window always has a position when the program saves; a module that never had one (the
   // command line never writes the file) gets 0.
-  const double oben = modul.Fenster_Oben.value_or(0.0f);
-  const double links = modul.Fenster_Links.value_or(0.0f);
+  const double oben = modul.window_top.value_or(0.0f);
+  const double links = modul.window_left.value_or(0.0f);
   std::string text;
   auto zeile = [&text](std::string_view s) {
     text += s;
@@ -212,16 +212,16 @@ std::string Einstellungen_Text(const ZUB_Modul& modul) {
   // would write keeps the nine lines.
   if (!modul.Brenner) return text;
   zeile(std::string(kBrennerLabel) + cp1252::from_utf8(*modul.Brenner));
-  if (modul.Fenster_Breite && modul.Fenster_Hoehe) {
-    zeile(std::string(kBreiteLabel) + Zahlentext(static_cast<double>(*modul.Fenster_Breite)));
-    zeile(std::string(kHoeheLabel) + Zahlentext(static_cast<double>(*modul.Fenster_Hoehe)));
+  if (modul.window_width && modul.window_height) {
+    zeile(std::string(kBreiteLabel) + Zahlentext(static_cast<double>(*modul.window_width)));
+    zeile(std::string(kHoeheLabel) + Zahlentext(static_cast<double>(*modul.window_height)));
   }
   return text;
 }
 
 bool Einstellungen_Speichern(const ZUB_Modul& modul, const std::filesystem::path& dir,
                              std::string* fehler) {
-  return datei_atomar_schreiben(dir / kDateiname, Einstellungen_Text(modul), fehler);
+  return datei_atomar_schreiben(dir / kDateiname, settings_text(modul), fehler);
 }
 
 }  // namespace zub

@@ -17,11 +17,11 @@ namespace zub {
 bool Einstellungen_Laden(ZUB_Modul& modul, const std::filesystem::path& dir);
 
 // The same, from the file's bytes (Windows-1252; CR LF, LF or CR end a line).
-bool Einstellungen_Lesen(ZUB_Modul& modul, std::string_view bytes);
+bool parse_settings(ZUB_Modul& modul, std::string_view bytes);
 
 // The nine lines as the file holds them (Windows-1252, CR LF); after them, where the window set
 // them, the Brenner line and the window's width and height.
-std::string Einstellungen_Text(const ZUB_Modul& modul);
+std::string settings_text(const ZUB_Modul& modul);
 
 // Writes ZUB.ini into dir atomically (a temporary file renamed over the old one).
 // Returns false, with a reason in fehler, when it cannot be written.
@@ -29,6 +29,6 @@ bool Einstellungen_Speichern(const ZUB_Modul& modul, const std::filesystem::path
                              std::string* fehler = nullptr);
 
 // The defaults of a missing or unreadable settings file (the window position is not touched).
-void Standardwerte_Setzen(ZUB_Modul& modul);
+void set_defaults(ZUB_Modul& modul);
 
 }  // namespace zub

@@ -27,14 +27,14 @@ struct ZUB_Modul {
   std::string Datenformat = "Dez";
 
   // The main window's outer top-left corner in 1/1440 inch, when the settings file gave one.
-  std::optional<float> Fenster_Oben;
-  std::optional<float> Fenster_Links;
+  std::optional<float> window_top;
+  std::optional<float> window_left;
 
   // The lines after the ninth, which a reader of nine lines never sees: the Brenner as its --port
   // text (nothing: no tenth line), and the main window's size in 1/1440 inch.
   std::optional<std::string> Brenner;
-  std::optional<float> Fenster_Breite;
-  std::optional<float> Fenster_Hoehe;
+  std::optional<float> window_width;
+  std::optional<float> window_height;
 };
 
 }  // namespace zub

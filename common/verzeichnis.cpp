@@ -145,9 +145,9 @@ extern "C" void temp_entfernen_und_enden(int signal) {
   ::raise(signal);  // delivered with the old action once this handler returns
 }
 
-class Temp_Wache {
+class TempGuard {
  public:
-  Temp_Wache() : sperre_(mutex()) {
+  TempGuard() : sperre_(mutex()) {
     struct sigaction neu {};
     neu.sa_handler = &temp_entfernen_und_enden;
     sigemptyset(&neu.sa_mask);
@@ -168,14 +168,14 @@ class Temp_Wache {
     std::memcpy(g_temp, p.c_str(), p.size() + 1);
     g_temp_da = true;
   }
-  ~Temp_Wache() {
+  ~TempGuard() {
     ::sigaction(SIGXFSZ, &xfsz_vorher_, nullptr);
     for (size_t i = 0; i < kEndsignale.size(); ++i)
       if (gesetzt_[i]) ::sigaction(kEndsignale[i], &g_vorher[i], nullptr);
     g_temp_da = false;
   }
-  Temp_Wache(const Temp_Wache&) = delete;
-  Temp_Wache& operator=(const Temp_Wache&) = delete;
+  TempGuard(const TempGuard&) = delete;
+  TempGuard& operator=(const TempGuard&) = delete;
 
  private:
   static std::mutex& mutex() {
@@ -242,7 +242,7 @@ bool ersetzen(const fs::path& ziel, const struct stat* alt, const std::string& b
               std::string* fehler) {
   const fs::path dir = ziel.has_parent_path() ? ziel.parent_path() : fs::path(".");
   reste_entfernen(dir);
-  Temp_Wache wache;
+  TempGuard wache;
   fs::path temp;
   const int fd = temp_anlegen(dir, temp);
   if (fd < 0) return melden(fehler, ziel, errno, Zugriff::Schreiben);

@@ -127,7 +127,7 @@ std::string_view ohne_blanks_am_rand(std::string_view t) {
 
 }  // namespace
 
-Zahlbefund Zahl_Lesen_Mit_Rest(std::string_view text) {
+Zahlbefund read_number_with_rest(std::string_view text) {
   std::string s;
   s.reserve(text.size());
   for (char c : text)
@@ -145,7 +145,7 @@ Zahlbefund Zahl_Lesen_Mit_Rest(std::string_view text) {
 }
 
 double Zahl_Lesen(std::string_view text) {
-  return Zahl_Lesen_Mit_Rest(text).wert;
+  return read_number_with_rest(text).wert;
 }
 
 double runden_gerade(double x) {

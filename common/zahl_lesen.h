@@ -23,7 +23,7 @@ struct Zahlbefund {
   bool zahl = false;
   std::string_view rest;
 };
-Zahlbefund Zahl_Lesen_Mit_Rest(std::string_view text);
+Zahlbefund read_number_with_rest(std::string_view text);
 
 // Rounds to the nearest whole number, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double runden_gerade(double x);

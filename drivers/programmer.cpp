@@ -20,7 +20,7 @@ namespace {
 // How long a command waits for another one to let go of the adapter or chip image.
 constexpr std::chrono::milliseconds kBelegtWarten{2000};
 
-class Stiller_Port final : public Port {
+class SilentPort final : public Port {
  protected:
   uint8_t lesen(int32_t) override { return kKeinPort; }
   void schreiben(int32_t, uint8_t) override {}
@@ -54,7 +54,7 @@ class PortHardware final : public Hardware, public ParallelPortExtras {
 
   ByteWalk& walk() override { return walk_; }
   ParallelPortState& state() override { return *state_; }
-  void lines_at_rest() override { walk_.Leitungen_In_Ruhe(); }
+  void lines_at_rest() override { walk_.put_lines_at_rest(); }
   void remember_port_bytes() override {
     // A base address below 3 never reaches the port (Port guards it).
     state_->Port_Daten_Start = port_->read_register(modul_.Port_Adresse);
@@ -105,7 +105,7 @@ std::unique_ptr<Hardware> Hardware::auf_port(std::unique_ptr<Port> port, ZUB_Mod
 }
 
 std::unique_ptr<Hardware> Hardware::stumm(ZUB_Modul& modul, Clock& clock) {
-  return auf_port(std::make_unique<Stiller_Port>(), modul, clock);
+  return auf_port(std::make_unique<SilentPort>(), modul, clock);
 }
 
 std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::string& fehler,

@@ -20,7 +20,7 @@ constexpr int kAufruffehler = 64;
 
 // A standard channel the caller closed stays taken, read-only: no file the program opens lands
 // on it by chance, and a listing written to a closed standard output fails as it should.
-void Standardkanaele_Belegen() {
+void occupy_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     const int neu = ::open("/dev/null", O_RDONLY);
@@ -37,7 +37,7 @@ int zub::start::aufruf_fehler(const std::string& grund) {
 }
 
 int main(int argc, char** argv) {
-  Standardkanaele_Belegen();
+  occupy_standard_streams();
   // A file size limit ends a write with a reason (EFBIG) instead of ending the program with a
   // file cut short.
   std::signal(SIGXFSZ, SIG_IGN);

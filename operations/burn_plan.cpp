@@ -38,7 +38,7 @@ OperationResult walk(Hardware& hardware, const ZUB_Modul& modul, OperationHost& 
                      std::span<const uint8_t> image) {
   Brenn_Daten daten{};
   std::copy_n(image.begin(), std::min(image.size(), daten.size()), daten.begin());
-  OperationResult r = Chip_Brennen(hardware.parallel_port()->walk(), modul, host, daten);
+  OperationResult r = burn_chip(hardware.parallel_port()->walk(), modul, host, daten);
   if (r.kind == OperationResult::Kind::NoAdapter) r.reason = hardware.hinweis();
   return r;
 }
@@ -90,7 +90,7 @@ BurnOutcome burn(Hardware& hardware, const ZUB_Modul& modul, const BurnPlan& pla
     image = filled;
   }
   image = image.first(std::min(image.size(), bytes));
-  const std::vector<Bereich> whole = Alle_Adressen(image.size());
+  const std::vector<Bereich> whole = all_addresses(image.size());
   const std::span<const Bereich> ranges = plan.ranges.empty() ? whole : plan.ranges;
 
   if (plan.check_type) {
@@ -130,7 +130,7 @@ BurnOutcome burn(Hardware& hardware, const ZUB_Modul& modul, const BurnPlan& pla
       e.stage = Stage::Verify;
       host.stage(Stage::Verify);
       e.result = on_chip(hardware, modul, plan, host,
-                         [&](ChipBus& chip) { return Chip_Pruefen(chip, host, image, ranges); });
+                         [&](ChipBus& chip) { return verify_chip(chip, host, image, ranges); });
     }
   } else if (!e.compared) {
     e.pages.written = pages_touched(ranges, page);
@@ -157,7 +157,7 @@ OperationResult verify(Hardware& hardware, const ZUB_Modul& modul, const BurnPla
   const std::span<const uint8_t> image = plan.image.first(std::min(plan.image.size(), bytes));
   host.stage(Stage::Verify);
   return on_chip(hardware, modul, plan, host,
-                 [&](ChipBus& chip) { return Chip_Pruefen(chip, host, image, plan.ranges); });
+                 [&](ChipBus& chip) { return verify_chip(chip, host, image, plan.ranges); });
 }
 
 std::filesystem::path backups_dir() {

@@ -56,8 +56,8 @@ OperationResult mit_grund(OperationResult o, const ByteWalk& programmer) {
 
 }  // namespace
 
-OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
-                           Lese_Daten& daten) {
+OperationResult read_chip(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+                          Lese_Daten& daten) {
   daten.fill(0);
   if (!programmer.Programmer_Pruefen() || host.adapter_error_open())
     return ergebnis(OperationResult::Kind::NoAdapter);
@@ -72,8 +72,8 @@ OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, Operati
                    programmer);
 }
 
-OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
-                             const Brenn_Daten& daten) {
+OperationResult burn_chip(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+                          const Brenn_Daten& daten) {
   if (!programmer.Programmer_Pruefen() || host.adapter_error_open())
     return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
@@ -369,8 +369,8 @@ OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint
 
 }  // namespace
 
-OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
-                             std::span<const Bereich> bereiche) {
+OperationResult verify_chip(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
+                            std::span<const Bereich> bereiche) {
   return mit_bereichen(image, bereiche,
                        [&](std::span<const Bereich> b) { return pruefen(chip, host, image, b); });
 }
@@ -395,11 +395,11 @@ OperationResult burn_changes(ChipBus& chip, OperationHost& host, std::span<const
   }
   // The whole chip is checked against neu, so a page write that rolled over shows and is
   // repaired, also outside the runs written.
-  const std::vector<Bereich> alles = Alle_Adressen(neu.size());
+  const std::vector<Bereich> alles = all_addresses(neu.size());
   return brennen(chip, host, neu, laeufe, alles, verify);
 }
 
-OperationResult Brenner_Pruefen(Hardware& hardware) {
+OperationResult probe_programmer(Hardware& hardware) {
   BusResult r = hardware.bus().probe();
   if (r.ok()) return {};
   OperationResult o = bus_fehler(std::move(r), 0);
@@ -477,10 +477,10 @@ bool walks_bytes(Hardware& hardware, const ZUB_Modul& modul) {
   return byte_walk_of(hardware, modul) != nullptr;
 }
 
-OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
-                           Lese_Daten& daten) {
+OperationResult read_chip(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+                          Lese_Daten& daten) {
   if (ByteWalk* p = byte_walk_of(hardware, modul))
-    return mit_hinweis(Chip_Lesen(*p, modul, host, daten), hardware);
+    return mit_hinweis(read_chip(*p, modul, host, daten), hardware);
   daten.fill(0);
   return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
     return fast_read(chip, host, std::span<uint8_t>(daten.data(), bytes));

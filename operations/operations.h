@@ -99,12 +99,12 @@ struct PageCount {
 // Probe, then read every byte of the chip type modul.IC_Typ (an unknown type as a 24C01) into
 // daten (zero-filled first); a byte the chip did not give stays 0, and the walk ends there with
 // NoAnswer at its address.
-OperationResult Chip_Lesen(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
-                           Lese_Daten& daten);
+OperationResult read_chip(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+                          Lese_Daten& daten);
 
 // Probe, then write every byte of the chip type modul.IC_Typ from daten.
-OperationResult Chip_Brennen(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
-                             const Brenn_Daten& daten);
+OperationResult burn_chip(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+                          const Brenn_Daten& daten);
 
 // Whether the hardware walks the chip of modul byte by byte (the types of one word address byte
 // on an adapter with the byte walk) in the two below.
@@ -112,8 +112,8 @@ bool walks_bytes(Hardware& hardware, const ZUB_Modul& modul);
 
 // The same on the window's hardware: the walk for the types of one word address byte where the
 // adapter has the byte walk, else the fast read and burn. Every failure is the caller's to show.
-OperationResult Chip_Lesen(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
-                           Lese_Daten& daten);
+OperationResult read_chip(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+                          Lese_Daten& daten);
 // The message of a verify that found differences: the first differing address in hexadecimal,
 // the byte expected and the byte found, and how many bytes differ.
 std::string pruef_meldung(const OperationResult& r);
@@ -125,8 +125,8 @@ std::string beschreibung(const OperationResult& r);
 OperationResult fast_read(ChipBus& chip, OperationHost& host, std::span<uint8_t> out);
 // Reads the chip back and compares it with image (from address 0): the ranges given, or, with
 // none, the whole image.
-OperationResult Chip_Pruefen(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
-                             std::span<const Bereich> bereiche = {});
+OperationResult verify_chip(ChipBus& chip, OperationHost& host, std::span<const uint8_t> image,
+                            std::span<const Bereich> bereiche = {});
 // Page writes that never cross a page, each followed by acknowledge polling; with verify, the
 // chip is read back, and the pages that differ are written again with half the page size, down to
 // single bytes, and verified again: only what then still differs is reported. With ranges given
@@ -142,6 +142,6 @@ OperationResult burn_changes(ChipBus& chip, OperationHost& host, std::span<const
 
 // Whether the adapter answers its probe: Done, or NoAdapter with the reason (the adapter's own
 // where the probe gives none). Touches no chip.
-OperationResult Brenner_Pruefen(Hardware& hardware);
+OperationResult probe_programmer(Hardware& hardware);
 
 }  // namespace zub

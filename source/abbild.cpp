@@ -152,7 +152,7 @@ class Bildaufbau {
 
   AbbildErgebnis fertig() {
     ergebnis_.abbild.belegt =
-        Bereiche_Von(belegt_.size(), [this](uint32_t a) { return belegt_[a] != 0; });
+        ranges_of(belegt_.size(), [this](uint32_t a) { return belegt_[a] != 0; });
     return std::move(ergebnis_);
   }
 
@@ -249,16 +249,16 @@ std::string Fehlertext(const Dateifehler& f) {
   return "Zeile " + std::to_string(f.zeile) + ": " + f.meldung;
 }
 
-std::vector<Bereich> Alle_Adressen(size_t n) {
+std::vector<Bereich> all_addresses(size_t n) {
   if (n == 0) return {};
   return {Bereich{0, static_cast<uint32_t>(n)}};
 }
 
-Dateiart Dateiart_Erkennen(std::string_view datei, bool roh) {
+Dateiart detect_file_kind(std::string_view datei, bool roh) {
   if (roh) return Dateiart::Rohdaten;
   std::string_view erste;
   Zeilen(datei).naechste(erste);
-  if (const std::optional<Notation> n = Notation_Erkennen(erste)) {
+  if (const std::optional<Notation> n = detect_notation(erste)) {
     switch (*n) {
       case Notation::Hex:
         return Dateiart::Hex;
@@ -286,7 +286,7 @@ Dateiart Dateiart_Erkennen(std::string_view datei, bool roh) {
   return Dateiart::Unbekannt;
 }
 
-AbbildErgebnis Intel_Hex_Lesen(std::string_view text, const IcTyp& typ) {
+AbbildErgebnis read_intel_hex(std::string_view text, const IcTyp& typ) {
   uint64_t basis = 0;  // from the last 02 or 04 record
   std::vector<uint8_t> b;
   return saetze_lesen(
@@ -332,7 +332,7 @@ AbbildErgebnis Intel_Hex_Lesen(std::string_view text, const IcTyp& typ) {
       });
 }
 
-AbbildErgebnis S_Record_Lesen(std::string_view text, const IcTyp& typ) {
+AbbildErgebnis read_s_record(std::string_view text, const IcTyp& typ) {
   uint32_t datensaetze = 0;
   std::vector<uint8_t> b;
   return saetze_lesen(
@@ -384,7 +384,7 @@ AbbildErgebnis S_Record_Lesen(std::string_view text, const IcTyp& typ) {
       });
 }
 
-AbbildErgebnis Rohdaten_Lesen(std::string_view datei, const IcTyp& typ) {
+AbbildErgebnis read_raw(std::string_view datei, const IcTyp& typ) {
   AbbildErgebnis e;
   e.abbild.art = Dateiart::Rohdaten;
   if (datei.size() > static_cast<size_t>(typ.bytes)) {
@@ -397,7 +397,7 @@ AbbildErgebnis Rohdaten_Lesen(std::string_view datei, const IcTyp& typ) {
   }
   e.abbild.daten.assign(static_cast<size_t>(typ.bytes), 0);
   std::copy(datei.begin(), datei.end(), e.abbild.daten.begin());
-  e.abbild.belegt = Alle_Adressen(datei.size());
+  e.abbild.belegt = all_addresses(datei.size());
   return e;
 }
 
@@ -409,11 +409,11 @@ AbbildErgebnis als_art_lesen(std::string_view datei, std::string_view ic_typ, Da
   const IcTyp& typ = ic_typ_plan(ic_typ);
   switch (art) {
     case Dateiart::Intel_Hex:
-      return Intel_Hex_Lesen(datei, typ);
+      return read_intel_hex(datei, typ);
     case Dateiart::S_Record:
-      return S_Record_Lesen(datei, typ);
+      return read_s_record(datei, typ);
     case Dateiart::Rohdaten:
-      return Rohdaten_Lesen(datei, typ);
+      return read_raw(datei, typ);
     case Dateiart::Unbekannt: {
       // Bytes no text line holds: the header a source text needs is not what is missing.
       std::string_view erste;
@@ -428,13 +428,13 @@ AbbildErgebnis als_art_lesen(std::string_view datei, std::string_view ic_typ, Da
     default:
       break;
   }
-  const QuelltextErgebnis q = Quelltext_Lesen(datei, ic_typ);
+  const QuelltextErgebnis q = read_source(datei, ic_typ);
   if (q.fehler) return {Abbild{art, {}, {}}, Dateifehler{q.fehler->meldung, q.fehler->zeile}};
   AbbildErgebnis e;
   e.abbild.art = art;
   const auto bytes = static_cast<size_t>(typ.bytes);
   e.abbild.daten.assign(q.daten.begin(), q.daten.begin() + static_cast<ptrdiff_t>(bytes));
-  e.abbild.belegt = Bereiche_Von(bytes, [&q](uint32_t a) { return q.benannt[a]; });
+  e.abbild.belegt = ranges_of(bytes, [&q](uint32_t a) { return q.benannt[a]; });
   for (const QuelltextWarnung& w : q.warnungen)
     e.warnungen.push_back(Dateifehler{Warnungstext(w), w.zeile});
   return e;
@@ -461,12 +461,12 @@ std::string lesart(Dateiart art, std::size_t bytes) {
 
 }  // namespace
 
-AbbildErgebnis Abbild_Lesen(std::string_view datei, std::string_view ic_typ, bool roh) {
+AbbildErgebnis read_image(std::string_view datei, std::string_view ic_typ, bool roh) {
   if (datei.empty()) return {Abbild{}, Dateifehler{std::string(meldung::kKeineDatenBrennen), 0}};
-  return als_art_lesen(datei, ic_typ, Dateiart_Erkennen(datei, roh));
+  return als_art_lesen(datei, ic_typ, detect_file_kind(datei, roh));
 }
 
-std::optional<Eingabeart> Eingabeart_Suchen(std::string_view name) {
+std::optional<Eingabeart> find_input_kind(std::string_view name) {
   for (const auto& [text, art] : kEingabearten)
     if (name.size() == text.size() &&
         std::equal(name.begin(), name.end(), text.begin(),
@@ -475,7 +475,7 @@ std::optional<Eingabeart> Eingabeart_Suchen(std::string_view name) {
   return std::nullopt;
 }
 
-AbbildErgebnis Eingabe_Lesen(std::string_view datei, std::string_view ic_typ, Eingabeart eingabe) {
+AbbildErgebnis read_input(std::string_view datei, std::string_view ic_typ, Eingabeart eingabe) {
   if (datei.empty()) return {Abbild{}, Dateifehler{std::string(meldung::kKeineDatenBrennen), 0}};
   switch (eingabe) {
     case Eingabeart::Roh:
@@ -485,13 +485,13 @@ AbbildErgebnis Eingabe_Lesen(std::string_view datei, std::string_view ic_typ, Ei
     case Eingabeart::S_Record:
       return als_art_lesen(datei, ic_typ, Dateiart::S_Record);
     case Eingabeart::Text: {
-      const Dateiart art = Dateiart_Erkennen(datei);
+      const Dateiart art = detect_file_kind(datei);
       return als_art_lesen(datei, ic_typ, ist_notation(art) ? art : Dateiart::Hex);
     }
     case Eingabeart::Erkennen:
       break;
   }
-  const Dateiart art = Dateiart_Erkennen(datei);
+  const Dateiart art = detect_file_kind(datei);
   if (art == Dateiart::Rohdaten || !chipgroesse(datei.size()))
     return als_art_lesen(datei, ic_typ, art);
   // A file of a chip's size that also looks like text: a raw image read from a chip may hold
@@ -518,7 +518,7 @@ AbbildErgebnis Eingabe_Lesen(std::string_view datei, std::string_view ic_typ, Ei
   return e;
 }
 
-std::string Intel_Hex_Schreiben(std::span<const uint8_t> daten, std::span<const Bereich> belegt) {
+std::string write_intel_hex(std::span<const uint8_t> daten, std::span<const Bereich> belegt) {
   Satzschreiber s(daten.size() / 16 * 45 + 64);
   uint32_t oben = 0;  // the upper 16 address bits the reader holds
   for (const Bereich& b : belegt) {
@@ -547,8 +547,8 @@ std::string Intel_Hex_Schreiben(std::span<const uint8_t> daten, std::span<const 
   return std::move(s.text());
 }
 
-std::string S_Record_Schreiben(std::span<const uint8_t> daten, std::span<const Bereich> belegt,
-                               std::string_view kopf) {
+std::string write_s_record(std::span<const uint8_t> daten, std::span<const Bereich> belegt,
+                           std::string_view kopf) {
   const size_t letzte = daten.empty() ? 0 : daten.size() - 1;
   const int adressbytes = letzte <= 0xFFFF ? 2 : letzte <= 0xFFFFFF ? 3 : 4;
   const char daten_typ = static_cast<char>('1' + (adressbytes - 2));

@@ -42,7 +42,7 @@ enum class Dateiart {
 // (":"), S-records ("S" and a digit), else a raw image when the file has the size of a chip of
 // the table, or whenever roh is set (--format raw). A file of a chip's size that holds bytes
 // no record file holds is raw even if it starts like a record; one of plain text lines is not.
-Dateiart Dateiart_Erkennen(std::string_view datei, bool roh = false);
+Dateiart detect_file_kind(std::string_view datei, bool roh = false);
 
 struct Abbild {
   Dateiart art = Dateiart::Unbekannt;
@@ -75,29 +75,29 @@ struct AbbildErgebnis {
 
 // The readers of the three image files for chip type typ. Every record's checksum is checked;
 // the first error ends the reading.
-AbbildErgebnis Intel_Hex_Lesen(std::string_view text, const IcTyp& typ);
-AbbildErgebnis S_Record_Lesen(std::string_view text, const IcTyp& typ);
-AbbildErgebnis Rohdaten_Lesen(std::string_view datei, const IcTyp& typ);
+AbbildErgebnis read_intel_hex(std::string_view text, const IcTyp& typ);
+AbbildErgebnis read_s_record(std::string_view text, const IcTyp& typ);
+AbbildErgebnis read_raw(std::string_view datei, const IcTyp& typ);
 
-// A file of any of the eight kinds, told by Dateiart_Erkennen, for the chip type ic_typ. A
+// A file of any of the eight kinds, told by detect_file_kind, for the chip type ic_typ. A
 // source text is read as Burn reads it (an unknown type lets only address 0 pass); the image
 // files for ic_typ's plan (an unknown type as a 24C01). An empty file has no data to burn.
-AbbildErgebnis Abbild_Lesen(std::string_view datei, std::string_view ic_typ, bool roh = false);
+AbbildErgebnis read_image(std::string_view datei, std::string_view ic_typ, bool roh = false);
 
 // The writers, for the addresses in belegt (each within daten): Intel HEX with 16 data bytes a
 // line and an extended linear address record (04) where an address passes 64 KiB; S-records
 // with an S0 header holding kopf, S1, S2 or S3 by the width of daten's last address, the count
 // (S5, or S6 beyond 65535 records) and the end record that fits (S9, S8, S7). CR LF ends lines.
-std::string Intel_Hex_Schreiben(std::span<const uint8_t> daten, std::span<const Bereich> belegt);
-std::string S_Record_Schreiben(std::span<const uint8_t> daten, std::span<const Bereich> belegt,
-                               std::string_view kopf);
+std::string write_intel_hex(std::span<const uint8_t> daten, std::span<const Bereich> belegt);
+std::string write_s_record(std::span<const uint8_t> daten, std::span<const Bereich> belegt,
+                           std::string_view kopf);
 
 // Every address of a chip of n bytes.
-std::vector<Bereich> Alle_Adressen(size_t n);
+std::vector<Bereich> all_addresses(size_t n);
 
 // The addresses from 0 to n - 1 that belegt(a) marks, as ascending runs, adjoining ones joined.
 template <class Belegt>
-std::vector<Bereich> Bereiche_Von(size_t n, Belegt belegt) {
+std::vector<Bereich> ranges_of(size_t n, Belegt belegt) {
   std::vector<Bereich> b;
   for (uint32_t a = 0; a < n; ++a) {
     if (!belegt(a)) continue;
@@ -119,12 +119,12 @@ inline constexpr std::array<std::pair<std::string_view, Eingabeart>, 4> kEingabe
     {"text", Eingabeart::Text},
 }};
 // The kind named name in any case, or nullopt.
-std::optional<Eingabeart> Eingabeart_Suchen(std::string_view name);
+std::optional<Eingabeart> find_input_kind(std::string_view name);
 
 // The command line's reading of a file: as the kind given, or, with Erkennen, told by content
-// as Abbild_Lesen tells it, except for a file of a chip's size that also reads as a text: that
+// as read_image tells it, except for a file of a chip's size that also reads as a text: that
 // is refused (Dateifehler::mehrdeutig) naming both readings, and one whose text does not read
 // is a raw image unless it starts as a source text or consists of record lines.
-AbbildErgebnis Eingabe_Lesen(std::string_view datei, std::string_view ic_typ, Eingabeart eingabe);
+AbbildErgebnis read_input(std::string_view datei, std::string_view ic_typ, Eingabeart eingabe);
 
 }  // namespace zub

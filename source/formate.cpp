@@ -20,8 +20,8 @@ const Formatname* format_suchen(std::string_view text) {
   return nullptr;
 }
 
-std::string Daten_Schreiben(std::span<const uint8_t> daten, std::span<const Bereich> belegt,
-                            std::string_view ic_typ, std::string_view datenformat) {
+std::string write_data(std::span<const uint8_t> daten, std::span<const Bereich> belegt,
+                       std::string_view ic_typ, std::string_view datenformat) {
   const IcTyp& typ = ic_typ_plan(ic_typ);
   const std::span<const uint8_t> chip = daten.first(static_cast<size_t>(typ.bytes));
   const auto f = std::find_if(kFormate.begin(), kFormate.end(),
@@ -30,11 +30,11 @@ std::string Daten_Schreiben(std::span<const uint8_t> daten, std::span<const Bere
     case Format::Roh:
       return std::string(chip.begin(), chip.end());
     case Format::Intel_Hex:
-      return Intel_Hex_Schreiben(chip, belegt);
+      return write_intel_hex(chip, belegt);
     case Format::S_Record:
-      return S_Record_Schreiben(chip, belegt, typ.name);
+      return write_s_record(chip, belegt, typ.name);
     default:
-      return Listing_Schreiben(chip, ic_typ, datenformat);
+      return write_listing(chip, ic_typ, datenformat);
   }
 }
 

@@ -34,10 +34,10 @@ inline constexpr std::array<Formatname, 7> kFormate{{
 const Formatname* format_suchen(std::string_view text);
 
 // The file's bytes for the chip type ic_typ in format datenformat (a name of kFormate as spelt
-// there; anything else lists decimal, as Listing_Schreiben does). A listing and a raw image hold
+// there; anything else lists decimal, as write_listing does). A listing and a raw image hold
 // every address of the chip (0 where belegt leaves a gap); HEX and S-records hold only belegt.
 // daten must hold at least the chip's bytes.
-std::string Daten_Schreiben(std::span<const uint8_t> daten, std::span<const Bereich> belegt,
-                            std::string_view ic_typ, std::string_view datenformat);
+std::string write_data(std::span<const uint8_t> daten, std::span<const Bereich> belegt,
+                       std::string_view ic_typ, std::string_view datenformat);
 
 }  // namespace zub

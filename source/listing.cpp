@@ -58,8 +58,8 @@ void binaer(std::string& out, unsigned wert, int stellen) {
 
 }  // namespace
 
-std::string Listing_Schreiben(std::span<const uint8_t> image, std::string_view ic_typ,
-                              std::string_view datenformat) {
+std::string write_listing(std::span<const uint8_t> image, std::string_view ic_typ,
+                          std::string_view datenformat) {
   const Form form = form_von(datenformat);
   const IcTyp& typ = ic_typ_plan(ic_typ);
   const int anzahl = typ.bytes;

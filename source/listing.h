@@ -12,7 +12,7 @@ namespace zub {
 // The file's bytes (Windows-1252, CR LF after every line) for the addresses 0 to the last
 // address of ic_typ (an unknown type lists 128 bytes), in the notation datenformat ("Hex",
 // "Dez", "Bin", "ASCII"; anything else lists decimal). image must hold at least that many bytes.
-std::string Listing_Schreiben(std::span<const uint8_t> image, std::string_view ic_typ,
-                              std::string_view datenformat);
+std::string write_listing(std::span<const uint8_t> image, std::string_view ic_typ,
+                          std::string_view datenformat);
 
 }  // namespace zub

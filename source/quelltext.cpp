@@ -123,7 +123,7 @@ Pruefung hex_zeile(Bild& bild, std::string_view adress_text, std::string_view we
 // warning, the first of the line only: a text without a number (an empty one stands for 0 as in
 // every notation), or the text after the number.
 double dez_lesen(std::string_view text, std::optional<QuelltextWarnung>& warnung) {
-  const Zahlbefund b = Zahl_Lesen_Mit_Rest(text);
+  const Zahlbefund b = read_number_with_rest(text);
   if (!warnung && !b.rest.empty())
     warnung =
         QuelltextWarnung{b.zahl ? QuelltextWarnung::Art::Rest : QuelltextWarnung::Art::KeineZahl, 0,
@@ -293,7 +293,7 @@ constexpr Kopf kKoepfe[] = {
 
 }  // namespace
 
-std::optional<Notation> Notation_Erkennen(std::string_view erste_zeile) {
+std::optional<Notation> detect_notation(std::string_view erste_zeile) {
   const std::string kopf = cp1252::gross(erste_zeile);
   for (const Kopf& k : kKoepfe)
     if (kopf.starts_with(k.kennung)) return k.notation;
@@ -319,8 +319,8 @@ int Wandl_Binär(std::string_view text, int stellen) {
   return summe;
 }
 
-QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ,
-                                  const std::function<bool()>& vor_zeile) {
+QuelltextErgebnis read_source(std::string_view text, std::string_view ic_typ,
+                              const std::function<bool()>& vor_zeile) {
   QuelltextErgebnis ergebnis;
   const IcTyp* typ = ic_typ_suchen(ic_typ);
   Bild bild{ergebnis.daten, ergebnis.benannt, letzte_adresse_quelltext(ic_typ),
@@ -329,7 +329,7 @@ QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ
   Zeilen zeilen(text);
   std::string_view zeile;
   if (!zeilen.naechste(zeile)) zeile = {};
-  const std::optional<Notation> notation = Notation_Erkennen(zeile);
+  const std::optional<Notation> notation = detect_notation(zeile);
   if (!notation) {
     const bool unbekannt = cp1252::gross(zeile).starts_with(".FORMAT=");
     const bool bom = zeile.starts_with("\xEF\xBB\xBF");

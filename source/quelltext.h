@@ -23,7 +23,7 @@ enum class Notation { Hex, Dez, Bin, Ascii, Self };
 
 // The notation the header line names (".FORMAT=HEX" ... in any case, as Burn takes it), or
 // nothing for a line that names none of the five.
-std::optional<Notation> Notation_Erkennen(std::string_view erste_zeile);
+std::optional<Notation> detect_notation(std::string_view erste_zeile);
 
 // How a source error is reported (Fehler_Melden): the message, the number of the failing line
 // (1 for a header error) and the line as handed to the editor's find operation: exactly as read
@@ -63,8 +63,8 @@ struct QuelltextErgebnis {
 // chip type ic_typ. vor_zeile is called once before each line after the header is read (the
 // window yields there); returning false stops the reading (abgebrochen).
 // The caller checks for an empty text ("Keine Daten zum brennen vorhanden !") before.
-QuelltextErgebnis Quelltext_Lesen(std::string_view text, std::string_view ic_typ,
-                                  const std::function<bool()>& vor_zeile = {});
+QuelltextErgebnis read_source(std::string_view text, std::string_view ic_typ,
+                              const std::function<bool()>& vor_zeile = {});
 
 // Digits a BIN address and a SELF binary origin take: 13, or as many as the chip's highest
 // address needs where that is more.

@@ -45,18 +45,18 @@ int main(int argc, char** argv) {
     if (b == 10 || b == 13) ++b;
   }
   for (const char* format : {"Hex", "Dez", "Bin", "ASCII"}) {
-    const std::string listing = zub::Listing_Schreiben(bild, "24C512", format);
+    const std::string listing = zub::write_listing(bild, "24C512", format);
     auto t0 = std::chrono::steady_clock::now();
-    const QString unicode = zub::app::Text_Aus_Datei(listing);
+    const QString unicode = zub::app::text_from_file(listing);
     const double zeichen = ms_seit(t0);
     editor.setPlainText(unicode);
     QApplication::processEvents();
     const double laden = ms_seit(t0);
     t0 = std::chrono::steady_clock::now();
-    const std::string text = zub::app::Text_Fuer_Datei(zub::app::Editor_Text(editor));
+    const std::string text = zub::app::text_for_file(zub::app::editor_text(editor));
     const double holen = ms_seit(t0);
     t0 = std::chrono::steady_clock::now();
-    const zub::QuelltextErgebnis q = zub::Quelltext_Lesen(text, "24C512");
+    const zub::QuelltextErgebnis q = zub::read_source(text, "24C512");
     const double wandeln = ms_seit(t0);
     const bool ok = !q.fehler && std::equal(bild.begin(), bild.end(), q.daten.begin());
     std::printf(

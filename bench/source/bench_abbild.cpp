@@ -24,12 +24,12 @@ std::vector<uint8_t> zufallsbild() {
 enum Art { Roh, IntelHex, SRecord };
 
 std::string schreiben(Art art, const std::vector<uint8_t>& bild) {
-  const std::vector<zub::Bereich> alle = zub::Alle_Adressen(bild.size());
+  const std::vector<zub::Bereich> alle = zub::all_addresses(bild.size());
   switch (art) {
     case IntelHex:
-      return zub::Intel_Hex_Schreiben(bild, alle);
+      return zub::write_intel_hex(bild, alle);
     case SRecord:
-      return zub::S_Record_Schreiben(bild, alle, k24M02.name);
+      return zub::write_s_record(bild, alle, k24M02.name);
     case Roh:
       break;
   }
@@ -49,9 +49,9 @@ BENCHMARK_CAPTURE(BM_Abbild_Schreiben, srec, SRecord)->Unit(benchmark::kMillisec
 void BM_Abbild_Lesen(benchmark::State& state, Art art) {
   const std::string datei = schreiben(art, zufallsbild());
   for (auto _ : state) {
-    zub::AbbildErgebnis e = art == IntelHex  ? zub::Intel_Hex_Lesen(datei, k24M02)
-                            : art == SRecord ? zub::S_Record_Lesen(datei, k24M02)
-                                             : zub::Rohdaten_Lesen(datei, k24M02);
+    zub::AbbildErgebnis e = art == IntelHex  ? zub::read_intel_hex(datei, k24M02)
+                            : art == SRecord ? zub::read_s_record(datei, k24M02)
+                                             : zub::read_raw(datei, k24M02);
     if (e.fehler) state.SkipWithError(e.fehler->meldung.c_str());
     benchmark::DoNotOptimize(e.abbild.daten.data());
   }

@@ -50,7 +50,7 @@ std::string self_text(const zub::Brenn_Daten& bild) {
 
 void lesen(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
-    zub::QuelltextErgebnis e = zub::Quelltext_Lesen(text, "24C16", [] { return true; });
+    zub::QuelltextErgebnis e = zub::read_source(text, "24C16", [] { return true; });
     if (e.fehler) state.SkipWithError(e.fehler->meldung.c_str());
     benchmark::DoNotOptimize(e.daten.data());
   }
@@ -60,7 +60,7 @@ void lesen(benchmark::State& state, const std::string& text) {
 void BM_Quelltext_Lesen(benchmark::State& state, const char* format) {
   const std::string f = format;
   const zub::Brenn_Daten bild = zufallsbild(f == "ASCII");
-  lesen(state, f == "SELF" ? self_text(bild) : zub::Listing_Schreiben(bild, "24C16", f));
+  lesen(state, f == "SELF" ? self_text(bild) : zub::write_listing(bild, "24C16", f));
 }
 BENCHMARK_CAPTURE(BM_Quelltext_Lesen, Hex, "Hex");
 BENCHMARK_CAPTURE(BM_Quelltext_Lesen, Dez, "Dez");
@@ -71,7 +71,7 @@ BENCHMARK_CAPTURE(BM_Quelltext_Lesen, SELF, "SELF");
 void BM_Listing_Schreiben(benchmark::State& state, const char* format) {
   const zub::Brenn_Daten bild = zufallsbild(false);
   for (auto _ : state)
-    benchmark::DoNotOptimize(zub::Listing_Schreiben(bild, "24C16", format));
+    benchmark::DoNotOptimize(zub::write_listing(bild, "24C16", format));
   state.SetItemsProcessed(state.iterations() * 2048);
 }
 BENCHMARK_CAPTURE(BM_Listing_Schreiben, Hex, "Hex");

@@ -54,9 +54,9 @@ struct Portprotokoll {
   std::function<void(const Zugriff&)> bei_zugriff;
 };
 
-class Aufzeichnender_Port final : public Port {
+class ProtocolPort final : public Port {
  public:
-  explicit Aufzeichnender_Port(Portprotokoll& p) : p_(p) {}
+  explicit ProtocolPort(Portprotokoll& p) : p_(p) {}
 
  protected:
   uint8_t lesen(int32_t adresse) override {
@@ -161,8 +161,7 @@ inline void Wegraeumen(QWidget* w, const char* erwartet) {
 }
 
 // The message box that comes next: its text is recorded and the button pressed.
-inline void Box_Beantworten(QString* text, QMessageBox::StandardButton knopf,
-                            QString* titel = nullptr) {
+inline void answer_box(QString* text, QMessageBox::StandardButton knopf, QString* titel = nullptr) {
   Antworten(
       [=](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
@@ -175,8 +174,8 @@ inline void Box_Beantworten(QString* text, QMessageBox::StandardButton knopf,
 }
 
 // The file dialog that comes next: choose pfad (or cancel when empty), after inspecting it.
-inline void Dialog_Beantworten(const QString& pfad,
-                               std::function<void(QFileDialog*)> pruefen = nullptr) {
+inline void answer_dialog(const QString& pfad,
+                          std::function<void(QFileDialog*)> pruefen = nullptr) {
   Antworten(
       [=](QWidget* w) {
         auto* d = qobject_cast<QFileDialog*>(w);
@@ -217,7 +216,7 @@ class Fenstertest : public ::testing::Test {
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {bilder_};
     u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, std::string&) {
-      return Hardware::auf_port(std::make_unique<Aufzeichnender_Port>(port_), m, clock_);
+      return Hardware::auf_port(std::make_unique<ProtocolPort>(port_), m, clock_);
     };
     u.piepen = [this] { ++piepser_; };
     return u;

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   zub::app::Main_Fenster fenster(modul, clock, u);
   fenster.move(20, 20);
   fenster.show();
-  fenster.Editor_Laden(".Format=Hex\r\n\r\n0000:FF\r\n0001:3A\r\n0002:00\r\n");
+  fenster.load_editor(".Format=Hex\r\n\r\n0000:FF\r\n0001:3A\r\n0002:00\r\n");
   QTimer::singleShot(100, [&] {
     auto knopf = [&](const char* name) {
       return fenster.findChild<QWidget*>(QString::fromUtf8(name));
@@ -58,16 +58,16 @@ int main(int argc, char** argv) {
       fenster.instruction_set()->Scroll_Bar->triggerAction(QAbstractSlider::SliderToMaximum);
     }
     if (was == "nachfrage") {
-      fenster.Daten_Geaendert_Setzen(true);
+      fenster.set_data_changed(true);
       QMetaObject::invokeMethod(knopf("Command_Öffnen"), "click");
     }
-    if (was == "fehler") fenster.fehleranzeige().Fehler_Fenster_Zeigen();
+    if (was == "fehler") fenster.fehleranzeige().show_adapter_error();
     if (was == "fehler-grund") {
-      fenster.fehleranzeige().Grund_Setzen("kein CH341A gefunden (USB-Kennung 1a86:5512)");
-      fenster.fehleranzeige().Fehler_Fenster_Zeigen();
+      fenster.fehleranzeige().set_reason("kein CH341A gefunden (USB-Kennung 1a86:5512)");
+      fenster.fehleranzeige().show_adapter_error();
     }
-    if (was == "ic") fenster.fehleranzeige().IC_Fehler_Zeigen();
-    if (was == "pruef-fehler") QMetaObject::invokeMethod(knopf("Command_Pruefen"), "click");
+    if (was == "ic") fenster.fehleranzeige().show_chip_error();
+    if (was == "pruef-fehler") QMetaObject::invokeMethod(knopf("verify_button"), "click");
     if (was == "fortschritt") {
       auto* label = knopf("Label_Fortschritt");
       auto* shape = knopf("Shape_Fortschritt");

@@ -151,13 +151,13 @@ class Fehlerfenster : public Fenster {
 
 TEST_F(Fehlerfenster, FehlerFensterPutsTheLinesAtRestAndBeeps) {
   app::Fehleranzeige& f = fenster_->fehleranzeige();
-  EXPECT_FALSE(f.Fehler_Fenster_Sichtbar());
-  f.Fehler_Fenster_Zeigen();
-  EXPECT_TRUE(f.Fehler_Fenster_Sichtbar());
+  EXPECT_FALSE(f.adapter_error_visible());
+  f.show_adapter_error();
+  EXPECT_TRUE(f.adapter_error_visible());
   EXPECT_EQ(port_.zugriffe, (std::vector<Zugriff>{{'W', 888, 0}, {'W', 890, 1}}));
   EXPECT_EQ(piepser_, 1);
   EXPECT_TRUE(shape_->isHidden());
-  EXPECT_FALSE(f.IC_Fehler_Sichtbar());
+  EXPECT_FALSE(f.chip_error_visible());
 
   app::Fehler_Fenster* w = f.fehler_fenster();
   ASSERT_NE(w, nullptr);
@@ -174,14 +174,14 @@ TEST_F(Fehlerfenster, FehlerFensterPutsTheLinesAtRestAndBeeps) {
   EXPECT_FALSE(QApplication::activeModalWidget());  // modeless
 
   QTest::mouseClick(w->Command_OK, Qt::LeftButton);
-  EXPECT_FALSE(f.Fehler_Fenster_Sichtbar());
+  EXPECT_FALSE(f.adapter_error_visible());
   EXPECT_EQ(port_.zugriffe.size(), 2u);  // O.K. does nothing else
 }
 
 TEST_F(Fehlerfenster, IcFehlerLikewise) {
   app::Fehleranzeige& f = fenster_->fehleranzeige();
-  f.IC_Fehler_Zeigen();
-  EXPECT_TRUE(f.IC_Fehler_Sichtbar());
+  f.show_chip_error();
+  EXPECT_TRUE(f.chip_error_visible());
   EXPECT_EQ(port_.zugriffe, (std::vector<Zugriff>{{'W', 888, 0}, {'W', 890, 1}}));
   EXPECT_EQ(piepser_, 1);
   EXPECT_TRUE(shape_->isHidden());
@@ -193,18 +193,18 @@ TEST_F(Fehlerfenster, IcFehlerLikewise) {
   EXPECT_TRUE(w->Label2->wordWrap());
   EXPECT_FALSE(w->Image1[1]->pixmap().isNull());
   // Shown again while open: one window, activated again.
-  f.IC_Fehler_Zeigen();
+  f.show_chip_error();
   EXPECT_EQ(f.ic_fehler(), w);
   EXPECT_EQ(piepser_, 2);
   w->Command_OK->click();
-  EXPECT_FALSE(f.IC_Fehler_Sichtbar());
+  EXPECT_FALSE(f.chip_error_visible());
 }
 
 TEST_F(Fehlerfenster, NoProbeYetMeansNoPortAccess) {
   ParallelPortState& zustand = fenster_->hardware().parallel_port()->state();
   zustand.Daten_Port = 0;
   zustand.Steuer_Port = 0;
-  fenster_->fehleranzeige().Fehler_Fenster_Zeigen();
+  fenster_->fehleranzeige().show_adapter_error();
   EXPECT_TRUE(port_.zugriffe.empty());
   EXPECT_EQ(piepser_, 1);
 }

@@ -105,7 +105,7 @@ TEST_F(Hauptfenster, DatenGeaendertFollowsTypingOpenAndSave) {
   QTest::keyClicks(editor_, "0000:FF");
   EXPECT_TRUE(fenster_->Daten_Geaendert());  // typing
 
-  Dialog_Beantworten(Pfad("a.txt"));
+  answer_dialog(Pfad("a.txt"));
   Klick("Command_Speichern");
   EXPECT_FALSE(fenster_->Daten_Geaendert());  // save
   EXPECT_EQ(Datei(dir_ / "a.txt"), "0000:FF");
@@ -115,13 +115,13 @@ TEST_F(Hauptfenster, DatenGeaendertFollowsTypingOpenAndSave) {
   EXPECT_TRUE(fenster_->Daten_Geaendert());  // deleting
 
   Schreiben(dir_ / "b.txt", "x\r\n");
-  Box_Beantworten(nullptr, QMessageBox::No);
-  QTimer::singleShot(50, Testkontext(), [&] { Dialog_Beantworten(Pfad("b.txt")); });
+  answer_box(nullptr, QMessageBox::No);
+  QTimer::singleShot(50, Testkontext(), [&] { answer_dialog(Pfad("b.txt")); });
   Klick("Command_Öffnen");
   EXPECT_FALSE(fenster_->Daten_Geaendert());  // open, although loading raised the change
   EXPECT_EQ(editor_->toPlainText(), "x\n");
 
-  fenster_->Editor_Laden("listing");
+  fenster_->load_editor("listing");
   EXPECT_TRUE(fenster_->Daten_Geaendert());  // a listing loaded into the editor
 }
 
@@ -129,7 +129,7 @@ TEST_F(Hauptfenster, OpenReadsWindows1252AndEveryKindOfLineEnd) {
   Schreiben(dir_ / "t.eep", "A\r\nB\nC\rGr\xFC\xDF\x65 \x80\xA0!\r\n");
   QString titel, verzeichnis;
   QStringList filter;
-  Dialog_Beantworten(Pfad("t.eep"), [&](QFileDialog* d) {
+  answer_dialog(Pfad("t.eep"), [&](QFileDialog* d) {
     titel = d->windowTitle();
     filter = d->nameFilters();
     verzeichnis = d->directory().absolutePath();
@@ -146,12 +146,12 @@ TEST_F(Hauptfenster, OpenReadsWindows1252AndEveryKindOfLineEnd) {
                          "Dezimaldatei (*.dez)", "Binärdatei (*.bin)", "Alle Dateien (*.*)",
                          "Intel-HEX (*.hex *.ihx)", "S-Record (*.s19 *.s28 *.s37 *.srec *.mot)",
                          "Rohdaten (*.bin *.rom *.eep)"}));
-  EXPECT_EQ(app::Editor_Text(*editor_), QString::fromUtf8("A\nB\nC\nGrüße €\u00A0!\n"));
+  EXPECT_EQ(app::editor_text(*editor_), QString::fromUtf8("A\nB\nC\nGrüße €\u00A0!\n"));
   // Saved again, the file comes back with CR LF everywhere and the same code page bytes; the
   // dialog starts where the last file was.
   verzeichnis.clear();
-  Dialog_Beantworten(Pfad("u.eep"),
-                     [&](QFileDialog* d) { verzeichnis = d->directory().absolutePath(); });
+  answer_dialog(Pfad("u.eep"),
+                [&](QFileDialog* d) { verzeichnis = d->directory().absolutePath(); });
   Klick("Command_Speichern");
   EXPECT_EQ(Datei(dir_ / "u.eep"), "A\r\nB\r\nC\r\nGr\xFC\xDF\x65 \x80\xA0!\r\n");
   EXPECT_EQ(verzeichnis, QString::fromStdString(dir_.string()));
@@ -159,7 +159,7 @@ TEST_F(Hauptfenster, OpenReadsWindows1252AndEveryKindOfLineEnd) {
 
 // The listing of a 24C02 (kStandardIni) holding the given bytes, as the editor shows it.
 QString Listing(const std::vector<uint8_t>& bild, const char* format = "Dez") {
-  return app::Text_Aus_Datei(Listing_Schreiben(bild, "24C02", format));
+  return app::text_from_file(write_listing(bild, "24C02", format));
 }
 std::vector<uint8_t> Bild(std::initializer_list<std::pair<int, uint8_t>> bytes) {
   std::vector<uint8_t> bild(256, 0);
@@ -171,7 +171,7 @@ std::vector<uint8_t> Bild(std::initializer_list<std::pair<int, uint8_t>> bytes) 
 TEST_F(Hauptfenster, OpenIntelHexGivesTheListingOfItsBytes) {
   Schreiben(dir_ / "t.hex", ":0200100041426B\r\n:0100FF0043BD\r\n:00000001FF\r\n");
   auto* label = Kind<QLabel>("Label_Fortschritt");
-  Dialog_Beantworten(Pfad("t.hex"));
+  answer_dialog(Pfad("t.hex"));
   Klick("Command_Öffnen");
   EXPECT_EQ(editor_->toPlainText(), Listing(Bild({{0x10, 0x41}, {0x11, 0x42}, {0xFF, 0x43}})));
   EXPECT_FALSE(fenster_->Daten_Geaendert());
@@ -181,7 +181,7 @@ TEST_F(Hauptfenster, OpenIntelHexGivesTheListingOfItsBytes) {
 
   // A text file opens as text, and the caption about the image goes.
   Schreiben(dir_ / "t.txt", ".FORMAT=HEX\r\n0000:01\r\n");
-  Dialog_Beantworten(Pfad("t.txt"));
+  answer_dialog(Pfad("t.txt"));
   Klick("Command_Öffnen");
   EXPECT_EQ(editor_->toPlainText(), ".FORMAT=HEX\n0000:01\n");
   EXPECT_TRUE(label->isHidden());
@@ -190,7 +190,7 @@ TEST_F(Hauptfenster, OpenIntelHexGivesTheListingOfItsBytes) {
 TEST_F(Hauptfenster, OpenSRecordsAndRawImagesInTheChosenDatenformat) {
   modul_.Datenformat = "Hex";
   Schreiben(dir_ / "t.s19", "S00600004844521B\r\nS1040080AAD1\r\nS9030000FC\r\n");
-  Dialog_Beantworten(Pfad("t.s19"));
+  answer_dialog(Pfad("t.s19"));
   Klick("Command_Öffnen");
   EXPECT_EQ(editor_->toPlainText(), Listing(Bild({{0x80, 0xAA}}), "Hex"));
   EXPECT_EQ(Kind<QLabel>("Label_Fortschritt")->text(), "S-Record: 1 von 256 Adressen gefüllt");
@@ -199,7 +199,7 @@ TEST_F(Hauptfenster, OpenSRecordsAndRawImagesInTheChosenDatenformat) {
   std::string roh(128, '\xFF');
   roh[5] = 0x05;
   Schreiben(dir_ / "t.bin", roh);
-  Dialog_Beantworten(Pfad("t.bin"));
+  answer_dialog(Pfad("t.bin"));
   Klick("Command_Öffnen");
   std::vector<uint8_t> soll(256, 0);
   std::copy(roh.begin(), roh.end(), soll.begin());
@@ -209,11 +209,11 @@ TEST_F(Hauptfenster, OpenSRecordsAndRawImagesInTheChosenDatenformat) {
 
 TEST_F(Hauptfenster, OpenOfABadRecordNamesItsLineAndLeavesTheEditor) {
   QTest::keyClicks(editor_, "bleibt");
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
   Schreiben(dir_ / "t.hex", ":0200100041426B\r\n:0100FF0043BE\r\n:00000001FF\r\n");
   QString text;
-  Dialog_Beantworten(Pfad("t.hex"));
-  QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&text, QMessageBox::Ok); });
+  answer_dialog(Pfad("t.hex"));
+  QTimer::singleShot(50, Testkontext(), [&] { answer_box(&text, QMessageBox::Ok); });
   Klick("Command_Öffnen");
   EXPECT_EQ(text, "Zeile 2: Prüfsumme falsch (gelesen BE, richtig BD) !");
   EXPECT_EQ(editor_->toPlainText(), "bleibt");
@@ -221,11 +221,11 @@ TEST_F(Hauptfenster, OpenOfABadRecordNamesItsLineAndLeavesTheEditor) {
 
 TEST_F(Hauptfenster, OpenKeepsTheLastChosenName) {
   Schreiben(dir_ / "eins.txt", "1");
-  Dialog_Beantworten(Pfad("eins.txt"));
+  answer_dialog(Pfad("eins.txt"));
   Klick("Command_Öffnen");
   QString name;
-  Dialog_Beantworten(
-      QString(), [&](QFileDialog* d) { name = d->findChild<QLineEdit*>("fileNameEdit")->text(); });
+  answer_dialog(QString(),
+                [&](QFileDialog* d) { name = d->findChild<QLineEdit*>("fileNameEdit")->text(); });
   Klick("Command_Öffnen");
   EXPECT_EQ(name, "eins.txt");
 }
@@ -234,8 +234,8 @@ TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredNoReplacesTheText) {
   QTest::keyClicks(editor_, "alt");
   Schreiben(dir_ / "neu.txt", "neu");
   QString frage, frage_titel;
-  Box_Beantworten(&frage, QMessageBox::No, &frage_titel);
-  QTimer::singleShot(50, Testkontext(), [&] { Dialog_Beantworten(Pfad("neu.txt")); });
+  answer_box(&frage, QMessageBox::No, &frage_titel);
+  QTimer::singleShot(50, Testkontext(), [&] { answer_dialog(Pfad("neu.txt")); });
   Klick("Command_Öffnen");
   EXPECT_EQ(frage_titel, "ZUB");
   EXPECT_EQ(frage, Q(meldung::kNichtGespeichert) + "\n" + Q(meldung::kJetztSpeichern));
@@ -251,13 +251,13 @@ TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredYesSavesFirst) {
   Schreiben(dir_ / "ablage" / "neu.txt", "neu");
   std::vector<QString> titel;
   QString verzeichnis;
-  Box_Beantworten(nullptr, QMessageBox::Yes);
+  answer_box(nullptr, QMessageBox::Yes);
   // Each answer waits for its own dialog: the Open dialog is looked for only once the Save
   // dialog has been answered.
   QTimer::singleShot(50, Testkontext(), [&] {
-    Dialog_Beantworten(Pfad("ablage/alt.txt"), [&](QFileDialog* d) {
+    answer_dialog(Pfad("ablage/alt.txt"), [&](QFileDialog* d) {
       titel.push_back(d->windowTitle());
-      Dialog_Beantworten(Pfad("ablage/neu.txt"), [&](QFileDialog* d2) {
+      answer_dialog(Pfad("ablage/neu.txt"), [&](QFileDialog* d2) {
         titel.push_back(d2->windowTitle());
         verzeichnis = d2->directory().absolutePath();
         // The last name, alt.txt, is there and preselected; the user picks neu.txt instead
@@ -276,11 +276,11 @@ TEST_F(Hauptfenster, OpenWithUnsavedTextAnsweredYesSavesFirst) {
 
 TEST_F(Hauptfenster, CancelledDialogsDoNothing) {
   QTest::keyClicks(editor_, "text");
-  Dialog_Beantworten(QString());
+  answer_dialog(QString());
   Klick("Command_Speichern");
   EXPECT_TRUE(fenster_->Daten_Geaendert());
-  Box_Beantworten(nullptr, QMessageBox::No);
-  QTimer::singleShot(50, Testkontext(), [&] { Dialog_Beantworten(QString()); });
+  answer_box(nullptr, QMessageBox::No);
+  QTimer::singleShot(50, Testkontext(), [&] { answer_dialog(QString()); });
   Klick("Command_Öffnen");
   EXPECT_EQ(editor_->toPlainText(), "text");
   EXPECT_TRUE(fenster_->Daten_Geaendert());
@@ -289,7 +289,7 @@ TEST_F(Hauptfenster, CancelledDialogsDoNothing) {
 
 TEST_F(Hauptfenster, SaveWithEmptyEditorOnlyShowsTheMessage) {
   QString text, titel;
-  Box_Beantworten(&text, QMessageBox::Ok, &titel);
+  answer_box(&text, QMessageBox::Ok, &titel);
   Klick("Command_Speichern");
   EXPECT_EQ(titel, "ZUB");
   EXPECT_EQ(text, Q(meldung::kKeineDatenSpeichern));
@@ -299,7 +299,7 @@ TEST_F(Hauptfenster, SaveWithEmptyEditorOnlyShowsTheMessage) {
 
 TEST_F(Hauptfenster, TextOfOnlyLineBreaksIsSaved) {
   QTest::keyClick(editor_, Qt::Key_Return);
-  Dialog_Beantworten(Pfad("leer.txt"));
+  answer_dialog(Pfad("leer.txt"));
   Klick("Command_Speichern");
   EXPECT_EQ(Datei(dir_ / "leer.txt"), "\r\n");
 }
@@ -318,7 +318,7 @@ TEST_F(Hauptfenster, SaveFiltersFollowDatenformat) {
     modul_.Datenformat = format;
     QStringList filter;
     QString titel, name;
-    Dialog_Beantworten(QString(), [&](QFileDialog* d) {
+    answer_dialog(QString(), [&](QFileDialog* d) {
       filter = d->nameFilters();
       titel = d->windowTitle();
       name = d->findChild<QLineEdit*>("fileNameEdit")->text();
@@ -335,7 +335,7 @@ TEST_F(Hauptfenster, SaveAddsTxtAndAsksBeforeOverwriting) {
   QTest::keyClicks(editor_, "neu");
   Schreiben(dir_ / "da.txt", "alt");
   QString frage;
-  Dialog_Beantworten(Pfad("da"));
+  answer_dialog(Pfad("da"));
   // The dialog's own question; No leaves the file and the dialog stays open: cancel it.
   QTimer::singleShot(50, Testkontext(), [&] {
     Antworten(
@@ -345,7 +345,7 @@ TEST_F(Hauptfenster, SaveAddsTxtAndAsksBeforeOverwriting) {
           frage = box->text();
           box->button(QMessageBox::No)->click();
           // The dialog, once the box is gone: on a loaded machine that takes more than a turn.
-          Dialog_Beantworten(QString());
+          answer_dialog(QString());
         },
         200, &QMessageBox::staticMetaObject);
   });
@@ -355,7 +355,7 @@ TEST_F(Hauptfenster, SaveAddsTxtAndAsksBeforeOverwriting) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "da"));
   EXPECT_TRUE(fenster_->Daten_Geaendert());
 
-  Dialog_Beantworten(Pfad("ohne"));
+  answer_dialog(Pfad("ohne"));
   Klick("Command_Speichern");
   EXPECT_EQ(Datei(dir_ / "ohne.txt"), "neu");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "ohne"));
@@ -364,11 +364,11 @@ TEST_F(Hauptfenster, SaveAddsTxtAndAsksBeforeOverwriting) {
 TEST_F(Hauptfenster, UnreadableFileLeavesTheEditorAlone) {
   QTest::keyClicks(editor_, "bleibt");
   QString text;
-  Box_Beantworten(nullptr, QMessageBox::No);
+  answer_box(nullptr, QMessageBox::No);
   QTimer::singleShot(50, Testkontext(), [&] {
     // Reading /proc/self/mem from its start fails (nothing is mapped there).
-    Dialog_Beantworten("/proc/self/mem");
-    QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&text, QMessageBox::Ok); });
+    answer_dialog("/proc/self/mem");
+    QTimer::singleShot(50, Testkontext(), [&] { answer_box(&text, QMessageBox::Ok); });
   });
   Klick("Command_Öffnen");
   EXPECT_EQ(text, Q(meldung::kDateiNichtGelesen) + "\n/proc/self/mem: Ein-/Ausgabefehler");
@@ -379,8 +379,8 @@ TEST_F(Hauptfenster, UnreadableFileLeavesTheEditorAlone) {
 TEST_F(Hauptfenster, UnwritableFileGivesTheMessageAndKeepsTheFlag) {
   QTest::keyClicks(editor_, "text");
   QString text;
-  Dialog_Beantworten(Pfad("fehlt/datei.txt"));
-  QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&text, QMessageBox::Ok); });
+  answer_dialog(Pfad("fehlt/datei.txt"));
+  QTimer::singleShot(50, Testkontext(), [&] { answer_box(&text, QMessageBox::Ok); });
   Klick("Command_Speichern");
   EXPECT_EQ(text, Q(meldung::kDateiNichtGeschrieben) + "\n" + Pfad("fehlt/datei.txt") +
                       ": Verzeichnis nicht vorhanden");
@@ -394,10 +394,10 @@ TEST_F(Hauptfenster, OpenReadsNoTextLargerThanTheLimit) {
   if (!geraet_anlegen(dir_ / "zero", kZero)) GTEST_SKIP() << "mknod needs root";
   QTest::keyClicks(editor_, "bleibt");
   QString text;
-  Box_Beantworten(nullptr, QMessageBox::No);
+  answer_box(nullptr, QMessageBox::No);
   QTimer::singleShot(50, Testkontext(), [&] {
-    Dialog_Beantworten(Pfad("zero"));
-    QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&text, QMessageBox::Ok); });
+    answer_dialog(Pfad("zero"));
+    QTimer::singleShot(50, Testkontext(), [&] { answer_box(&text, QMessageBox::Ok); });
   });
   Klick("Command_Öffnen");
   EXPECT_EQ(text, Q(meldung::kDateiNichtGelesen) + "\n" + Pfad("zero") +
@@ -409,10 +409,10 @@ TEST_F(Hauptfenster, OpenReadsNoTextLargerThanTheLimit) {
 TEST_F(Hauptfenster, SaveOntoADeviceKeepsTheDevice) {
   if (!geraet_anlegen(dir_ / "null.txt", kNull)) GTEST_SKIP() << "mknod needs root";
   QTest::keyClicks(editor_, "text");
-  Dialog_Beantworten(Pfad("null.txt"));
+  answer_dialog(Pfad("null.txt"));
   QTimer::singleShot(50, Testkontext(), [&] {
     // The dialog asks before overwriting an existing name.
-    Box_Beantworten(nullptr, QMessageBox::Yes);
+    answer_box(nullptr, QMessageBox::Yes);
   });
   Klick("Command_Speichern");
   EXPECT_TRUE(ist_geraet(dir_ / "null.txt", kNull));
@@ -425,7 +425,7 @@ TEST_F(Hauptfenster, DroppingAHexFileOnTheEditorOpensIt) {
   Schreiben(dir_ / "t.hex", ":0200100041426B\r\n:0100FF0043BD\r\n:00000001FF\r\n");
   QTest::keyClicks(editor_, "ungespeichert");
   QString frage;
-  Box_Beantworten(&frage, QMessageBox::No);
+  answer_box(&frage, QMessageBox::No);
   QMimeData daten;
   daten.setUrls({QUrl::fromLocalFile(Pfad("t.hex"))});
   const QPoint mitte = editor_->viewport()->rect().center();

@@ -98,13 +98,13 @@ TEST_F(Optionen, LoadHandlerShowsTheSettings) {
          EXPECT_TRUE(o->Option_24C01->isChecked());
          for (auto* k : {o->Option_24C02, o->Option_24C04, o->Option_24C08, o->Option_24C16})
            EXPECT_FALSE(k->isChecked());
-         EXPECT_TRUE(o->Label_Typ_Unbekannt->isHidden());
+         EXPECT_TRUE(o->unknown_type_label->isHidden());
        }},
       // A type written by hand in small letters or with blanks after it is that type.
       {5, "IC Typ = 24c16  ",
        [](app::Option_Fenster* o) {
          EXPECT_TRUE(o->Option_24C16->isChecked());
-         EXPECT_TRUE(o->Label_Typ_Unbekannt->isHidden());
+         EXPECT_TRUE(o->unknown_type_label->isHidden());
        }},
       // A type no button stands for selects none, and the frame says which type ZUB.ini names.
       {5, "IC Typ = 24c1x",
@@ -112,8 +112,8 @@ TEST_F(Optionen, LoadHandlerShowsTheSettings) {
          for (auto* k :
               {o->Option_24C01, o->Option_24C02, o->Option_24C04, o->Option_24C08, o->Option_24C16})
            EXPECT_FALSE(k->isChecked());
-         EXPECT_FALSE(o->Label_Typ_Unbekannt->isHidden());
-         EXPECT_EQ(o->Label_Typ_Unbekannt->text(),
+         EXPECT_FALSE(o->unknown_type_label->isHidden());
+         EXPECT_EQ(o->unknown_type_label->text(),
                    "ZUB.ini nennt einen unbekannten IC Typ: \"24C1X\"");
        }},
       {5, "IC Typ = 24C08",

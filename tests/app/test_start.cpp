@@ -176,9 +176,9 @@ TEST_F(Start, ClosingAfterTheUserEmptiedTheEditorAsksAndStillEnds) {
   QTest::keyClick(editor, Qt::Key_Backspace);
   ASSERT_TRUE(fenster_->Daten_Geaendert());
   QString frage, meldung;
-  Box_Beantworten(&frage, QMessageBox::Yes);
+  answer_box(&frage, QMessageBox::Yes);
   // The Yes runs Save, which finds nothing to save.
-  QTimer::singleShot(50, Testkontext(), [&] { Box_Beantworten(&meldung, QMessageBox::Ok); });
+  QTimer::singleShot(50, Testkontext(), [&] { answer_box(&meldung, QMessageBox::Ok); });
   fenster_->close();
   EXPECT_EQ(frage, QString::fromUtf8(meldung::kNichtGespeichert.data()) + "\n" +
                        QString::fromUtf8(meldung::kJetztSpeichern.data()));
@@ -201,7 +201,7 @@ TEST_F(Start, EscapeAndCloseLeaveTheUnsavedChangesPromptOpen) {
     nach_escape = box->isVisible();
     box->close();
     nach_schliessen = box->isVisible();
-    Dialog_Beantworten(QString::fromStdString((dir_ / "gerettet.txt").string()));
+    answer_dialog(QString::fromStdString((dir_ / "gerettet.txt").string()));
     box->button(QMessageBox::Yes)->click();
   });
   fenster_->close();
@@ -227,9 +227,9 @@ TEST_F(Start, SettingsThatCannotBeWrittenAreReportedAndTheProgramStillEnds) {
   app::Option_Fenster* o = fenster_->option_fenster();
   ASSERT_NE(o, nullptr);
   QString beim_schliessen, am_ende;
-  Box_Beantworten(&beim_schliessen, QMessageBox::Ok);
+  answer_box(&beim_schliessen, QMessageBox::Ok);
   EXPECT_TRUE(o->close());
-  Box_Beantworten(&am_ende, QMessageBox::Ok);
+  answer_box(&am_ende, QMessageBox::Ok);
   fenster_->close();
   const QString erwartet = QString::fromUtf8(meldung::kEinstellungenNichtGeschrieben.data());
   EXPECT_EQ(beim_schliessen, erwartet);

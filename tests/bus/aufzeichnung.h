@@ -117,7 +117,7 @@ struct FehlerFlags {
     if (fenster) return;
     fenster = true;
     if (log_) log_->ereignisse.push_back(name);
-    if (ruhe) walk.Leitungen_In_Ruhe();
+    if (ruhe) walk.put_lines_at_rest();
   }
 
  private:

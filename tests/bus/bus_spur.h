@@ -68,7 +68,7 @@ struct Lesevorgang {
   bool operator==(const Lesevorgang&) const = default;
 };
 
-struct Burn_Spur {
+struct burn_trace {
   std::vector<Schreibvorgang> schreiben;
   int fehlversuche = 0;           // device addresses not acknowledged
   std::vector<std::string> rest;  // anything else, as compact text
@@ -82,8 +82,8 @@ inline std::string kompakt(const Abschnitt& a) {
   return s;
 }
 
-inline Burn_Spur burn_spur(const std::deque<BusEvent>& spur) {
-  Burn_Spur b;
+inline burn_trace burn_spur(const std::deque<BusEvent>& spur) {
+  burn_trace b;
   for (const Abschnitt& a : abschnitte(spur)) {
     if (a.bytes.size() == 1 && !a.bytes[0].ack && !a.stop) {
       ++b.fehlversuche;
@@ -98,13 +98,13 @@ inline Burn_Spur burn_spur(const std::deque<BusEvent>& spur) {
   return b;
 }
 
-struct Lese_Spur {
+struct read_trace {
   std::vector<Lesevorgang> lesen;
   std::vector<std::string> rest;
 };
 
-inline Lese_Spur lese_spur(const std::deque<BusEvent>& spur) {
-  Lese_Spur l;
+inline read_trace lese_spur(const std::deque<BusEvent>& spur) {
+  read_trace l;
   const std::vector<Abschnitt> a = abschnitte(spur);
   for (size_t i = 0; i < a.size(); ++i) {
     const Abschnitt& x = a[i];

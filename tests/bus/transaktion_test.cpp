@@ -95,7 +95,7 @@ TEST_F(BusTest, RuhezustandClockLowThenDataReleased) {
   ByteWalkAccess::Ruhezustand(p);
   EXPECT_EQ(log.text(), "D0 S1");
   log.leeren();
-  p.Leitungen_In_Ruhe();
+  p.put_lines_at_rest();
   EXPECT_EQ(log.text(), "D0 S1");
   EXPECT_EQ(log.zugriffe, (std::vector<Zugriff>{{true, 888, 0}, {true, 890, 1}}));
 }
@@ -181,7 +181,7 @@ TEST_F(BusTest, ProbeBelowAddressThreeNeverTouchesTheBackend) {
     p.Programmer_Pruefen();
     EXPECT_TRUE(log.zugriffe.empty()) << basis;
     EXPECT_TRUE(fehler.fehler_fenster) << basis;
-    p.Leitungen_In_Ruhe();  // what the error window does when it comes up
+    p.put_lines_at_rest();  // what the error window does when it comes up
     EXPECT_TRUE(log.zugriffe.empty()) << basis;
   }
 }

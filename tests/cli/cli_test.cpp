@@ -82,7 +82,7 @@ TEST_F(Kommandozeile, ReadPrintsTheListingOfTheChip) {
   schreiben(chip, muster(128));
   for (const char* format : {"Hex", "Dez", "Bin", "ASCII"}) {
     EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C01", "--format", format}), 0);
-    EXPECT_EQ(out.str(), Listing_Schreiben(muster(128), "24C01", format)) << format;
+    EXPECT_EQ(out.str(), write_listing(muster(128), "24C01", format)) << format;
     EXPECT_EQ(err.str(), "");
   }
   EXPECT_EQ(bytes(chip), muster(128));
@@ -97,7 +97,7 @@ TEST_F(Kommandozeile, ReadWritesTheListingToAFile) {
       0);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(), "");
-  EXPECT_EQ(inhalt(liste), Listing_Schreiben(muster(128), "24C01", "Hex"));
+  EXPECT_EQ(inhalt(liste), write_listing(muster(128), "24C01", "Hex"));
 }
 
 TEST_F(Kommandozeile, ReadWritesTheImageFilesOfOtherTools) {
@@ -108,10 +108,10 @@ TEST_F(Kommandozeile, ReadWritesTheImageFilesOfOtherTools) {
         zub({"read", "--port", sim(), "--type", "24C01", "--format", format, "-o", datei.string()}),
         0);
     EXPECT_EQ(err.str(), "");
-    const AbbildErgebnis e = Abbild_Lesen(inhalt(datei), "24C01");
+    const AbbildErgebnis e = read_image(inhalt(datei), "24C01");
     ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
     EXPECT_EQ(e.abbild.daten, muster(128)) << format;
-    EXPECT_EQ(e.abbild.belegt, Alle_Adressen(128));
+    EXPECT_EQ(e.abbild.belegt, all_addresses(128));
   }
   EXPECT_EQ(inhalt(dir / "chip.out").substr(0, 22), "S00800003234433031ED\r\n");
 }
@@ -220,7 +220,7 @@ TEST_F(Kommandozeile, ATraceThatCannotBeWrittenIsAFailure) {
   schreiben(chip, muster(128));
   EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C01", "--trace", "/dev/full"}), 1);
   EXPECT_EQ(err.str(), "zub read: /dev/full: kein Platz auf dem Datenträger\n");
-  EXPECT_EQ(out.str(), Listing_Schreiben(muster(128), "24C01", "Dez"));
+  EXPECT_EQ(out.str(), write_listing(muster(128), "24C01", "Dez"));
   const fs::path spur = dir / "spur.vcd";
   EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C01", "--trace", spur.string()}), 0)
       << err.str();
@@ -280,7 +280,7 @@ TEST_F(Kommandozeile, TheSimulatedChipGrowsToTheChosenType) {
                        " 24C32 (4096 Byte)\n";
   EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C32", "--format", "Hex"}), 0);
   EXPECT_EQ(err.str(), notiz);
-  EXPECT_EQ(out.str(), Listing_Schreiben(gross, "24C32", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(gross, "24C32", "Hex"));
   EXPECT_EQ(bytes(chip), gross);
 
   // Read as a 24C16, the 24C32 does not answer the device address of block 1 (its chip-select
@@ -312,7 +312,7 @@ TEST_F(Kommandozeile, ChipSelect) {
   schreiben(chip, bild);
   const string anders = sim() + ",cs=3";
   EXPECT_EQ(zub({"read", "--port", anders, "--type", "24C32", "--chip-select", "3"}), 0);
-  EXPECT_EQ(out.str(), Listing_Schreiben(bild, "24C32", "Dez"));
+  EXPECT_EQ(out.str(), write_listing(bild, "24C32", "Dez"));
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(zub({"read", "--port", anders, "--type", "24C32"}), 2);
   EXPECT_EQ(err.str(), string(meldung::kIcAntwortetNicht) +
@@ -357,7 +357,7 @@ TEST_F(Kommandozeile, OutputDashIsStandardOutput) {
   const bool vorher = fs::exists("-");
   EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C01", "--format", "Hex", "-o", "-"}), 0)
       << err.str();
-  EXPECT_EQ(out.str(), Listing_Schreiben(muster(128), "24C01", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(muster(128), "24C01", "Hex"));
   EXPECT_EQ(zub({"convert", "--type", "24C01", chip.string(), "-o", "-"}), 0) << err.str();
   EXPECT_EQ(out.str(), inhalt(chip));
   EXPECT_EQ(fs::exists("-"), vorher);
@@ -428,7 +428,7 @@ TEST_F(Kommandozeile, ATypeInZubIniIsTakenInAnyCase) {
   schreiben(dir / "ZUB.ini", ini);
   schreiben(chip, muster(2048));
   EXPECT_EQ(zub({"read", "--port", sim(), "--format", "Hex"}), 0) << err.str();
-  EXPECT_EQ(out.str(), Listing_Schreiben(muster(2048), "24C16", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(muster(2048), "24C16", "Hex"));
   // The backup of an erase is named by the type.
   EXPECT_EQ(zub({"erase", "--port", sim()}), 0) << err.str();
   const auto alle = BackupStore(dir / "zustand" / "zub" / "backups").liste();
@@ -450,7 +450,7 @@ TEST_F(Kommandozeile, TraceWritesAValueChangeDump) {
   schreiben(chip, muster(128));
   const fs::path vcd = dir / "bus.vcd";
   EXPECT_EQ(zub({"read", "--port", sim(), "--type", "24C01", "--trace", vcd.string()}), 0);
-  EXPECT_EQ(out.str(), Listing_Schreiben(muster(128), "24C01", "Dez"));
+  EXPECT_EQ(out.str(), write_listing(muster(128), "24C01", "Dez"));
   const string v = inhalt(vcd);
   EXPECT_NE(v.find("$enddefinitions"), string::npos);
   EXPECT_NE(v.find("SCL"), string::npos);
@@ -507,7 +507,7 @@ TEST_F(Kern, ReadFailingHalfWay) {
 
 TEST_F(Kern, ReadOfAHealthyChip) {
   EXPECT_EQ(read({}, muster(128)), 0);
-  EXPECT_EQ(out.str(), Listing_Schreiben(muster(128), "24C01", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(muster(128), "24C01", "Hex"));
 }
 
 TEST_F(Kern, BurnOntoAChipThatStopsAnswering) {
@@ -752,7 +752,7 @@ TEST_P(JederTyp, BurnVerifyReadErase) {
       << err.str();
 
   // A source text of the same bytes, burnt by page writes and verified.
-  schreiben(roh, Listing_Schreiben(muster(n), std::string(GetParam().name), "Hex"));
+  schreiben(roh, write_listing(muster(n), std::string(GetParam().name), "Hex"));
   o.befehl = "burn";
   EXPECT_EQ(lauf(&cli::burn_auf, chip), 0) << err.str();
   EXPECT_EQ(chip, muster(n));
@@ -763,7 +763,7 @@ TEST_P(JederTyp, BurnVerifyReadErase) {
   o.befehl = "read";
   o.modul.Datenformat = "Hex";
   EXPECT_EQ(lauf(&cli::read_auf, chip), 0);
-  EXPECT_EQ(out.str(), Listing_Schreiben(muster(n), std::string(GetParam().name), "Hex"));
+  EXPECT_EQ(out.str(), write_listing(muster(n), std::string(GetParam().name), "Hex"));
 
   o.befehl = "erase";
   o.fill = 0x5A;
@@ -778,7 +778,7 @@ INSTANTIATE_TEST_SUITE_P(Typen, JederTyp, ::testing::ValuesIn(kIcTypen),
 // The simulated chip's faults, as a user gives them in the --port text (real clock).
 TEST_F(Kommandozeile, SimulatedFaultsFromThePortText) {
   const fs::path quelle = dir / "quelle.hex";
-  schreiben(quelle, Listing_Schreiben(muster(256), "24C02", "Hex"));
+  schreiben(quelle, write_listing(muster(256), "24C02", "Hex"));
 
   // Write-protected: every byte acknowledged, none stored; the check finds it.
   schreiben(chip, std::vector<uint8_t>(256, 0xFF));
@@ -797,7 +797,7 @@ TEST_F(Kommandozeile, SimulatedFaultsFromThePortText) {
   // Pages of 4 bytes on a chip whose row says 8: the halving repair ends correct.
   for (const char* typ : {"24C01", "24C02"}) {
     const std::size_t n = std::string(typ) == "24C01" ? 128 : 256;
-    schreiben(quelle, Listing_Schreiben(muster(n), typ, "Hex"));
+    schreiben(quelle, write_listing(muster(n), typ, "Hex"));
     schreiben(chip, std::vector<uint8_t>(n, 0xFF));
     EXPECT_EQ(zub({"burn", "--port", sim() + ",page=4", "--type", typ, quelle.string()}), 0)
         << typ << err.str();
@@ -816,7 +816,7 @@ TEST_F(Kommandozeile, SimulatedFaultsFromThePortText) {
   // A chip that stops answering after 20 bytes: exit 2, the bytes before it stay. (--force,
   // --no-backup and --all-pages: no read before the burn uses up those bytes, every page is
   // written, so the chip dies in the writes.)
-  schreiben(quelle, Listing_Schreiben(muster(256), "24C02", "Hex"));
+  schreiben(quelle, write_listing(muster(256), "24C02", "Hex"));
   schreiben(chip, std::vector<uint8_t>(256, 0xFF));
   EXPECT_EQ(zub({"burn", "--force", "--no-backup", "--all-pages", "--port", sim() + ",dead=20",
                  "--type", "24C02", quelle.string()}),

@@ -53,7 +53,7 @@ class CliTest : public testing::Test {
     ZUB_Modul m;
     m.IC_Typ = ic_typ;
     m.Datenformat = format;
-    schreiben(dir_ / "prog" / "ZUB.ini", Einstellungen_Text(m));
+    schreiben(dir_ / "prog" / "ZUB.ini", settings_text(m));
   }
 
   test::TempDir tmp_;
@@ -90,10 +90,9 @@ TEST_F(CliTest, ConvertUndListJedenTyps) {
     EXPECT_EQ(lesen(dir_ / "t.bin"), bild);
     const Lauf l = zub({"list", "--type", std::string(t.name), "--format", "Hex", pfad("t.bin")});
     EXPECT_EQ(l.code, 0) << l.err;
-    EXPECT_EQ(l.out,
-              Listing_Schreiben(std::span<const uint8_t>(
-                                    reinterpret_cast<const uint8_t*>(bild.data()), bild.size()),
-                                t.name, "Hex"));
+    EXPECT_EQ(l.out, write_listing(std::span<const uint8_t>(
+                                       reinterpret_cast<const uint8_t*>(bild.data()), bild.size()),
+                                   t.name, "Hex"));
   }
 }
 
@@ -114,11 +113,11 @@ TEST_F(CliTest, UnbekannterTypAusZubIniWirdAbgelehntBisTypGenanntIst) {
   schreiben(dir_ / "t.txt", ".Format=Dez\r\n0:9\r\n");
   for (const std::string zeile : {"IC Typ = 24C65", "IC Typ = 24C1X", "IC Typ = ", "xyz"}) {
     ZUB_Modul m;
-    std::string text = Einstellungen_Text(m);
+    std::string text = settings_text(m);
     text.replace(text.find("IC Typ = 24C02"), 14, zeile);
     schreiben(dir_ / "prog" / "ZUB.ini", text);
     ZUB_Modul gelesen;
-    ASSERT_TRUE(Einstellungen_Lesen(gelesen, text));
+    ASSERT_TRUE(parse_settings(gelesen, text));
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"convert", pfad("t.txt"), "-o", pfad("t.bin")},
           std::vector<std::string>{"list", pfad("t.txt")},
@@ -147,7 +146,7 @@ TEST_F(CliTest, TypAusZubIniUndTypeInJederSchreibweise) {
   schreiben(dir_ / "t.txt", ".Format=Dez\r\n2047:9\r\n");
   for (const std::string zeile : {"IC Typ = 24c16", "IC Typ = 24C16  ", "IC Typ =\t24c16\t"}) {
     ZUB_Modul m;
-    std::string text = Einstellungen_Text(m);
+    std::string text = settings_text(m);
     text.replace(text.find("IC Typ = 24C02"), 14, zeile);
     schreiben(dir_ / "prog" / "ZUB.ini", text);
     const Lauf l = zub({"convert", pfad("t.txt"), "-o", pfad("t.bin")});
@@ -277,9 +276,9 @@ TEST_F(CliTest, ListInEineDatei) {
   const Lauf l = zub({"list", "--type", "24C04", "-o", pfad("l.txt"), pfad("c.bin")});
   EXPECT_EQ(l.code, 0);
   EXPECT_EQ(l.out, "");
-  EXPECT_EQ(lesen(dir_ / "l.txt"),
-            Listing_Schreiben(std::span(reinterpret_cast<const uint8_t*>(bild.data()), 512),
-                              "24C04", "Dez"));
+  EXPECT_EQ(
+      lesen(dir_ / "l.txt"),
+      write_listing(std::span(reinterpret_cast<const uint8_t*>(bild.data()), 512), "24C04", "Dez"));
 }
 
 TEST_F(CliTest, ListEinerDateiOhneErkennbareArtWirdAbgelehnt) {
@@ -316,7 +315,7 @@ TEST_F(CliTest, ListKleineresBildFuelltDenAnfang) {
   const Lauf l = zub({"list", "--type", "24C04", "--format", "Hex", pfad("c.bin")});
   EXPECT_EQ(l.code, 0) << l.err;
   EXPECT_EQ(l.out,
-            Listing_Schreiben(
+            write_listing(
                 std::span(reinterpret_cast<const uint8_t*>(bild_von({{255, 9}}, 512).data()), 512),
                 "24C04", "Hex"));
 }
@@ -327,8 +326,8 @@ TEST_F(CliTest, ListSchreibtJedesFormat) {
   const std::string bild = bild_von({{0x10, 0x41}, {0x11, 0x42}, {0x20, 0x43}}, 128);
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(bild.data()), 128);
   const std::pair<const char*, std::string> faelle[] = {
-      {"hex", Listing_Schreiben(bytes, "24C01", "Hex")},
-      {"ASCII", Listing_Schreiben(bytes, "24C01", "ASCII")},
+      {"hex", write_listing(bytes, "24C01", "Hex")},
+      {"ASCII", write_listing(bytes, "24C01", "ASCII")},
       {"RAW", bild},
       // Only the addresses the file fills, in 16-byte lines from each run's start.
       {"ihex", ":0200100041426B\r\n:01002000439C\r\n:00000001FF\r\n"},

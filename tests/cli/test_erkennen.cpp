@@ -137,7 +137,7 @@ TEST_F(Erkennen, TheSimulatedChipIsOfTheTypeItsOptionsName) {
 
   // Write protection and the page size work with it.
   const fs::path quelle = dir / "quelle.hex";
-  test::schreiben(quelle, Listing_Schreiben(muster(256), "24C02", "Hex"));
+  test::schreiben(quelle, write_listing(muster(256), "24C02", "Hex"));
   schreiben(chip, std::vector<uint8_t>(256, 0xFF));
   EXPECT_EQ(zub({"burn", "--port", sim("type=24C02,wp"), "--type", "24C02", quelle.string()}), 3);
   EXPECT_EQ(bytes(chip), std::vector<uint8_t>(256, 0xFF));
@@ -154,7 +154,7 @@ TEST_F(Erkennen, ABurnTheChipContradictsIsRefusedBeforeWriting) {
   const std::vector<uint8_t> inhalt = zufall(8192, 4);
   schreiben(chip, inhalt);
   const fs::path quelle = dir / "quelle.hex";
-  test::schreiben(quelle, Listing_Schreiben(muster(32768), "24C256", "Hex"));
+  test::schreiben(quelle, write_listing(muster(32768), "24C256", "Hex"));
   const string beleg =
       "Adresse 50h antwortet; zwei Adressbytes; Inhalt wiederholt sich ab 8192 Bytes → 24C64, "
       "sicher\n";
@@ -168,7 +168,7 @@ TEST_F(Erkennen, ABurnTheChipContradictsIsRefusedBeforeWriting) {
 
   // A 24C02 taken for a 24C04: --force writes both blocks over the one the chip has.
   schreiben(chip, zufall(256, 5));
-  test::schreiben(quelle, Listing_Schreiben(muster(512), "24C04", "Hex"));
+  test::schreiben(quelle, write_listing(muster(512), "24C04", "Hex"));
   EXPECT_EQ(zub({"burn", "--port", sim("type=24C02"), "--type", "24C04", quelle.string()}), 2);
   EXPECT_EQ(bytes(chip), zufall(256, 5));
   EXPECT_EQ(
@@ -199,20 +199,20 @@ TEST_F(Erkennen, AReadTheChipContradictsIsRefused) {
   }
   EXPECT_EQ(zub({"read", "--port", sim("type=24C64"), "--type", "24C64", "--format", "Hex"}), 0)
       << err.str();
-  EXPECT_EQ(out.str(), Listing_Schreiben(inhalt, "24C64", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(inhalt, "24C64", "Hex"));
   EXPECT_EQ(
       zub({"read", "--port", sim("type=24C64"), "--type", "24C02", "--force", "--format", "Hex"}),
       0)
       << err.str();
-  EXPECT_EQ(out.str(), Listing_Schreiben(std::vector<uint8_t>(inhalt.begin(), inhalt.begin() + 256),
-                                         "24C02", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(std::vector<uint8_t>(inhalt.begin(), inhalt.begin() + 256),
+                                     "24C02", "Hex"));
   EXPECT_EQ(bytes(chip), inhalt);
 
   schreiben(chip, std::vector<uint8_t>(8192, 0xFF));
   EXPECT_EQ(zub({"read", "--port", sim("type=24C64"), "--type", "24C256", "--format", "Hex"}), 0)
       << err.str();
   EXPECT_EQ(err.str(), "");
-  EXPECT_EQ(out.str(), Listing_Schreiben(std::vector<uint8_t>(32768, 0xFF), "24C256", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(std::vector<uint8_t>(32768, 0xFF), "24C256", "Hex"));
 }
 
 // Content that only looks like a mirror leaves --type auto unsure: a 24C16 holding its address
@@ -231,7 +231,7 @@ TEST_F(Erkennen, TypeAutoIsNotFooledByContentThatRepeats) {
   std::copy_n(satz.begin(), 32, satz.begin() + 0x80);
   schreiben(chip, satz);
   EXPECT_EQ(zub({"read", "--port", sim(), "--type", "auto", "--format", "Hex"}), 0) << err.str();
-  EXPECT_EQ(out.str(), Listing_Schreiben(satz, "24C02", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(satz, "24C02", "Hex"));
 }
 
 // --type auto: the detected type, its evidence on standard error; unsure: exit 4, nothing done.
@@ -242,19 +242,19 @@ TEST_F(Erkennen, TypeAutoGoesOnOnlyWhenSure) {
       "Adresse 50h antwortet; zwei Adressbytes; Inhalt wiederholt sich ab 4096 Bytes → 24C32, "
       "sicher\n";
   EXPECT_EQ(zub({"read", "--port", sim(), "--type", "auto", "--format", "Hex"}), 0) << err.str();
-  EXPECT_EQ(out.str(), Listing_Schreiben(inhalt, "24C32", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(inhalt, "24C32", "Hex"));
   EXPECT_EQ(err.str(), "zub read: " + beleg);
   EXPECT_EQ(bytes(chip), inhalt);
 
   const fs::path quelle = dir / "quelle.hex";
   const std::vector<uint8_t> klein = zufall(256, 6);
   schreiben(chip, klein);
-  test::schreiben(quelle, Listing_Schreiben(klein, "24C02", "Hex"));
+  test::schreiben(quelle, write_listing(klein, "24C02", "Hex"));
   EXPECT_EQ(zub({"verify", "--port", sim(), "--type", "AUTO", quelle.string()}), 0) << err.str();
   EXPECT_TRUE(err.str().ends_with(" → 24C02, sicher\n")) << err.str();
 
   const std::vector<uint8_t> neu = zufall(256, 7);
-  test::schreiben(quelle, Listing_Schreiben(neu, "24C02", "Hex"));
+  test::schreiben(quelle, write_listing(neu, "24C02", "Hex"));
   EXPECT_EQ(zub({"burn", "--port", sim(), "--type", "auto", quelle.string()}), 0) << err.str();
   EXPECT_EQ(bytes(chip), neu);
 

@@ -223,7 +223,7 @@ TEST(Hilfe, FormatNamesAreThoseOfTheReadersAndWriters) {
     hilfe.push_back(w.name);
   EXPECT_EQ(hilfe, erwartet);
   for (const auto& [name, art] : kEingabearten)
-    EXPECT_EQ(Eingabeart_Suchen(name), art) << name;
+    EXPECT_EQ(find_input_kind(name), art) << name;
 }
 
 }  // namespace

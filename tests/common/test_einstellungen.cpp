@@ -37,8 +37,8 @@ Werte werte(const ZUB_Modul& m) {
   return {m.Port_Adresse,
           {m.Device_Code_Bit7, m.Device_Code_Bit6, m.Device_Code_Bit5, m.Device_Code_Bit4},
           m.IC_Typ,
-          m.Fenster_Oben,
-          m.Fenster_Links,
+          m.window_top,
+          m.window_left,
           m.Datenformat};
 }
 
@@ -65,7 +65,7 @@ std::vector<std::string> zeilen_mit(int nummer, const std::string& text) {
 
 TEST(Einstellungen, ReadsEachValueFromItsPlace) {
   ZUB_Modul m;
-  EXPECT_TRUE(Einstellungen_Lesen(m, datei({kZeilen.begin(), kZeilen.end()})));
+  EXPECT_TRUE(parse_settings(m, datei({kZeilen.begin(), kZeilen.end()})));
   EXPECT_EQ(werte(m), kGelesen);
 }
 
@@ -144,7 +144,7 @@ TEST(Einstellungen, HandEditedLinesReadByPosition) {
     Werte erwartet = kGelesen;
     f.erwartet(erwartet);
     ZUB_Modul m;
-    EXPECT_TRUE(Einstellungen_Lesen(m, datei(zeilen_mit(f.zeile, f.text))));
+    EXPECT_TRUE(parse_settings(m, datei(zeilen_mit(f.zeile, f.text))));
     EXPECT_EQ(werte(m), erwartet);
   }
 }
@@ -160,7 +160,7 @@ TEST(Einstellungen, AnyLineEndCountsAndLinesAfterTheNinthAreIgnored) {
         datei(z) + "Port = 111\r\nmore\r\n"}) {
     SCOPED_TRACE(text);
     ZUB_Modul m;
-    EXPECT_TRUE(Einstellungen_Lesen(m, text));
+    EXPECT_TRUE(parse_settings(m, text));
     EXPECT_EQ(werte(m), kGelesen);
   }
 }
@@ -169,8 +169,8 @@ TEST(Einstellungen, CrLfSplitAcrossAnEmptyLineIsTwoLines) {
   // "\n\r" is two line ends: line 2 is empty, so the rest moves down one line.
   std::string text = "Port = 632\n\rDevice Code Bit7 = 0\r\n";
   ZUB_Modul m;
-  m.Fenster_Oben = 5.0f;
-  EXPECT_FALSE(Einstellungen_Lesen(m, text));
+  m.window_top = 5.0f;
+  EXPECT_FALSE(parse_settings(m, text));
   EXPECT_EQ(werte(m), (Werte{888, {1, 0, 1, 0}, "24C02", 5.0f, std::nullopt, "Dez"}));
 }
 
@@ -195,9 +195,9 @@ TEST(Einstellungen, ShortFileGivesDefaultsButKeepsTheWindowPositionRead) {
     m.IC_Typ = "24C16";
     m.Datenformat = "Bin";
     m.Device_Code_Bit4 = 1;
-    m.Fenster_Oben = 7.0f;
-    m.Fenster_Links = 8.0f;
-    EXPECT_FALSE(Einstellungen_Lesen(m, f.text));
+    m.window_top = 7.0f;
+    m.window_left = 8.0f;
+    EXPECT_FALSE(parse_settings(m, f.text));
     Werte erwartet = kStandard;
     erwartet.oben = f.oben;
     erwartet.links = f.links;
@@ -205,7 +205,7 @@ TEST(Einstellungen, ShortFileGivesDefaultsButKeepsTheWindowPositionRead) {
   }
   // A ninth line that is empty is still a line: Datenformat becomes the empty text.
   ZUB_Modul m;
-  EXPECT_TRUE(Einstellungen_Lesen(m, erste(8) + "\r\n"));
+  EXPECT_TRUE(parse_settings(m, erste(8) + "\r\n"));
   EXPECT_EQ(m.Datenformat, "");
 }
 
@@ -223,7 +223,7 @@ TEST(Einstellungen, ValuesNoPlaceCanHoldGiveDefaults) {
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.text);
     ZUB_Modul m;
-    EXPECT_FALSE(Einstellungen_Lesen(m, datei(zeilen_mit(f.zeile, f.text))));
+    EXPECT_FALSE(parse_settings(m, datei(zeilen_mit(f.zeile, f.text))));
     Werte erwartet = kStandard;
     erwartet.oben = f.oben;
     EXPECT_EQ(werte(m), erwartet);
@@ -232,9 +232,9 @@ TEST(Einstellungen, ValuesNoPlaceCanHoldGiveDefaults) {
 
 TEST(Einstellungen, WritesTheNineLinesWithCrLf) {
   ZUB_Modul m;
-  m.Fenster_Oben = 1200.0f;
-  m.Fenster_Links = 960.0f;
-  EXPECT_EQ(Einstellungen_Text(m),
+  m.window_top = 1200.0f;
+  m.window_left = 960.0f;
+  EXPECT_EQ(settings_text(m),
             "Port = 888\r\n"
             "Device Code Bit7 = 1\r\n"
             "Device Code Bit6 = 0\r\n"
@@ -255,11 +255,11 @@ TEST(Einstellungen, NumberTextsOfTheWriter) {
   const std::vector<Fall> faelle = {
       {[](ZUB_Modul& m) { m.Port_Adresse = 632; }, 1, "Port = 632"},
       {[](ZUB_Modul& m) { m.Port_Adresse = 0; }, 1, "Port = 0"},
-      {[](ZUB_Modul& m) { m.Fenster_Oben = -120.0f; }, 7, "Window Top =-120"},
-      {[](ZUB_Modul& m) { m.Fenster_Oben = 1200.5f; }, 7, "Window Top = 1200.5"},
-      {[](ZUB_Modul& m) { m.Fenster_Oben.reset(); }, 7, "Window Top = 0"},
-      {[](ZUB_Modul& m) { m.Fenster_Links = -960.0f; }, 8, "Window Left =-960"},
-      {[](ZUB_Modul& m) { m.Fenster_Links.reset(); }, 8, "Window Left = 0"},
+      {[](ZUB_Modul& m) { m.window_top = -120.0f; }, 7, "Window Top =-120"},
+      {[](ZUB_Modul& m) { m.window_top = 1200.5f; }, 7, "Window Top = 1200.5"},
+      {[](ZUB_Modul& m) { m.window_top.reset(); }, 7, "Window Top = 0"},
+      {[](ZUB_Modul& m) { m.window_left = -960.0f; }, 8, "Window Left =-960"},
+      {[](ZUB_Modul& m) { m.window_left.reset(); }, 8, "Window Left = 0"},
       {[](ZUB_Modul& m) {
          m.IC_Typ =
              "24C\xC3\xA4"
@@ -272,10 +272,10 @@ TEST(Einstellungen, NumberTextsOfTheWriter) {
   };
   for (const auto& f : faelle) {
     ZUB_Modul m;
-    m.Fenster_Oben = 1.0f;
-    m.Fenster_Links = 2.0f;
+    m.window_top = 1.0f;
+    m.window_left = 2.0f;
     f.setzen(m);
-    const std::string text = Einstellungen_Text(m);
+    const std::string text = settings_text(m);
     std::vector<std::string> zeilen;
     for (size_t pos = 0; pos < text.size();) {
       const size_t ende = text.find("\r\n", pos);
@@ -290,8 +290,8 @@ TEST(Einstellungen, NumberTextsOfTheWriter) {
 
 TEST(Einstellungen, WhatIsWrittenReadsBackAndWritesTheSameBytes) {
   std::vector<ZUB_Modul> module(5);
-  module[0].Fenster_Oben = 1200.0f;
-  module[0].Fenster_Links = 960.0f;
+  module[0].window_top = 1200.0f;
+  module[0].window_left = 960.0f;
   module[1] = module[0];
   module[1].Port_Adresse = 632;
   module[1].Device_Code_Bit7 = 0;
@@ -299,23 +299,23 @@ TEST(Einstellungen, WhatIsWrittenReadsBackAndWritesTheSameBytes) {
   module[1].IC_Typ = "24C16";
   module[1].Datenformat = "ASCII";
   module[2] = module[0];
-  module[2].Fenster_Oben = -120.0f;
-  module[2].Fenster_Links = -960.0f;
+  module[2].window_top = -120.0f;
+  module[2].window_left = -960.0f;
   module[3] = module[0];
-  module[3].Fenster_Oben = 123456.0f;
-  module[3].Fenster_Links = 15.5f;
+  module[3].window_top = 123456.0f;
+  module[3].window_left = 15.5f;
   module[3].IC_Typ = "24C01";
   module[3].Datenformat = "Bin";
   module[4] = module[0];
   module[4].Port_Adresse = 99;
   module[4].Datenformat = "Hex";
   for (const auto& m : module) {
-    const std::string text = Einstellungen_Text(m);
+    const std::string text = settings_text(m);
     SCOPED_TRACE(text);
     ZUB_Modul gelesen;
-    ASSERT_TRUE(Einstellungen_Lesen(gelesen, text));
+    ASSERT_TRUE(parse_settings(gelesen, text));
     EXPECT_EQ(werte(gelesen), werte(m));
-    EXPECT_EQ(Einstellungen_Text(gelesen), text);
+    EXPECT_EQ(settings_text(gelesen), text);
   }
 }
 
@@ -324,11 +324,11 @@ TEST(Einstellungen, SaveAndLoadThroughTheDirectory) {
   ZUB_Modul m;
   m.Port_Adresse = 956;
   m.IC_Typ = "24C08";
-  m.Fenster_Oben = 300.0f;
-  m.Fenster_Links = 450.0f;
+  m.window_top = 300.0f;
+  m.window_left = 450.0f;
   std::string fehler;
   ASSERT_TRUE(Einstellungen_Speichern(m, dir.path(), &fehler)) << fehler;
-  EXPECT_EQ(test::lesen(dir / "ZUB.ini"), Einstellungen_Text(m));
+  EXPECT_EQ(test::lesen(dir / "ZUB.ini"), settings_text(m));
   ZUB_Modul gelesen;
   EXPECT_TRUE(Einstellungen_Laden(gelesen, dir.path()));
   EXPECT_EQ(werte(gelesen), werte(m));
@@ -395,22 +395,22 @@ TEST(Einstellungen, TheLinesAfterTheNinth) {
     SCOPED_TRACE(datei(z));
     ZUB_Modul m;
     m.Brenner = "alt";
-    ASSERT_TRUE(Einstellungen_Lesen(m, datei(z)));
+    ASSERT_TRUE(parse_settings(m, datei(z)));
     EXPECT_EQ(werte(m), kGelesen);
     EXPECT_EQ(m.Brenner, f.brenner);
-    EXPECT_EQ(m.Fenster_Breite, f.breite);
-    EXPECT_EQ(m.Fenster_Hoehe, f.hoehe);
+    EXPECT_EQ(m.window_width, f.breite);
+    EXPECT_EQ(m.window_height, f.hoehe);
   }
 }
 
 TEST(Einstellungen, TheWindowWritesItsLinesAfterTheNine) {
   ZUB_Modul m;
-  m.Fenster_Oben = 1200.0f;
-  m.Fenster_Links = 960.0f;
+  m.window_top = 1200.0f;
+  m.window_left = 960.0f;
   m.Brenner = "ch341a:3-7";
-  m.Fenster_Breite = 6525.0f;
-  m.Fenster_Hoehe = 4320.0f;
-  const std::string text = Einstellungen_Text(m);
+  m.window_width = 6525.0f;
+  m.window_height = 4320.0f;
+  const std::string text = settings_text(m);
   EXPECT_EQ(text,
             "Port = 888\r\n"
             "Device Code Bit7 = 1\r\n"
@@ -425,11 +425,11 @@ TEST(Einstellungen, TheWindowWritesItsLinesAfterTheNine) {
             "Window Width = 6525\r\n"
             "Window Height = 4320\r\n");
   ZUB_Modul gelesen;
-  ASSERT_TRUE(Einstellungen_Lesen(gelesen, text));
-  EXPECT_EQ(Einstellungen_Text(gelesen), text);
+  ASSERT_TRUE(parse_settings(gelesen, text));
+  EXPECT_EQ(settings_text(gelesen), text);
   // Without a Brenner (the command line never sets one) the file keeps its nine lines.
   m.Brenner.reset();
-  EXPECT_EQ(Einstellungen_Text(m).size(), text.find("Brenner"));
+  EXPECT_EQ(settings_text(m).size(), text.find("Brenner"));
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include "tests/fuzz/abbild_pruefen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return zub::fuzz::ein_lauf(data, size, zub::Intel_Hex_Lesen,
-                             [](const auto& daten, const auto& belegt) {
-                               return zub::Intel_Hex_Schreiben(daten, belegt);
-                             });
+  return zub::fuzz::ein_lauf(
+      data, size, zub::read_intel_hex,
+      [](const auto& daten, const auto& belegt) { return zub::write_intel_hex(daten, belegt); });
 }

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const std::string text = std::string(kopf) + std::string(rest);
-  const zub::QuelltextErgebnis e = zub::Quelltext_Lesen(text, ic_typ);
+  const zub::QuelltextErgebnis e = zub::read_source(text, ic_typ);
   const int letzte = zub::letzte_adresse_quelltext(ic_typ);
 
   if (e.fehler) {
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t a = static_cast<size_t>(letzte) + 1; a < e.daten.size(); ++a)
       pruefen(e.daten[a] == 0);
     if (zub::ic_typ_suchen(ic_typ)) {
-      const std::string listing = zub::Listing_Schreiben(e.daten, ic_typ, "Hex");
-      const zub::QuelltextErgebnis zurueck = zub::Quelltext_Lesen(listing, ic_typ);
+      const std::string listing = zub::write_listing(e.daten, ic_typ, "Hex");
+      const zub::QuelltextErgebnis zurueck = zub::read_source(listing, ic_typ);
       pruefen(!zurueck.fehler && zurueck.daten == e.daten);
     }
   }

@@ -3,8 +3,8 @@
 #include "tests/fuzz/abbild_pruefen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return zub::fuzz::ein_lauf(data, size, zub::S_Record_Lesen,
+  return zub::fuzz::ein_lauf(data, size, zub::read_s_record,
                              [](const auto& daten, const auto& belegt) {
-                               return zub::S_Record_Schreiben(daten, belegt, "ZUB");
+                               return zub::write_s_record(daten, belegt, "ZUB");
                              });
 }

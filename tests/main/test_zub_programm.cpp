@@ -61,8 +61,8 @@ TEST_F(ProgrammTest, KonvertiertUndListet) {
   EXPECT_EQ(ausfuehren(zub + " list --type 24C01 --format Hex " + pfad("t.bin"), out), 0);
   const std::string bild = lesen(dir_ / "t.bin");
   EXPECT_EQ(out,
-            Listing_Schreiben(std::span(reinterpret_cast<const uint8_t*>(bild.data()), bild.size()),
-                              "24C01", "Hex"));
+            write_listing(std::span(reinterpret_cast<const uint8_t*>(bild.data()), bild.size()),
+                          "24C01", "Hex"));
 
   schreiben(dir_ / "f.txt", ".Format=Hex\r\n0080:01\r\n");
   out.clear();

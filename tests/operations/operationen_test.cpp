@@ -198,7 +198,7 @@ TEST(Pruefen, NamesTheFirstDifferenceAndTheCount) {
   auto bild = std::vector<uint8_t>(128, 0xFF);
   bild[0x21] = 0x41;
   bild[0x7F] = 0x00;
-  const OperationResult r = Chip_Pruefen(a.chip_bus, a.host, bild);
+  const OperationResult r = verify_chip(a.chip_bus, a.host, bild);
   EXPECT_EQ(r.kind, OperationResult::Kind::Differs);
   EXPECT_EQ(r.differing, 2u);
   EXPECT_EQ(r.address, 0x21u);
@@ -206,7 +206,7 @@ TEST(Pruefen, NamesTheFirstDifferenceAndTheCount) {
   EXPECT_EQ(r.found, 0xFF);
   EXPECT_EQ(pruef_meldung(r),
             "Prüffehler an Adresse 0021h: 41h erwartet, FFh gelesen; 2 Bytes weichen ab !");
-  EXPECT_TRUE(Chip_Pruefen(a.chip_bus, a.host, std::vector<uint8_t>(128, 0xFF)).ok());
+  EXPECT_TRUE(verify_chip(a.chip_bus, a.host, std::vector<uint8_t>(128, 0xFF)).ok());
 }
 
 // Old 24C01 parts have 4-byte pages: the page write of 8 rolls over, verify sees it, and the

@@ -71,11 +71,11 @@ struct Aufbau {
     host.fehler = &fehler;
   }
 
-  OperationResult lesen() { return zeigen(Chip_Lesen(p, modul, host, daten)); }
+  OperationResult lesen() { return zeigen(read_chip(p, modul, host, daten)); }
   OperationResult brennen(const std::vector<uint8_t>& bild) {
     Brenn_Daten b{};
     std::copy(bild.begin(), bild.end(), b.begin());
-    return zeigen(Chip_Brennen(p, modul, host, b));
+    return zeigen(burn_chip(p, modul, host, b));
   }
   // What the window shows for the walk's outcome.
   OperationResult zeigen(OperationResult r) {
@@ -122,7 +122,7 @@ TEST_P(JederTyp, BurnThenReadBackThroughTheBus) {
   // Every byte once, in order, block bits in the device address, the address modulo 256 as the
   // word address; a busy chip is waited for by repeated device addresses, never less than its
   // write cycle after the previous stop.
-  const Burn_Spur b = burn_spur(a.adapter.trace());
+  const burn_trace b = burn_spur(a.adapter.trace());
   EXPECT_TRUE(b.rest.empty()) << b.rest.front();
   EXPECT_EQ(verstoesse(a.adapter.trace()), std::vector<std::string>{});
   EXPECT_EQ(a.adapter.violation_count(), 0u);
@@ -151,7 +151,7 @@ TEST_P(JederTyp, BurnThenReadBackThroughTheBus) {
   ASSERT_EQ(a.host.breiten.size(), n);
   EXPECT_EQ(a.host.breiten.back(), typ.blocks == 1 ? 4095.0 : 4096.0);
 
-  const Lese_Spur l = lese_spur(a.adapter.trace());
+  const read_trace l = lese_spur(a.adapter.trace());
   EXPECT_TRUE(l.rest.empty()) << l.rest.front();
   EXPECT_EQ(a.adapter.violation_count(), 0u);
   ASSERT_EQ(l.lesen.size(), n);
@@ -165,8 +165,8 @@ TEST_P(JederTyp, BurnThenReadBackThroughTheBus) {
   // The listing of what was read is a source text that gives the same image back.
   for (const char* format : {"Hex", "Dez", "Bin", "ASCII"}) {
     const std::string text =
-        Listing_Schreiben(std::span<const uint8_t>(a.daten.data(), n), typ.name, format);
-    const QuelltextErgebnis q = Quelltext_Lesen(text, typ.name);
+        write_listing(std::span<const uint8_t>(a.daten.data(), n), typ.name, format);
+    const QuelltextErgebnis q = read_source(text, typ.name);
     ASSERT_FALSE(q.fehler) << format << ": " << q.fehler->meldung << " line " << q.fehler->zeile;
     EXPECT_EQ(std::vector<uint8_t>(q.daten.begin(), q.daten.begin() + static_cast<long>(n)), bild)
         << format;
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Bus, JederTyp, ::testing::ValuesIn(walk_typen()),
 TEST(Operationen, The24C16IsWalkedInEightBlocksWithTheirBlockBits) {
   Aufbau a(std::vector<uint8_t>(2048, 0xFF), "24C16");
   ASSERT_EQ(a.lesen().kind, Kind::Done);
-  const Lese_Spur l = lese_spur(a.adapter.trace());
+  const read_trace l = lese_spur(a.adapter.trace());
   ASSERT_EQ(l.lesen.size(), 2048u);
   std::vector<uint8_t> bloecke;
   for (const Lesevorgang& v : l.lesen)
@@ -218,7 +218,7 @@ TEST(Operationen, LongWriteCycleIsWaitedOutWithinTheAttempts) {
     Aufbau a(std::vector<uint8_t>(128, 0xFF), "24C01", opt);
     const std::vector<uint8_t> bild = muster(128);
     EXPECT_EQ(a.brennen(bild).kind, ergebnis) << zyklus.count();
-    const Burn_Spur b = burn_spur(a.adapter.trace());
+    const burn_trace b = burn_spur(a.adapter.trace());
     if (ergebnis == Kind::Done) {
       EXPECT_EQ(a.adapter.chip().image(), bild);
     } else {
@@ -266,7 +266,7 @@ TEST(Operationen, NoChipBurnGivesUpAfter39Attempts) {
   opt.chip_present = false;
   Aufbau a(std::vector<uint8_t>(256, 0x5A), "24C02", opt);
   EXPECT_EQ(a.brennen(muster(256)).kind, Kind::NoAnswer);
-  const Burn_Spur b = burn_spur(a.adapter.trace());
+  const burn_trace b = burn_spur(a.adapter.trace());
   EXPECT_EQ(b.fehlversuche, 39);
   EXPECT_TRUE(b.schreiben.empty());
   EXPECT_TRUE(b.rest.empty());
@@ -301,7 +301,7 @@ TEST(Operationen, ChipDyingDuringBurnKeepsTheBytesBeforeAndNoneAfter) {
     std::vector<uint8_t> erwartet = alt;
     std::copy(bild.begin(), bild.begin() + n, erwartet.begin());
     EXPECT_EQ(a.adapter.chip().image(), erwartet) << n;
-    const Burn_Spur b = burn_spur(a.adapter.trace());
+    const burn_trace b = burn_spur(a.adapter.trace());
     EXPECT_EQ(b.schreiben.size(), static_cast<size_t>(n));
     EXPECT_TRUE(b.rest.empty());
     // Byte n was attempted 39 times, the one after it never.
@@ -321,7 +321,7 @@ TEST(Operationen, ChipDyingDuringReadKeepsTheBytesBeforeAndZerosAfter) {
   std::vector<uint8_t> erwartet(1024, 0);
   std::copy(bild.begin(), bild.begin() + 300, erwartet.begin());
   EXPECT_EQ(a.gelesen(1024), erwartet);
-  const Lese_Spur l = lese_spur(a.adapter.trace());
+  const read_trace l = lese_spur(a.adapter.trace());
   EXPECT_EQ(l.lesen.size(), 300u);
   EXPECT_EQ(l.rest, std::vector<std::string>{"S A2-"});  // block 1, offset 44: no answer
   EXPECT_EQ(a.host.breiten.size(), 301u);
@@ -379,7 +379,7 @@ TEST(Operationen, UnknownTypeIsWalkedAsA24C01) {
   std::vector<uint8_t> erwartet = alt;
   std::fill(erwartet.begin(), erwartet.begin() + 128, 0x33);
   EXPECT_EQ(a.adapter.chip().image(), erwartet);
-  const Burn_Spur b = burn_spur(a.adapter.trace());
+  const burn_trace b = burn_spur(a.adapter.trace());
   ASSERT_EQ(b.schreiben.size(), 128u);
   EXPECT_EQ(b.schreiben.back().geraet, 0xA0);
   EXPECT_EQ(b.schreiben.back().wort, 127);

@@ -273,7 +273,7 @@ struct ProgrammSequenzen {
 
   void Start_Bedingung() { bus.S(1), bus.D(1), bus.W(5), bus.S(0), bus.W(5), bus.D(0), bus.W(5); }
   void Bit_Senden(int b) { bus.S(b), bus.D(1), bus.W(5), bus.D(0), bus.W(5); }
-  void Byte_Senden(uint8_t b) {
+  void send_byte(uint8_t b) {
     for (int i = 7; i >= 0; --i)
       Bit_Senden((b >> i) & 1);
   }
@@ -290,7 +290,7 @@ struct ProgrammSequenzen {
     for (int versuch = 1; versuch < 40 && !ok; ++versuch) {
       bus.W(500);
       Start_Bedingung();
-      Byte_Senden(device);
+      send_byte(device);
       Quittung_Freigeben();
       for (int poll = 0; poll < 4 && !ok; ++poll) {
         ok = Quittung_Pruefen();
@@ -299,9 +299,9 @@ struct ProgrammSequenzen {
     }
     if (!ok) return false;
     bus.D(0), bus.W(5);
-    Byte_Senden(word);
+    send_byte(word);
     Quittungstakt_Low();
-    Byte_Senden(wert);
+    send_byte(wert);
     Quittung_Freigeben();
     ok = false;
     for (int poll = 0; poll < 9 && !ok; ++poll) {
@@ -326,13 +326,13 @@ struct ProgrammSequenzen {
       return false;
     };
     Start_Bedingung();
-    Byte_Senden(device);
+    send_byte(device);
     if (!warten()) return -1;
     bus.D(0), bus.W(5);
-    Byte_Senden(word);
+    send_byte(word);
     Quittungstakt_Low();
     Start_Bedingung();
-    Byte_Senden(static_cast<uint8_t>(device | 1));
+    send_byte(static_cast<uint8_t>(device | 1));
     if (!warten()) return -1;
     int wert = 0;
     for (int i = 0; i < 8; ++i)

@@ -68,7 +68,7 @@ inline std::string letzte_zeile(const std::string& t) {
 }
 
 inline void pruefe(const Fall& f) {
-  const QuelltextErgebnis e = Quelltext_Lesen(f.text, f.ic_typ);
+  const QuelltextErgebnis e = read_source(f.text, f.ic_typ);
   EXPECT_FALSE(e.abgebrochen);
   if (f.erwartet.meldung.empty()) {
     ASSERT_FALSE(e.fehler.has_value())

@@ -39,11 +39,11 @@ std::vector<IcTyp> alle_groessen() {
 AbbildErgebnis lesen_als(Format f, std::string_view text, const IcTyp& typ) {
   switch (f) {
     case Format::Intel_Hex:
-      return Intel_Hex_Lesen(text, typ);
+      return read_intel_hex(text, typ);
     case Format::S_Record:
-      return S_Record_Lesen(text, typ);
+      return read_s_record(text, typ);
     default:
-      return Rohdaten_Lesen(text, typ);
+      return read_raw(text, typ);
   }
 }
 
@@ -51,9 +51,9 @@ std::string schreiben_als(Format f, const std::vector<uint8_t>& bild,
                           const std::vector<Bereich>& belegt) {
   switch (f) {
     case Format::Intel_Hex:
-      return Intel_Hex_Schreiben(bild, belegt);
+      return write_intel_hex(bild, belegt);
     case Format::S_Record:
-      return S_Record_Schreiben(bild, belegt, "ZUB");
+      return write_s_record(bild, belegt, "ZUB");
     default:
       return std::string(sv(bild));
   }
@@ -64,11 +64,11 @@ TEST(Abbild, JedeGroesseDurchJedesFormatUndZurueck) {
     const std::vector<uint8_t> bild = zufall(static_cast<size_t>(typ.bytes), typ.bytes);
     for (Format f : {Format::Roh, Format::Intel_Hex, Format::S_Record}) {
       SCOPED_TRACE(std::to_string(typ.bytes) + " bytes, format " + std::to_string(int(f)));
-      const std::string datei = schreiben_als(f, bild, Alle_Adressen(bild.size()));
+      const std::string datei = schreiben_als(f, bild, all_addresses(bild.size()));
       const AbbildErgebnis e = lesen_als(f, datei, typ);
       ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
       EXPECT_EQ(e.abbild.daten, bild);
-      EXPECT_EQ(e.abbild.belegt, Alle_Adressen(bild.size()));
+      EXPECT_EQ(e.abbild.belegt, all_addresses(bild.size()));
       EXPECT_EQ(e.abbild.belegte_bytes(), bild.size());
     }
   }
@@ -77,14 +77,14 @@ TEST(Abbild, JedeGroesseDurchJedesFormatUndZurueck) {
 TEST(Abbild, JedeChipgroesseDesTypsWirdAlsDateiErkanntUndGelesen) {
   for (const IcTyp& typ : kIcTypen) {
     const std::vector<uint8_t> bild = zufall(static_cast<size_t>(typ.bytes), 7);
-    const std::vector<Bereich> alle = Alle_Adressen(bild.size());
+    const std::vector<Bereich> alle = all_addresses(bild.size());
     for (const auto& [name, art] :
          {std::pair{"raw", Dateiart::Rohdaten}, std::pair{"ihex", Dateiart::Intel_Hex},
           std::pair{"srec", Dateiart::S_Record}}) {
       SCOPED_TRACE(std::string(typ.name) + " " + name);
-      const std::string datei = Daten_Schreiben(bild, alle, typ.name, name);
-      EXPECT_EQ(Dateiart_Erkennen(datei), art);
-      const AbbildErgebnis e = Abbild_Lesen(datei, typ.name);
+      const std::string datei = write_data(bild, alle, typ.name, name);
+      EXPECT_EQ(detect_file_kind(datei), art);
+      const AbbildErgebnis e = read_image(datei, typ.name);
       ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
       EXPECT_EQ(e.abbild.art, art);
       EXPECT_EQ(e.abbild.daten, bild);
@@ -98,12 +98,12 @@ TEST(Abbild, IntelHexZeilenGenau) {
   bild[1] = 2;
   bild[2] = 3;
   bild[0x7F] = 0x41;
-  EXPECT_EQ(Intel_Hex_Schreiben(bild, std::vector<Bereich>{{0, 3}, {0x7F, 1}}),
+  EXPECT_EQ(write_intel_hex(bild, std::vector<Bereich>{{0, 3}, {0x7F, 1}}),
             ":03000000010203F7\r\n"
             ":01007F00413F\r\n"
             ":00000001FF\r\n");
   // 16 data bytes a line.
-  const std::string ganz = Intel_Hex_Schreiben(bild, Alle_Adressen(128));
+  const std::string ganz = write_intel_hex(bild, all_addresses(128));
   EXPECT_TRUE(ganz.starts_with(":10000000010203" + std::string(26, '0') + "EA\r\n:10001000"))
       << ganz.substr(0, 60);
   EXPECT_EQ(ganz.size(), 8 * 45 + 13);
@@ -111,7 +111,7 @@ TEST(Abbild, IntelHexZeilenGenau) {
 
 TEST(Abbild, IntelHexJenseits64KiBMitErweiterterLinearerAdresse) {
   const std::vector<uint8_t> bild = zufall(131072, 3);
-  const std::string datei = Intel_Hex_Schreiben(bild, Alle_Adressen(bild.size()));
+  const std::string datei = write_intel_hex(bild, all_addresses(bild.size()));
   EXPECT_EQ(datei.find(":02000004"), datei.find(":10FFF000") + 45);
   EXPECT_NE(datei.find(":10FFF000"), std::string::npos);
   EXPECT_NE(datei.find("\r\n:020000040001F9\r\n:10000000"), std::string::npos);
@@ -122,7 +122,7 @@ TEST(Abbild, IntelHexSegmentadresse02) {
   const IcTyp gross{"24M01", 131072, 512, 256, 2};
   // Segment 1000h: address 10000h + 0010h.
   const AbbildErgebnis e =
-      Intel_Hex_Lesen(":020000021000EC\r\n:0200100041426B\r\n:00000001FF\r\n", gross);
+      read_intel_hex(":020000021000EC\r\n:0200100041426B\r\n:00000001FF\r\n", gross);
   ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
   EXPECT_EQ(e.abbild.daten[0x10010], 0x41);
   EXPECT_EQ(e.abbild.daten[0x10011], 0x42);
@@ -130,7 +130,7 @@ TEST(Abbild, IntelHexSegmentadresse02) {
 }
 
 TEST(Abbild, IntelHexStartadressenUndLeerzeilenStoerenNicht) {
-  const AbbildErgebnis e = Intel_Hex_Lesen(
+  const AbbildErgebnis e = read_intel_hex(
       "\r\n:0400000300000000F9\r\n:01000500AA50  \n\n:0400000500000000F7\n"
       ":00000001FF\r\n\r\n",
       kIcTypen[0]);
@@ -144,20 +144,20 @@ TEST(Abbild, SRecordZeilenGenau) {
   bild[0] = 1;
   bild[1] = 2;
   bild[2] = 3;
-  EXPECT_EQ(S_Record_Schreiben(bild, std::vector<Bereich>{{0, 3}}, "24C01"),
+  EXPECT_EQ(write_s_record(bild, std::vector<Bereich>{{0, 3}}, "24C01"),
             "S00800003234433031ED\r\n"
             "S1060000010203F3\r\n"
             "S5030001FB\r\n"
             "S9030000FC\r\n");
   // The end record may be missing (srec_cat writes none without a start address).
-  const AbbildErgebnis e = S_Record_Lesen("S1060000010203F3\r\nS5030001FB\r\n", kIcTypen[0]);
+  const AbbildErgebnis e = read_s_record("S1060000010203F3\r\nS5030001FB\r\n", kIcTypen[0]);
   ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
   EXPECT_EQ(e.abbild.belegt, (std::vector<Bereich>{{0, 3}}));
 }
 
 TEST(Abbild, SRecordAdressbreiteNachDerChipgroesse) {
   const std::vector<uint8_t> bild = zufall(131072, 4);
-  const std::string datei = S_Record_Schreiben(bild, Alle_Adressen(bild.size()), "24M01");
+  const std::string datei = write_s_record(bild, all_addresses(bild.size()), "24M01");
   EXPECT_NE(datei.find("\r\nS214000000"), std::string::npos);
   EXPECT_NE(datei.find("\r\nS21401FFF0"), std::string::npos);  // the last line of data
   EXPECT_EQ(datei.find("\r\nS1"), std::string::npos);
@@ -191,7 +191,7 @@ TEST(Abbild, SRecordS3S7UndS6) {
                       static_cast<uint8_t>(i << 1), 0x55});
   t += "S60401117079\r\nS70500000000FA\r\n";
   EXPECT_EQ(s_satz('6', {0x01, 0x11, 0x70}), "S60401117079\r\n");
-  const AbbildErgebnis e = S_Record_Lesen(t, gross);
+  const AbbildErgebnis e = read_s_record(t, gross);
   ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
   EXPECT_EQ(e.abbild.belegte_bytes(), 70000u);
   EXPECT_EQ(e.abbild.belegt.size(), 70000u);
@@ -236,7 +236,7 @@ TEST_P(SchlechteDatei, MeldetZeileUndWasFalschIst) {
   EXPECT_TRUE(e.abbild.daten.empty());
   EXPECT_TRUE(e.abbild.belegt.empty());
   // Told by content, the same.
-  const AbbildErgebnis f = Abbild_Lesen(s.text, "24C01");
+  const AbbildErgebnis f = read_image(s.text, "24C01");
   ASSERT_TRUE(f.fehler);
   EXPECT_EQ(*f.fehler, s.fehler);
 }
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Abbild, RohdatenGroesserAlsDerChipWerdenAbgelehnt) {
   const std::vector<uint8_t> bild = zufall(2048, 5);
-  const AbbildErgebnis e = Abbild_Lesen(sv(bild), "24C02");
+  const AbbildErgebnis e = read_image(sv(bild), "24C02");
   ASSERT_TRUE(e.fehler);
   EXPECT_EQ(*e.fehler, (Dateifehler{"Die Rohdaten (2048 Bytes) sind größer als der 24C02 (256 "
                                     "Bytes) !",
@@ -354,7 +354,7 @@ TEST(Abbild, RohdatenGroesserAlsDerChipWerdenAbgelehnt) {
 
 TEST(Abbild, KleinereRohdatenNennenDieBytesDieSieFuellen) {
   const std::vector<uint8_t> bild = zufall(256, 6);
-  const AbbildErgebnis e = Abbild_Lesen(sv(bild), "24C16");
+  const AbbildErgebnis e = read_image(sv(bild), "24C16");
   ASSERT_FALSE(e.fehler);
   EXPECT_EQ(e.abbild.art, Dateiart::Rohdaten);
   EXPECT_EQ(e.abbild.belegt, (std::vector<Bereich>{{0, 256}}));
@@ -364,8 +364,8 @@ TEST(Abbild, KleinereRohdatenNennenDieBytesDieSieFuellen) {
 
   // A size no chip has only with --format raw.
   const std::vector<uint8_t> drei{7, 8, 9};
-  EXPECT_EQ(Dateiart_Erkennen(sv(drei)), Dateiart::Unbekannt);
-  const AbbildErgebnis r = Abbild_Lesen(sv(drei), "24C02", true);
+  EXPECT_EQ(detect_file_kind(sv(drei)), Dateiart::Unbekannt);
+  const AbbildErgebnis r = read_image(sv(drei), "24C02", true);
   ASSERT_FALSE(r.fehler);
   EXPECT_EQ(r.abbild.belegt, (std::vector<Bereich>{{0, 3}}));
   EXPECT_EQ(r.abbild.daten[2], 9);
@@ -374,7 +374,7 @@ TEST(Abbild, KleinereRohdatenNennenDieBytesDieSieFuellen) {
 TEST(Abbild, QuelltextNenntSeineAdressen) {
   // A 0 is named too; a line may store over an earlier 0, as Burn always allowed.
   const AbbildErgebnis e =
-      Abbild_Lesen(".Format=Hex\r\n\r\n0010:00\r\n0011:05\r\n0020:FF\r\n0010:07\r\n", "24C02");
+      read_image(".Format=Hex\r\n\r\n0010:00\r\n0011:05\r\n0020:FF\r\n0010:07\r\n", "24C02");
   ASSERT_FALSE(e.fehler);
   EXPECT_EQ(e.abbild.art, Dateiart::Hex);
   EXPECT_EQ(e.abbild.belegt, (std::vector<Bereich>{{0x10, 2}, {0x20, 1}}));
@@ -384,7 +384,7 @@ TEST(Abbild, QuelltextNenntSeineAdressen) {
   EXPECT_EQ(e.abbild.daten[0x20], 0xFF);
 
   const AbbildErgebnis s =
-      Abbild_Lesen(".FORMAT=SELF\r\n.ORG$7E\r\n$01\r\n\"A\"\r\n.org%0\r\n%0\r\n", "24C01");
+      read_image(".FORMAT=SELF\r\n.ORG$7E\r\n$01\r\n\"A\"\r\n.org%0\r\n%0\r\n", "24C01");
   ASSERT_FALSE(s.fehler);
   EXPECT_EQ(s.abbild.art, Dateiart::Self);
   EXPECT_EQ(s.abbild.belegt, (std::vector<Bereich>{{0, 1}, {0x7E, 2}}));
@@ -392,15 +392,15 @@ TEST(Abbild, QuelltextNenntSeineAdressen) {
 }
 
 TEST(Abbild, QuelltextFehlerMitZeile) {
-  EXPECT_EQ(Abbild_Lesen(".Format=Dez\r\n1:1\r\n1:2\r\n", "24C01").fehler,
+  EXPECT_EQ(read_image(".Format=Dez\r\n1:1\r\n1:2\r\n", "24C01").fehler,
             (Dateifehler{std::string(meldung::kAdresseVerwendet), 3}));
-  EXPECT_EQ(Abbild_Lesen("text\r\n", "24C01").fehler,
+  EXPECT_EQ(read_image("text\r\n", "24C01").fehler,
             (Dateifehler{std::string(meldung::kFormatFehlt), 1}));
-  EXPECT_EQ(Abbild_Lesen(".Format=Oct\r\n", "24C01").fehler,
+  EXPECT_EQ(read_image(".Format=Oct\r\n", "24C01").fehler,
             (Dateifehler{std::string(meldung::kFormatUnbekannt), 1}));
-  EXPECT_EQ(Abbild_Lesen("", "24C01").fehler,
+  EXPECT_EQ(read_image("", "24C01").fehler,
             (Dateifehler{std::string(meldung::kKeineDatenBrennen), 0}));
-  EXPECT_EQ(Abbild_Lesen(std::string(200, '\x01'), "24C02").fehler,
+  EXPECT_EQ(read_image(std::string(200, '\x01'), "24C02").fehler,
             (Dateifehler{std::string(meldung::kDateiartUnbekannt), 0}));
   EXPECT_EQ(Fehlertext({"x !", 4}), "Zeile 4: x !");
 }
@@ -437,8 +437,8 @@ TEST(Abbild, ErkenntDieAchtArtenAmInhalt) {
       {"", Dateiart::Unbekannt},
   };
   for (const Erkennung& f : faelle)
-    EXPECT_EQ(Dateiart_Erkennen(f.datei), f.art) << f.datei.substr(0, 20);
-  EXPECT_EQ(Dateiart_Erkennen(":00000001FF\r\n", true), Dateiart::Rohdaten);
+    EXPECT_EQ(detect_file_kind(f.datei), f.art) << f.datei.substr(0, 20);
+  EXPECT_EQ(detect_file_kind(":00000001FF\r\n", true), Dateiart::Rohdaten);
 }
 
 // The command line's reading: a raw image read from a chip burns back even where its bytes look
@@ -450,7 +450,7 @@ TEST(Eingabe, RohdatenDieWieTextAussehen) {
     zeilen += "SERIAL=4711\r\n";
   zeilen.resize(256, ' ');
   for (const std::string& bild : {doppelpunkte, zeilen}) {
-    const AbbildErgebnis e = Eingabe_Lesen(bild, "24C02", Eingabeart::Erkennen);
+    const AbbildErgebnis e = read_input(bild, "24C02", Eingabeart::Erkennen);
     ASSERT_FALSE(e.fehler) << e.fehler->meldung;
     EXPECT_EQ(e.abbild.art, Dateiart::Rohdaten);
     EXPECT_EQ(std::string(e.abbild.daten.begin(), e.abbild.daten.end()), bild);
@@ -460,15 +460,15 @@ TEST(Eingabe, RohdatenDieWieTextAussehen) {
   std::string text = ".Format=Hex\r\n0001:3A\r\n;";
   text += std::string(256 - text.size() - 2, 'x') + "\r\n";
   ASSERT_EQ(text.size(), 256u);
-  const AbbildErgebnis beides = Eingabe_Lesen(text, "24C02", Eingabeart::Erkennen);
+  const AbbildErgebnis beides = read_input(text, "24C02", Eingabeart::Erkennen);
   EXPECT_EQ(beides.fehler,
             (Dateifehler{"Die Datei ist lesbar als Rohdaten (256 Bytes) oder als "
                          "Quelltext: bitte --format raw oder --format text angeben !",
                          0, true}));
-  const AbbildErgebnis roh = Eingabe_Lesen(text, "24C02", Eingabeart::Roh);
+  const AbbildErgebnis roh = read_input(text, "24C02", Eingabeart::Roh);
   ASSERT_FALSE(roh.fehler);
   EXPECT_EQ(std::string(roh.abbild.daten.begin(), roh.abbild.daten.end()), text);
-  const AbbildErgebnis quelltext = Eingabe_Lesen(text, "24C02", Eingabeart::Text);
+  const AbbildErgebnis quelltext = read_input(text, "24C02", Eingabeart::Text);
   ASSERT_FALSE(quelltext.fehler);
   EXPECT_EQ(quelltext.abbild.belegt, (std::vector<Bereich>{{1, 1}}));
   EXPECT_EQ(quelltext.abbild.daten[1], 0x3A);
@@ -476,7 +476,7 @@ TEST(Eingabe, RohdatenDieWieTextAussehen) {
   // A source text of a chip's size with a mistake is still a text with a mistake.
   std::string fehlerhaft = ".Format=Hex\r\n0001:3G\r\n;";
   fehlerhaft += std::string(256 - fehlerhaft.size() - 2, 'x') + "\r\n";
-  const AbbildErgebnis f = Eingabe_Lesen(fehlerhaft, "24C02", Eingabeart::Erkennen);
+  const AbbildErgebnis f = read_input(fehlerhaft, "24C02", Eingabeart::Erkennen);
   ASSERT_TRUE(f.fehler);
   EXPECT_EQ(f.fehler->zeile, 2);
   EXPECT_FALSE(f.fehler->mehrdeutig);
@@ -488,15 +488,15 @@ TEST(Eingabe, RohdatenDieWieTextAussehen) {
   hex.resize(256 - 13, ' ');
   hex += ":00000001FF\r\n";
   ASSERT_EQ(hex.size(), 256u);
-  const AbbildErgebnis h = Eingabe_Lesen(hex, "24C02", Eingabeart::Erkennen);
+  const AbbildErgebnis h = read_input(hex, "24C02", Eingabeart::Erkennen);
   ASSERT_TRUE(h.fehler);
   EXPECT_EQ(h.fehler->zeile, 1);
-  const AbbildErgebnis als_hex = Eingabe_Lesen(":00000001FF\r\n", "24C02", Eingabeart::Intel_Hex);
+  const AbbildErgebnis als_hex = read_input(":00000001FF\r\n", "24C02", Eingabeart::Intel_Hex);
   EXPECT_EQ(als_hex.abbild.art, Dateiart::Intel_Hex);
 
-  EXPECT_EQ(Eingabeart_Suchen("RAW"), Eingabeart::Roh);
-  EXPECT_EQ(Eingabeart_Suchen("Text"), Eingabeart::Text);
-  EXPECT_EQ(Eingabeart_Suchen("Hex"), std::nullopt);
+  EXPECT_EQ(find_input_kind("RAW"), Eingabeart::Roh);
+  EXPECT_EQ(find_input_kind("Text"), Eingabeart::Text);
+  EXPECT_EQ(find_input_kind("Hex"), std::nullopt);
 }
 
 TEST(Formate, NamenInJederSchreibweise) {
@@ -513,12 +513,11 @@ TEST(Formate, DatenSchreibenJedesFormat) {
   std::vector<uint8_t> bild(256, 0);
   bild[3] = 0x33;
   const std::vector<Bereich> belegt{{3, 1}};
-  EXPECT_EQ(Daten_Schreiben(bild, belegt, "24C02", "Hex"), Listing_Schreiben(bild, "24C02", "Hex"));
-  EXPECT_EQ(Daten_Schreiben(bild, belegt, "24C02", "ASCII"),
-            Listing_Schreiben(bild, "24C02", "ASCII"));
-  EXPECT_EQ(Daten_Schreiben(bild, belegt, "24C02", "raw"), std::string(sv(bild)));
-  EXPECT_EQ(Daten_Schreiben(bild, belegt, "24C02", "ihex"), ":0100030033C9\r\n:00000001FF\r\n");
-  EXPECT_EQ(Daten_Schreiben(bild, belegt, "24C02", "srec"),
+  EXPECT_EQ(write_data(bild, belegt, "24C02", "Hex"), write_listing(bild, "24C02", "Hex"));
+  EXPECT_EQ(write_data(bild, belegt, "24C02", "ASCII"), write_listing(bild, "24C02", "ASCII"));
+  EXPECT_EQ(write_data(bild, belegt, "24C02", "raw"), std::string(sv(bild)));
+  EXPECT_EQ(write_data(bild, belegt, "24C02", "ihex"), ":0100030033C9\r\n:00000001FF\r\n");
+  EXPECT_EQ(write_data(bild, belegt, "24C02", "srec"),
             "S00800003234433032EC\r\nS104000333C5\r\nS5030001FB\r\nS9030000FC\r\n");
 }
 
@@ -541,12 +540,12 @@ TEST(Abbild, SpurenAndererWerkzeugeWerdenBenannt) {
       {".Format=Hex\r\n0000:41\r\n\x1A", {kZ, 3}},
   };
   for (const auto& [text, fehler] : faelle) {
-    const AbbildErgebnis e = Abbild_Lesen(text, "24C01");
+    const AbbildErgebnis e = read_image(text, "24C01");
     ASSERT_TRUE(e.fehler) << text;
     EXPECT_EQ(*e.fehler, fehler) << text;
   }
   // Blanks after a DEZ or ASCII number stay what they were: the rest of the line.
-  EXPECT_FALSE(Abbild_Lesen(".Format=Dez\r\n0000 :65\r\n", "24C01").fehler);
+  EXPECT_FALSE(read_image(".Format=Dez\r\n0000 :65\r\n", "24C01").fehler);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_P(ListingBreite, ErsteUndLetzteZeile) {
   const Breite& b = GetParam();
   Brenn_Daten bild;
   bild.fill('A');
-  const std::string l = Listing_Schreiben(bild, b.typ, b.format);
+  const std::string l = write_listing(bild, b.typ, b.format);
   const size_t start = l.find("\r\n\r\n") + 4;
   EXPECT_EQ(l.substr(start, l.find("\r\n", start) - start), b.erste);
   const size_t ende = l.size() - 2;
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ListingBreite, DezimalWaechstAb10000AufFuenfStellen) {
   Brenn_Daten bild;
-  const std::string l = Listing_Schreiben(bild, "24C512", "Dez");
+  const std::string l = write_listing(bild, "24C512", "Dez");
   EXPECT_NE(l.find("\r\n9999:000\r\n10000:000\r\n"), std::string::npos);
 }
 

@@ -49,7 +49,7 @@ class ListingTest : public testing::TestWithParam<ListingFall> {};
 TEST_P(ListingTest, KopfLeerzeileUndEineZeileJeAdresse) {
   const ListingFall& f = GetParam();
   const Brenn_Daten d = beispiel();
-  const auto z = zeilen_von(Listing_Schreiben(d, "24C16", f.format));
+  const auto z = zeilen_von(write_listing(d, "24C16", f.format));
   ASSERT_EQ(z.size(), 2u + 2048u);
   EXPECT_EQ(z[0], f.kopf);
   EXPECT_EQ(z[1], "");
@@ -74,7 +74,7 @@ TEST(Listing, Hex24C02MitAllenZeilen) {
   Brenn_Daten d{};
   d[255] = 0xA7;
   d[1] = 0x0C;
-  const std::string l = Listing_Schreiben(d, "24C02", "Hex");
+  const std::string l = write_listing(d, "24C02", "Hex");
   const auto z = zeilen_von(l);
   ASSERT_EQ(z.size(), 258u);
   EXPECT_EQ(z[0], ".Format=Hex");
@@ -88,12 +88,12 @@ TEST(Listing, StellenWerdenAufgefuellt) {
   d[5] = 7;
   d[99] = 42;
   d[100] = 100;
-  const auto z = zeilen_von(Listing_Schreiben(d, "24C16", "Dez"));
+  const auto z = zeilen_von(write_listing(d, "24C16", "Dez"));
   EXPECT_EQ(z[2 + 5], "0005:007");
   EXPECT_EQ(z[2 + 99], "0099:042");
   EXPECT_EQ(z[2 + 100], "0100:100");
   EXPECT_EQ(z[2 + 1000], "1000:000");
-  const auto h = zeilen_von(Listing_Schreiben(d, "24C16", "Hex"));
+  const auto h = zeilen_von(write_listing(d, "24C16", "Hex"));
   EXPECT_EQ(h[2 + 99], "0063:2A");
   EXPECT_EQ(h[2 + 1000], "03E8:00");
 }
@@ -101,7 +101,7 @@ TEST(Listing, StellenWerdenAufgefuellt) {
 TEST(Listing, UnbekannterTypListet128Bytes) {
   Brenn_Daten d{};
   d[127] = 1;
-  const auto z = zeilen_von(Listing_Schreiben(d, "24C65", "Hex"));
+  const auto z = zeilen_von(write_listing(d, "24C65", "Hex"));
   ASSERT_EQ(z.size(), 2u + 128u);
   EXPECT_EQ(z.back(), "007F:01");
 }
@@ -112,7 +112,7 @@ TEST(Listing, AsciiOhneJedeMaskierung) {
   d[6] = 10;
   d[7] = 13;
   d[8] = 0x80;
-  const std::string l = Listing_Schreiben(d, "24C01", "ASCII");
+  const std::string l = write_listing(d, "24C01", "ASCII");
   EXPECT_NE(l.find("\r\n0005:\"\"\"\r\n"), std::string::npos);
   EXPECT_NE(l.find("\r\n0006:\"\n\"\r\n"), std::string::npos);
   EXPECT_NE(l.find("\r\n0007:\"\r\"\r\n"), std::string::npos);
@@ -121,7 +121,7 @@ TEST(Listing, AsciiOhneJedeMaskierung) {
 
 TEST(Listing, KurzesBildListetNullen) {
   const std::vector<uint8_t> kurz{1, 2};
-  const auto z = zeilen_von(Listing_Schreiben(kurz, "24C01", "Dez"));
+  const auto z = zeilen_von(write_listing(kurz, "24C01", "Dez"));
   ASSERT_EQ(z.size(), 130u);
   EXPECT_EQ(z[3], "0001:002");
   EXPECT_EQ(z[4], "0002:000");
@@ -152,7 +152,7 @@ TEST_P(RundreiseTest, ListingZurueckGelesenGibtDasBild) {
       bild[a] = b;
     }
     if (runde == 1) std::fill_n(bild.begin(), bytes, format == "ASCII" ? 0x80 : 0xFF);
-    const QuelltextErgebnis e = Quelltext_Lesen(Listing_Schreiben(bild, ic_typ, format), ic_typ);
+    const QuelltextErgebnis e = read_source(write_listing(bild, ic_typ, format), ic_typ);
     ASSERT_FALSE(e.fehler) << e.fehler->meldung << " in line " << e.fehler->zeile;
     EXPECT_EQ(e.daten, bild);
   }
@@ -174,7 +174,7 @@ TEST(Rundreise, AsciiBehaeltDieBytes128Bis159) {
   int a = 0;
   for (int b = 0; b < 256; ++b)
     if (b != 10 && b != 13) bild[a++] = static_cast<uint8_t>(b);
-  const QuelltextErgebnis e = Quelltext_Lesen(Listing_Schreiben(bild, "24C02", "ASCII"), "24C02");
+  const QuelltextErgebnis e = read_source(write_listing(bild, "24C02", "ASCII"), "24C02");
   ASSERT_FALSE(e.fehler) << e.fehler->meldung;
   EXPECT_EQ(e.daten, bild);
   EXPECT_EQ(e.daten[128 - 2], 0x80);  // the euro sign stays 0x80, not 172
@@ -192,15 +192,15 @@ TEST(Rundreise, AsciiTraegtJedenBytewert) {
   bild[22] = 10;
   bild[23] = 13;
   bild[24] = '"';
-  const std::string listing = Listing_Schreiben(bild, "24C02", "ASCII");
-  const QuelltextErgebnis e = Quelltext_Lesen(listing, "24C02");
+  const std::string listing = write_listing(bild, "24C02", "ASCII");
+  const QuelltextErgebnis e = read_source(listing, "24C02");
   ASSERT_FALSE(e.fehler) << e.fehler->meldung << " in line " << e.fehler->zeile;
   EXPECT_EQ(e.daten, bild);
   EXPECT_EQ(e.benannt.count(), 256u);
 
   // An error after such a line still names its own line.
   const QuelltextErgebnis f =
-      Quelltext_Lesen(".Format=ASCII\r\n\r\n0000:\"\r\"\r\n0001:\"\n\"\r\n0002:x\r\n", "24C02");
+      read_source(".Format=ASCII\r\n\r\n0000:\"\r\"\r\n0001:\"\n\"\r\n0002:x\r\n", "24C02");
   ASSERT_TRUE(f.fehler);
   EXPECT_EQ(f.fehler->zeile, 5);
 }

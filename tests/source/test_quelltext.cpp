@@ -18,7 +18,7 @@ using namespace test;
 namespace m = meldung;
 
 TEST(Quelltext, ZeilenfehlerHatGenauDiesenText) {
-  const auto e = Quelltext_Lesen(".Format=Hex\r\n\r\nXYZ", "24C02");
+  const auto e = read_source(".Format=Hex\r\n\r\nXYZ", "24C02");
   ASSERT_TRUE(e.fehler);
   EXPECT_EQ(e.fehler->meldung, "Fehler in Zeile 3");
   EXPECT_EQ(e.fehler->zeile, 3);
@@ -114,7 +114,7 @@ TEST(Quelltext, FehlerInDerLetztenZeileEinesLangenTextes) {
 
 TEST(Quelltext, VorJederZeileEinAufrufAuchVorDemEnde) {
   int aufrufe = 0;
-  const auto e = Quelltext_Lesen(".Format=Hex\r\n\r\n; x\r\n01:02", "24C02", [&] {
+  const auto e = read_source(".Format=Hex\r\n\r\n; x\r\n01:02", "24C02", [&] {
     ++aufrufe;
     return true;
   });
@@ -126,8 +126,8 @@ TEST(Quelltext, VorJederZeileEinAufrufAuchVorDemEnde) {
 
 TEST(Quelltext, AbbruchVorEinerZeileLiefertKeinBild) {
   int aufrufe = 0;
-  const auto e = Quelltext_Lesen(".Format=Hex\r\n01:02\r\n02:03\r\nXYZ", "24C02",
-                                 [&] { return ++aufrufe < 2; });
+  const auto e =
+      read_source(".Format=Hex\r\n01:02\r\n02:03\r\nXYZ", "24C02", [&] { return ++aufrufe < 2; });
   EXPECT_TRUE(e.abgebrochen);
   EXPECT_FALSE(e.fehler);  // the faulty line was never reached
   EXPECT_EQ(aufrufe, 2);
@@ -145,7 +145,7 @@ struct Warnfall {
 class WarnungTest : public testing::TestWithParam<Warnfall> {};
 TEST_P(WarnungTest, EineJeZeile) {
   const Warnfall& f = GetParam();
-  const auto e = Quelltext_Lesen(f.kopf + "\r\n" + f.zeile + "\r\n", "24C02");
+  const auto e = read_source(f.kopf + "\r\n" + f.zeile + "\r\n", "24C02");
   ASSERT_FALSE(e.fehler) << e.fehler->meldung;
   std::vector<QuelltextWarnung> soll;
   if (f.warnung) soll.push_back(*f.warnung);
@@ -189,14 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Quelltext, WarnungenNennenIhreZeileUndFallenMitEinemFehlerWeg) {
   const std::string text = ".Format=Dez\r\n; x\r\n5:7 a\r\n6:8\r\nb:9\r\n";
-  const auto e = Quelltext_Lesen(text, "24C02");
+  const auto e = read_source(text, "24C02");
   ASSERT_FALSE(e.fehler);
   EXPECT_EQ(e.warnungen,
             (std::vector<QuelltextWarnung>{{Art::Rest, 3, "a"}, {Art::KeineZahl, 5, "b"}}));
   EXPECT_EQ(e.daten[5], 7);
   EXPECT_EQ(e.daten[0], 9);
   // A text with an error has no image and no warnings.
-  EXPECT_TRUE(Quelltext_Lesen(text + "300:1\r\n", "24C02").warnungen.empty());
+  EXPECT_TRUE(read_source(text + "300:1\r\n", "24C02").warnungen.empty());
 }
 
 TEST(Quelltext, Warnungstexte) {

@@ -70,9 +70,9 @@ TEST_F(SrecCat, MachtAusUnserenDateienDieselbenBytes) {
   for (const IcTyp& typ : groessen()) {
     SCOPED_TRACE(typ.bytes);
     const std::vector<uint8_t> bild = zufall(static_cast<size_t>(typ.bytes));
-    const std::vector<Bereich> alle = Alle_Adressen(bild.size());
-    test::schreiben(dir_ / "z.hex", Intel_Hex_Schreiben(bild, alle));
-    test::schreiben(dir_ / "z.srec", S_Record_Schreiben(bild, alle, typ.name));
+    const std::vector<Bereich> alle = all_addresses(bild.size());
+    test::schreiben(dir_ / "z.hex", write_intel_hex(bild, alle));
+    test::schreiben(dir_ / "z.srec", write_s_record(bild, alle, typ.name));
     srec_cat(pfad("z.hex") + " -Intel -o " + pfad("hex.bin") + " -Binary");
     srec_cat(pfad("z.srec") + " -Motorola -o " + pfad("srec.bin") + " -Binary");
     EXPECT_EQ(test::lesen(dir_ / "hex.bin"), roh(bild));
@@ -101,11 +101,11 @@ TEST_F(SrecCat, UnserLeserLiestWasSrecCatSchreibt) {
       const std::string datei = test::lesen(dir_ / a.name);
       const AbbildErgebnis e =
           typ.name == kGroesste.name
-              ? (datei.starts_with(":") ? Intel_Hex_Lesen(datei, typ) : S_Record_Lesen(datei, typ))
-              : Abbild_Lesen(datei, typ.name);
+              ? (datei.starts_with(":") ? read_intel_hex(datei, typ) : read_s_record(datei, typ))
+              : read_image(datei, typ.name);
       ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
       EXPECT_EQ(e.abbild.daten, bild);
-      EXPECT_EQ(e.abbild.belegt, Alle_Adressen(bild.size()));
+      EXPECT_EQ(e.abbild.belegt, all_addresses(bild.size()));
     }
   }
 }
@@ -116,10 +116,10 @@ TEST_F(SrecCat, LueckenBleibenLuecken) {
   test::schreiben(dir_ / "bild.bin", roh(bild));
   srec_cat(pfad("bild.bin") + " -Binary -crop 0x10 0x25 0x700 0x800 -o " + pfad("t.hex") +
            " -Intel");
-  const AbbildErgebnis e = Abbild_Lesen(test::lesen(dir_ / "t.hex"), "24C16");
+  const AbbildErgebnis e = read_image(test::lesen(dir_ / "t.hex"), "24C16");
   ASSERT_FALSE(e.fehler) << Fehlertext(*e.fehler);
   EXPECT_EQ(e.abbild.belegt, (std::vector<Bereich>{{0x10, 0x15}, {0x700, 0x100}}));
-  test::schreiben(dir_ / "z.srec", S_Record_Schreiben(e.abbild.daten, e.abbild.belegt, "24C16"));
+  test::schreiben(dir_ / "z.srec", write_s_record(e.abbild.daten, e.abbild.belegt, "24C16"));
   srec_cat(pfad("bild.bin") + " -Binary -crop 0x10 0x25 0x700 0x800 -o " + pfad("soll.srec") +
            " -Motorola");
   srec_cat(pfad("soll.srec") + " -Motorola -o " + pfad("soll.bin") + " -Binary");

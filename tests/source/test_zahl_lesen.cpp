@@ -66,7 +66,7 @@ class ZahlMitRestTest : public testing::TestWithParam<RestFall> {};
 
 TEST_P(ZahlMitRestTest, NenntDenRest) {
   const RestFall& f = GetParam();
-  const Zahlbefund b = Zahl_Lesen_Mit_Rest(f.text);
+  const Zahlbefund b = read_number_with_rest(f.text);
   EXPECT_EQ(b.wert, f.wert) << f.text;
   EXPECT_EQ(b.zahl, f.zahl) << f.text;
   EXPECT_EQ(b.rest, f.rest) << f.text;

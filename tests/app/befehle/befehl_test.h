@@ -53,9 +53,9 @@ struct Schreibzugriff {
   bool operator==(const Schreibzugriff&) const = default;
 };
 
-class Mitschreibender_Port final : public Port {
+class LoggingPort final : public Port {
  public:
-  Mitschreibender_Port(std::unique_ptr<SimulatedAdapter> sim, std::vector<Schreibzugriff>& log)
+  LoggingPort(std::unique_ptr<SimulatedAdapter> sim, std::vector<Schreibzugriff>& log)
       : sim_(std::move(sim)), log_(log) {}
   SimulatedAdapter& sim() { return *sim_; }
 
@@ -119,7 +119,7 @@ class Befehlstest : public ::testing::Test {
                                                                   ZUB_Modul& m, std::string&) {
       auto sim =
           std::make_unique<SimulatedAdapter>(m.Port_Adresse, SimulatedChip(bild), clock_, optionen);
-      auto port = std::make_unique<Mitschreibender_Port>(std::move(sim), schreibzugriffe_);
+      auto port = std::make_unique<LoggingPort>(std::move(sim), schreibzugriffe_);
       sim_ = &port->sim();
       return Hardware::auf_port(std::move(port), m, clock_);
     };
@@ -159,12 +159,12 @@ class Befehlstest : public ::testing::Test {
     QMessageBox::StandardButtons knoepfe;
     int gezeigt = 0;
   };
-  void Box_Beantworten(Box& box, QMessageBox::StandardButton antwort, int versuche = 400) {
+  void answer_box(Box& box, QMessageBox::StandardButton antwort, int versuche = 400) {
     if (versuche == 400) ++erwartet_;
     QTimer::singleShot(5, [this, &box, antwort, versuche] {
       auto* w = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!w) {
-        if (versuche > 0) return Box_Beantworten(box, antwort, versuche - 1);
+        if (versuche > 0) return answer_box(box, antwort, versuche - 1);
         --erwartet_;
         ADD_FAILURE() << "no message box came";
         return;
@@ -179,12 +179,12 @@ class Befehlstest : public ::testing::Test {
   }
 
   // Chooses pfad in the file dialog that comes next, as the user types it into the name field.
-  void Datei_Waehlen(const std::string& pfad, int versuche = 400) {
+  void choose_file(const std::string& pfad, int versuche = 400) {
     if (versuche == 400) ++erwartet_;
     QTimer::singleShot(5, [this, pfad, versuche] {
       auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (!d) {
-        if (versuche > 0) return Datei_Waehlen(pfad, versuche - 1);
+        if (versuche > 0) return choose_file(pfad, versuche - 1);
         --erwartet_;
         ADD_FAILURE() << "no file dialog came";
         return;
@@ -212,7 +212,7 @@ class Befehlstest : public ::testing::Test {
   void Text(const QString& text) { Editor()->setPlainText(text); }
 
   std::vector<uint8_t> Chip() const { return sim_->chip().image(); }
-  int Bytes_Vom_Chip() const {
+  int bytes_from_chip() const {
     return static_cast<int>(
         std::count_if(sim_->trace().begin(), sim_->trace().end(),
                       [](const BusEvent& e) { return e.kind == BusEvent::Kind::ByteFromChip; }));
@@ -220,10 +220,10 @@ class Befehlstest : public ::testing::Test {
   bool Vorhanden(const char* datei) const { return std::filesystem::exists(dir_ / datei); }
 
   // The pointer is back to normal: no hourglass left, no pointer of the window's own.
-  bool Zeiger_Normal() {
+  bool pointer_normal() {
     return QApplication::overrideCursor() == nullptr && !fenster_->testAttribute(Qt::WA_SetCursor);
   }
-  bool Zeiger_Pfeil() {
+  bool pointer_arrow() {
     return QApplication::overrideCursor() == nullptr && fenster_->testAttribute(Qt::WA_SetCursor) &&
            fenster_->cursor().shape() == Qt::ArrowCursor;
   }

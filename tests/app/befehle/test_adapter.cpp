@@ -12,7 +12,7 @@ namespace {
 
 class AdapterFenster : public Befehlstest, public ::testing::WithParamInterface<const char*> {
  protected:
-  void Starten_Auf(std::vector<uint8_t> bild, const std::string& ic_typ) {
+  void start_on(std::vector<uint8_t> bild, const std::string& ic_typ) {
     chip_.emplace(std::move(bild));
     kernel_ = std::make_shared<FakeI2cDev>(*chip_, clock_);
     usb_ = std::make_shared<FakeCh341a>(*chip_, clock_);
@@ -49,18 +49,18 @@ class AdapterFenster : public Befehlstest, public ::testing::WithParamInterface<
 
 TEST_P(AdapterFenster, ReadAndBurn) {
   std::vector<uint8_t> bild = Abbild(2048, 0xFF, {{0, 0x12}, {300, 0x41}, {2047, 0x80}});
-  Starten_Auf(bild, "24C16");
+  start_on(bild, "24C16");
 
   Klicken("Command_Lesen");
-  EXPECT_EQ(Editor()->toPlainText(), app::Text_Aus_Datei(Listing_Schreiben(bild, "24C16", "Hex")));
-  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
-  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_EQ(Editor()->toPlainText(), app::text_from_file(write_listing(bild, "24C16", "Hex")));
+  EXPECT_FALSE(fenster_->fehleranzeige().adapter_error_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().chip_error_visible());
 
   Text(".Format=Hex\n07FF:01\n0100:02\n0000:03");
   Klicken("Command_Brennen");
   EXPECT_EQ(chip_->image(), Abbild(2048, 0, {{0, 3}, {256, 2}, {2047, 1}}));
-  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
-  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().adapter_error_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().chip_error_visible());
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
@@ -69,19 +69,19 @@ TEST_P(AdapterFenster, ReadAndBurn) {
 }
 
 TEST_P(AdapterFenster, AdapterNotReachableShowsFehlerFenster) {
-  Starten_Auf(Abbild(256, 0xFF), "24C02");
+  start_on(Abbild(256, 0xFF), "24C02");
   kernel_->oeffnen_fehler["/dev/i2c-1"] = EACCES;
   usb_->oeffnen_fehler = LIBUSB_ERROR_ACCESS;
   Text(".Format=Hex\n0000:01");
 
   Klicken("Command_Brennen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
-  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_TRUE(fenster_->fehleranzeige().adapter_error_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().chip_error_visible());
   EXPECT_EQ(chip_->image(), Abbild(256, 0xFF));
   EXPECT_FALSE(Balken()->isVisible());
   // Found, and not the user's: the status line says so, with the reason.
-  const QString status = Kind<QLabel>("Label_Status")->toolTip();
+  const QString status = Kind<QLabel>("status_label")->toolTip();
   EXPECT_TRUE(
       status.contains(QString::fromUtf8("Kein Zugriff auf den Brenner ! keine Berechtigung")))
       << status.toStdString();
@@ -90,11 +90,11 @@ TEST_P(AdapterFenster, AdapterNotReachableShowsFehlerFenster) {
 // A chip that does not answer is the chip's failure; an adapter that fails in a transfer (EIO
 // from the driver, a USB error) is the adapter's, however present the chip is.
 TEST_P(AdapterFenster, TheChipAndTheAdapterFailInTheirOwnWindows) {
-  Starten_Auf(Abbild(256, 0x5A), "24C02");
+  start_on(Abbild(256, 0x5A), "24C02");
   chip_->options().chip_present = false;
   Klicken("Command_Lesen");
-  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
-  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_TRUE(fenster_->fehleranzeige().chip_error_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().adapter_error_visible());
   fenster_->fehleranzeige().schliessen();
 
   chip_->options().chip_present = true;
@@ -102,8 +102,8 @@ TEST_P(AdapterFenster, TheChipAndTheAdapterFailInTheirOwnWindows) {
   usb_->kaputt = true;
   Text(".Format=Hex\n0000:01");
   Klicken("Command_Brennen");
-  EXPECT_TRUE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
-  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_TRUE(fenster_->fehleranzeige().adapter_error_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().chip_error_visible());
   EXPECT_EQ(chip_->image(), Abbild(256, 0x5A));
   EXPECT_FALSE(Balken()->isVisible());
 }

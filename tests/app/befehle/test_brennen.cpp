@@ -28,7 +28,7 @@ TEST_P(BrennenJeNotation, ChipHaeltDenText) {
   const BrennFall& fall = GetParam();
   Starten(Abbild(256, 0xFF));
   Text(QString::fromUtf8(fall.text));
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
   Beobachter beobachter(Label(), Balken());
 
   Klicken("Command_Brennen");
@@ -40,7 +40,7 @@ TEST_P(BrennenJeNotation, ChipHaeltDenText) {
   EXPECT_FALSE(Vorhanden("zubf.tmp"));
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
   EXPECT_EQ(piepser_, 0) << Label()->text().toStdString();
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 
@@ -102,9 +102,9 @@ TEST_F(Befehlstest, IntelHexOeffnenUndBrennen) {
   for (const Bereich& b : belegt)
     for (uint32_t a = b.anfang; a < b.ende(); ++a)
       bild[a] = static_cast<uint8_t>(a * 13 + 1);
-  ASSERT_TRUE(datei_atomar_schreiben(dir_ / "chip.hex", Intel_Hex_Schreiben(bild, belegt)));
+  ASSERT_TRUE(datei_atomar_schreiben(dir_ / "chip.hex", write_intel_hex(bild, belegt)));
 
-  Datei_Waehlen((dir_ / "chip.hex").string());
+  choose_file((dir_ / "chip.hex").string());
   Klicken("Command_Öffnen");
   EXPECT_EQ(Label()->text(), "Intel-HEX: 19 von 2048 Adressen gefüllt");
   EXPECT_FALSE(fenster_->Daten_Geaendert());
@@ -151,13 +151,13 @@ TEST_P(BrennenQuellfehler, MeldungUndMarkierteZeile) {
   const QuellFehler& fall = GetParam();
   Starten(Abbild(256, 0xFF));
   Text(QString::fromUtf8(fall.text));
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
   // Focus and cursor somewhere else before the command.
   QTextCursor vorher(Editor()->document());
   vorher.setPosition(3);
   Editor()->setTextCursor(vorher);
   Knopf("Command_Info")->setFocus();
-  const std::string bytes = fenster_->Editor_Bytes();
+  const std::string bytes = fenster_->editor_bytes();
 
   Klicken("Command_Brennen");
 
@@ -165,7 +165,7 @@ TEST_P(BrennenQuellfehler, MeldungUndMarkierteZeile) {
   EXPECT_EQ(Label()->text(), U(fall.meldung));
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_EQ(piepser_, 1);
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
   // The chip untouched, the programmer not even probed.
   EXPECT_EQ(Chip(), Abbild(256, 0xFF));
   EXPECT_TRUE(schreibzugriffe_.empty());
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Befehlstest, BrennenMitLeeremEditor) {
   Starten(Abbild(256, 0xFF));
   Box box;
-  Box_Beantworten(box, QMessageBox::Ok);
+  answer_box(box, QMessageBox::Ok);
 
   Klicken("Command_Brennen");
 
@@ -222,7 +222,7 @@ TEST_F(Befehlstest, BrennenMitLeeremEditor) {
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Vorhanden("zubf.tmp"));
   EXPECT_TRUE(schreibzugriffe_.empty());
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
   EXPECT_EQ(piepser_, 0);
 }
 
@@ -234,12 +234,12 @@ TEST_F(Befehlstest, BrennenOhneAdapter) {
 
   Klicken("Command_Brennen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
-  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_TRUE(fenster_->fehleranzeige().adapter_error_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().chip_error_visible());
   EXPECT_EQ(Chip(), Abbild(256, 0xFF));
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
-  EXPECT_TRUE(Zeiger_Pfeil());
+  EXPECT_TRUE(pointer_arrow());
   EXPECT_FALSE(Vorhanden("zubf.tmp"));
 }
 
@@ -251,17 +251,17 @@ TEST_F(Befehlstest, BrennenChipVerstummt) {
 
   Klicken("Command_Brennen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_TRUE(fenster_->fehleranzeige().chip_error_visible());
   // The bytes before the failure stay written, the rest keeps its old content.
   EXPECT_EQ(Chip(), Abbild(256, 0xFF, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}));
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
 }
 
 TEST_F(Befehlstest, OffenesFehlerfensterStopptBrennenVorDemErstenByte) {
   Starten(Abbild(256, 0xFF));
-  fenster_->fehleranzeige().IC_Fehler_Zeigen();
+  fenster_->fehleranzeige().show_chip_error();
   Text(".Format=Hex\n0000:01");
   sim_->clear_trace();
 
@@ -277,7 +277,7 @@ TEST_F(Befehlstest, OffenesFehlerfensterStopptBrennenVorDemErstenByte) {
 // though the adapter answers now.
 TEST_F(Befehlstest, OffenesBrennerFensterStopptBrennenNachDerProbe) {
   Starten(Abbild(256, 0xFF));
-  fenster_->fehleranzeige().Fehler_Fenster_Zeigen();
+  fenster_->fehleranzeige().show_adapter_error();
   Text(".Format=Hex\n0000:01");
   sim_->clear_trace();
 
@@ -287,7 +287,7 @@ TEST_F(Befehlstest, OffenesBrennerFensterStopptBrennenNachDerProbe) {
   EXPECT_EQ(kompakt(sim_->trace()), "");
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
-  EXPECT_TRUE(Zeiger_Pfeil());
+  EXPECT_TRUE(pointer_arrow());
 }
 
 TEST_F(Befehlstest, BrennenOhneSchreibbareZwischendatei) {
@@ -295,7 +295,7 @@ TEST_F(Befehlstest, BrennenOhneSchreibbareZwischendatei) {
   std::filesystem::create_directories(dir_ / "zubf.tmp" / "belegt");
   Text(".Format=Hex\n0000:01");
   Box box;
-  Box_Beantworten(box, QMessageBox::Ok);
+  answer_box(box, QMessageBox::Ok);
 
   Klicken("Command_Brennen");
 
@@ -304,7 +304,7 @@ TEST_F(Befehlstest, BrennenOhneSchreibbareZwischendatei) {
   EXPECT_EQ(Chip(), Abbild(256, 0xFF));
   EXPECT_TRUE(schreibzugriffe_.empty());
   EXPECT_FALSE(Label()->isVisible());
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
 }
 
 }  // namespace
@@ -320,7 +320,7 @@ TEST_F(Befehlstest, BrennenAufSchreibgeschuetztenChip) {
   wp.write_protected = true;
   Starten(Abbild(256, 0xFF), wp);
   Text(".Format=Hex\n0000:00\n0010:41");
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
 
   Klicken("Command_Brennen");
 
@@ -331,7 +331,7 @@ TEST_F(Befehlstest, BrennenAufSchreibgeschuetztenChip) {
   EXPECT_TRUE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_EQ(piepser_, 1);
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
   // The next command goes as usual.
   EXPECT_TRUE(Knopf("Command_Brennen")->isEnabled());
@@ -345,7 +345,7 @@ TEST_F(Befehlstest, PruefenOhneAntwortZeigtIcFehler) {
   Text(".Format=Hex\n0000:01");
   Klicken("Command_Brennen");
   EXPECT_EQ(Chip(), Abbild(256, 0, {{0, 1}}));
-  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_TRUE(fenster_->fehleranzeige().chip_error_visible());
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ class BrennerFenster : public Befehlstest {
     zugang_.i2c_sys = dir_ / "sys";
     zugang_.parport_proc = dir_ / "proc";
     zugang_.uhr = &clock_;
-    Bus_Anlegen("i2c-0", "SMBus I801 adapter");
-    Bus_Anlegen("i2c-7", "CH341 I2C USB bus");
+    make_bus("i2c-0", "SMBus I801 adapter");
+    make_bus("i2c-7", "CH341 I2C USB bus");
   }
-  void Bus_Anlegen(const std::string& name, const std::string& adapter) {
+  void make_bus(const std::string& name, const std::string& adapter) {
     std::filesystem::create_directories(dir_ / "sys" / name);
     std::ofstream(dir_ / "sys" / name / "name") << adapter << "\n";
   }
@@ -93,18 +93,18 @@ class BrennerFenster : public Befehlstest {
   // The entries of the list as shown, with whether each can be chosen.
   static std::vector<std::pair<std::string, bool>> Eintraege(app::Option_Fenster* o) {
     std::vector<std::pair<std::string, bool>> e;
-    for (int i = 0; i < o->Liste_Brenner->count(); ++i) {
-      const QListWidgetItem* item = o->Liste_Brenner->item(i);
+    for (int i = 0; i < o->programmer_list->count(); ++i) {
+      const QListWidgetItem* item = o->programmer_list->item(i);
       e.emplace_back(item->text().toStdString(), bool(item->flags() & Qt::ItemIsEnabled));
     }
     return e;
   }
   static void Waehlen(app::Option_Fenster* o, int zeile) {
-    QListWidget* l = o->Liste_Brenner;
+    QListWidget* l = o->programmer_list;
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
                       l->visualItemRect(l->item(zeile)).center());
   }
-  std::vector<std::string> Ini_Zeilen() const {
+  std::vector<std::string> ini_lines() const {
     const std::string ini = Datei(dir_ / "ZUB.ini");
     std::vector<std::string> z;
     for (std::size_t pos = 0; pos < ini.size();) {
@@ -120,9 +120,7 @@ class BrennerFenster : public Befehlstest {
     if (!datei_lesen(p, bytes)) return "<fehlt>";
     return bytes;
   }
-  QString Listing() const {
-    return app::Text_Aus_Datei(Listing_Schreiben(Inhalt(), "24C16", "Hex"));
-  }
+  QString Listing() const { return app::text_from_file(write_listing(Inhalt(), "24C16", "Hex")); }
 
   std::optional<SimulatedChip> chip_;
   std::shared_ptr<FakeI2cDev> kernel_;
@@ -147,7 +145,7 @@ TEST_F(BrennerFenster, TheOptionsListTheFakeCh341aAndTheFakeI2cBuses) {
   EXPECT_EQ(eintraege[3], Eintrag(std::string(kCh341a) + "  CH341A USB-Programmer", true));
   EXPECT_EQ(eintraege[4],
             Eintrag("sim  simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)", true));
-  EXPECT_EQ(o->Liste_Brenner->currentRow(), 0);
+  EXPECT_EQ(o->programmer_list->currentRow(), 0);
   EXPECT_TRUE(o->findChild<QWidget*>("Frame1_0")->isEnabled());
 
   // The greyed bus cannot be chosen: a click changes nothing.
@@ -170,16 +168,16 @@ TEST_F(BrennerFenster, ChoosingTheCh341aTakesItWhenTheOptionsCloseAndKeepsIt) {
   EXPECT_EQ(geoeffnet_, std::vector<std::string>{"Parallelport"});
   o->close();
   EXPECT_EQ(geoeffnet_, (std::vector<std::string>{"Parallelport", kCh341a}));
-  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().adapter_error_visible());
   EXPECT_EQ(fenster_->brenner(), kCh341a);
 
   Klicken("Command_Lesen");
   EXPECT_EQ(Editor()->toPlainText(), Listing());
-  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().adapter_error_visible());
   EXPECT_FALSE(usb_->pakete.empty());
 
   // The tenth line holds it; the nine before it are as ever.
-  const auto zeilen = Ini_Zeilen();
+  const auto zeilen = ini_lines();
   ASSERT_GE(zeilen.size(), 10u);
   EXPECT_EQ(zeilen[5], "IC Typ = 24C16");
   EXPECT_EQ(zeilen[8], "Datenformat = Hex");
@@ -192,7 +190,7 @@ TEST_F(BrennerFenster, ChoosingTheCh341aTakesItWhenTheOptionsCloseAndKeepsIt) {
   Oeffnen();
   EXPECT_EQ(geoeffnet_, std::vector<std::string>{kCh341a});
   Text(QString());
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
   Klicken("Command_Lesen");
   EXPECT_EQ(Editor()->toPlainText(), Listing());
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
@@ -209,7 +207,7 @@ TEST_F(BrennerFenster, NineLinesOrAnUnknownTenthMeanTheParallelPort) {
     EXPECT_EQ(geoeffnet_, std::vector<std::string>{"Parallelport"});
     EXPECT_EQ(fenster_->brenner(), std::nullopt);
     fenster_->close();
-    const auto zeilen = Ini_Zeilen();
+    const auto zeilen = ini_lines();
     ASSERT_GE(zeilen.size(), 10u);
     EXPECT_EQ(zeilen[0], "Port = 888");
     EXPECT_EQ(zeilen[9], "Brenner = parport");
@@ -225,14 +223,14 @@ TEST_F(BrennerFenster, PortInFrontOfTheWindowIsForThisRunOnly) {
   EXPECT_EQ(Editor()->toPlainText(), Listing());
   // The options show the bus in use; closing them without a choice changes nothing.
   app::Option_Fenster* o = Optionen();
-  EXPECT_EQ(o->Liste_Brenner->currentRow(), 2);
+  EXPECT_EQ(o->programmer_list->currentRow(), 2);
   EXPECT_FALSE(o->findChild<QWidget*>("Frame1_0")->isEnabled());
   o->close();
   EXPECT_EQ(geoeffnet_, std::vector<std::string>{kBus});
-  EXPECT_EQ(Ini_Zeilen().at(9), "Brenner = parport");
-  fenster_->Daten_Geaendert_Setzen(false);
+  EXPECT_EQ(ini_lines().at(9), "Brenner = parport");
+  fenster_->set_data_changed(false);
   fenster_->close();
-  EXPECT_EQ(Ini_Zeilen().at(9), "Brenner = parport");
+  EXPECT_EQ(ini_lines().at(9), "Brenner = parport");
 }
 
 TEST_F(BrennerFenster, AMissingAdapterShowsFehlerFensterWithTheReason) {
@@ -243,17 +241,17 @@ TEST_F(BrennerFenster, AMissingAdapterShowsFehlerFensterWithTheReason) {
   // Unplugged before the options close.
   usb_->geraete_liste.clear();
   o->close();
-  ASSERT_TRUE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  ASSERT_TRUE(fenster_->fehleranzeige().adapter_error_visible());
   app::Fehler_Fenster* f = fenster_->fehleranzeige().fehler_fenster();
   EXPECT_EQ(f->Label1->text(), "Brenner nicht gefunden !");
-  EXPECT_TRUE(f->Label_Grund->isVisible());
-  EXPECT_TRUE(f->Label_Grund->text().contains("CH341A")) << f->Label_Grund->text().toStdString();
+  EXPECT_TRUE(f->reason_label->isVisible());
+  EXPECT_TRUE(f->reason_label->text().contains("CH341A")) << f->reason_label->text().toStdString();
   // The reason has a line of its own between the texts and O.K., which moved down for it.
-  EXPECT_GT(f->Label_Grund->y(), f->Label2->geometry().bottom());
-  EXPECT_GT(f->Command_OK->y(), f->Label_Grund->geometry().bottom());
+  EXPECT_GT(f->reason_label->y(), f->Label2->geometry().bottom());
+  EXPECT_GT(f->Command_OK->y(), f->reason_label->geometry().bottom());
   EXPECT_LE(f->Command_OK->geometry().bottom(), f->height());
   // The choice is kept: plugged in again, the next Read finds it.
-  EXPECT_EQ(Ini_Zeilen().at(9), std::string("Brenner = ") + kCh341a);
+  EXPECT_EQ(ini_lines().at(9), std::string("Brenner = ") + kCh341a);
   fenster_->fehleranzeige().schliessen();
   usb_->geraete_liste.push_back({1, 5, kWchVendor, kCh341aI2c});
   Klicken("Command_Lesen");
@@ -276,8 +274,8 @@ TEST_F(BrennerFenster, ErkennenChoosesASureTypeAndNamesWhatRemains) {
   app::Option_Fenster* o = Optionen();
   ASSERT_TRUE(o->Option_24C02->isChecked());
   Box sicher;
-  Box_Beantworten(sicher, QMessageBox::Ok);
-  o->Command_Erkennen->click();
+  answer_box(sicher, QMessageBox::Ok);
+  o->detect_button->click();
   EXPECT_TRUE(sicher.text.startsWith("24C16 erkannt und gewählt.\n")) << sicher.text.toStdString();
   EXPECT_TRUE(sicher.text.contains("24C16, sicher")) << sicher.text.toStdString();
   EXPECT_TRUE(o->Option_24C16->isChecked());
@@ -287,8 +285,8 @@ TEST_F(BrennerFenster, ErkennenChoosesASureTypeAndNamesWhatRemains) {
   // A blank chip repeats at every size: reading cannot tell, the type stays.
   chip_.emplace(std::vector<uint8_t>(2048, 0xFF));
   Box unsicher;
-  Box_Beantworten(unsicher, QMessageBox::Ok);
-  o->Command_Erkennen->click();
+  answer_box(unsicher, QMessageBox::Ok);
+  o->detect_button->click();
   EXPECT_TRUE(
       unsicher.text.startsWith("Lesend nicht sicher zu erkennen; der IC Typ bleibt 24C16.\n"))
       << unsicher.text.toStdString();
@@ -311,9 +309,9 @@ TEST_F(BrennerFenster, BurnAndEraseRefuseABusOfThePcItself) {
       "der Speichermodule: Schreiben dort kann den PC unbrauchbar machen; das Fenster brennt und "
       "löscht dort nicht !");
   Text(".Format=Hex\n0000:41");
-  for (const char* knopf : {"Command_Brennen", "Command_Loeschen"}) {
+  for (const char* knopf : {"Command_Brennen", "erase_button"}) {
     Box box;
-    Box_Beantworten(box, QMessageBox::Ok);
+    answer_box(box, QMessageBox::Ok);
     Klicken(knopf);
     EXPECT_EQ(box.gezeigt, 1) << knopf;
     EXPECT_EQ(box.text, grund) << knopf;
@@ -330,7 +328,7 @@ TEST_F(BrennerFenster, TheBusOfThePcIsKnownByItsDeviceNotItsPath) {
   Oeffnen();
   Text(".Format=Hex\n0000:41");
   Box box;
-  Box_Beantworten(box, QMessageBox::Ok);
+  answer_box(box, QMessageBox::Ok);
   Klicken("Command_Brennen");
   EXPECT_EQ(box.gezeigt, 1);
   EXPECT_EQ(box.text,
@@ -346,7 +344,7 @@ TEST_F(BrennerFenster, TheBusOfThePcIsKnownByItsDeviceNotItsPath) {
 TEST_F(BrennerFenster, TheStatusLineSaysWhatTheWindowTalksTo) {
   Ini({std::string("Brenner = ") + kCh341a});
   Oeffnen();
-  auto* status = Kind<QLabel>("Label_Status");
+  auto* status = Kind<QLabel>("status_label");
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->text(), "24C16 an CH341A 001-005");
   EXPECT_GT(status->y(), Label()->geometry().bottom());

@@ -74,17 +74,17 @@ TEST_P(EinPlan, TheWindowAndTheCommandLineLeaveTheSameChip) {
   Ausgang fenster;
   if (f.loeschen) {
     Box ja;
-    Box_Beantworten(ja, QMessageBox::Yes);
-    Klicken("Command_Loeschen");
+    answer_box(ja, QMessageBox::Yes);
+    Klicken("erase_button");
   } else {
-    Text(app::Text_Aus_Datei(Listing_Schreiben(neu, f.typ, "Hex")));
+    Text(app::text_from_file(write_listing(neu, f.typ, "Hex")));
     Klicken("Command_Brennen");
   }
   fenster.chip = Chip();
   fenster.sicherungen = Sicherungen();
   if (Label()->isVisible() && Label()->text().startsWith(QStringLiteral("Prüffehler")))
     fenster.pruefung = Label()->text().toStdString();
-  const QString status = Kind<QLabel>("Label_Status")->toolTip();
+  const QString status = Kind<QLabel>("status_label")->toolTip();
 
   // The command line on the same chip, through the same bus.
   cli::Optionen o;
@@ -93,7 +93,7 @@ TEST_P(EinPlan, TheWindowAndTheCommandLineLeaveTheSameChip) {
   o.modul.IC_Typ = f.typ;
   o.modul.Datenformat = "Hex";
   const fs::path datei = dir_ / "neu.txt";
-  std::ofstream(datei, std::ios::binary) << Listing_Schreiben(neu, f.typ, "Hex");
+  std::ofstream(datei, std::ios::binary) << write_listing(neu, f.typ, "Hex");
   o.dateien = {datei.string()};
   cli::Sitzung s(o.modul);
   auto adapter = std::make_unique<SimulatedAdapter>(o.modul.Port_Adresse, SimulatedChip(alt),

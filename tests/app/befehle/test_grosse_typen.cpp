@@ -31,7 +31,7 @@ std::vector<uint8_t> Zufall(std::size_t n) {
 TEST_F(Befehlstest, Grosser24C512DurchDenEditorUndZurueck) {
   const std::vector<uint8_t> bild = Zufall(65536);
   Starten(Abbild(65536, 0xFF), {}, "24C512", "Hex");
-  const QString listing = app::Text_Aus_Datei(Listing_Schreiben(bild, "24C512", "Hex"));
+  const QString listing = app::text_from_file(write_listing(bild, "24C512", "Hex"));
   Text(listing);
 
   {
@@ -50,12 +50,12 @@ TEST_F(Befehlstest, Grosser24C512DurchDenEditorUndZurueck) {
   }
 
   Text(QString());
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
   Klicken("Command_Lesen");
   EXPECT_EQ(Editor()->toPlainText(), listing);
   EXPECT_EQ(Editor()->document()->blockCount(), 65536 + 3);
   EXPECT_FALSE(Vorhanden("ZUB.tmp"));
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
   EXPECT_EQ(sim_->violation_count(), 0u);
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 }
@@ -69,7 +69,7 @@ TEST_F(Befehlstest, Burn24C256SichertUndSchreibtNurGeaenderteSeiten) {
   neu[20000] ^= 0x80;
   neu[20001] ^= 0x80;
   Starten(alt, {}, "24C256", "Hex");
-  Text(app::Text_Aus_Datei(Listing_Schreiben(neu, "24C256", "Hex")));
+  Text(app::text_from_file(write_listing(neu, "24C256", "Hex")));
   Beobachter beobachter(Label(), Balken());
   Klicken("Command_Brennen");
   EXPECT_EQ(Chip(), neu);
@@ -93,12 +93,12 @@ TEST_F(Befehlstest, Grosser24C64VerstummtBeimLesen) {
   tot.dead_after_bytes = 1000;
   Starten(Abbild(8192, 0x11), tot, "24C64", "Hex");
   Text("alt");
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
 
   Klicken("Command_Lesen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
-  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_TRUE(fenster_->fehleranzeige().chip_error_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().adapter_error_visible());
   EXPECT_EQ(Editor()->toPlainText(), "alt");
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_FALSE(Vorhanden("ZUB.tmp"));

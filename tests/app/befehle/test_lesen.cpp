@@ -43,15 +43,15 @@ TEST_P(LesenJeFormat, ListingImEditor) {
   for (const auto& [nr, text] : fall.zeilen)
     EXPECT_EQ(zeilen[nr], text) << "line " << nr;
   EXPECT_EQ(Editor()->toPlainText(),
-            app::Text_Aus_Datei(Listing_Schreiben(bild, "24C02", fall.format)));
+            app::text_from_file(write_listing(bild, "24C02", fall.format)));
 
   EXPECT_TRUE(fenster_->Daten_Geaendert());  // the listing counts as unsaved
   EXPECT_FALSE(Vorhanden("ZUB.tmp"));
-  EXPECT_EQ(Bytes_Vom_Chip(), 256);
+  EXPECT_EQ(bytes_from_chip(), 256);
   EXPECT_EQ(Chip(), bild);
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 
   // One turn of the event loop per byte, with the green bar growing under "E²Prom lesen".
@@ -118,7 +118,7 @@ TEST_F(Befehlstest, LesenFragtNachUngespeichertenDaten) {
   Text("alt");
   ASSERT_TRUE(fenster_->Daten_Geaendert());
   Box box;
-  Box_Beantworten(box, QMessageBox::No);
+  answer_box(box, QMessageBox::No);
   Klicken("Command_Lesen");
   EXPECT_EQ(box.gezeigt, 1);
   EXPECT_EQ(box.text, U(m::kNichtGespeichert) + "\n" + U(m::kJetztSpeichern));
@@ -131,17 +131,17 @@ TEST_F(Befehlstest, LesenOhneAdapter) {
   ohne.adapter_present = false;
   Starten(Abbild(256, 0x11), ohne);
   Text("alt");
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
 
   Klicken("Command_Lesen");
 
   ASSERT_NE(fenster_->fehleranzeige().fehler_fenster(), nullptr);
-  EXPECT_TRUE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
+  EXPECT_TRUE(fenster_->fehleranzeige().adapter_error_visible());
   EXPECT_EQ(Editor()->toPlainText(), "alt");
   EXPECT_TRUE(fenster_->Daten_Geaendert());  // set before anything is read
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
-  EXPECT_TRUE(Zeiger_Pfeil());
+  EXPECT_TRUE(pointer_arrow());
   EXPECT_FALSE(Vorhanden("ZUB.tmp"));
   EXPECT_EQ(piepser_, 1);
 }
@@ -154,14 +154,14 @@ TEST_F(Befehlstest, LesenChipVerstummt) {
 
   Klicken("Command_Lesen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
-  EXPECT_FALSE(fenster_->fehleranzeige().Fehler_Fenster_Sichtbar());
-  EXPECT_EQ(Bytes_Vom_Chip(), 10);  // the 11th byte failed; no later byte was tried
+  EXPECT_TRUE(fenster_->fehleranzeige().chip_error_visible());
+  EXPECT_FALSE(fenster_->fehleranzeige().adapter_error_visible());
+  EXPECT_EQ(bytes_from_chip(), 10);  // the 11th byte failed; no later byte was tried
   EXPECT_EQ(Editor()->toPlainText(), "alt");
   EXPECT_FALSE(Vorhanden("ZUB.tmp"));
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
   EXPECT_TRUE(fenster_->Daten_Geaendert());
 }
 
@@ -173,7 +173,7 @@ TEST_F(Befehlstest, LesenChipVerstummtAmLetztenByte) {
 
   Klicken("Command_Lesen");
 
-  EXPECT_TRUE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_TRUE(fenster_->fehleranzeige().chip_error_visible());
   const QTextDocument* doc = Editor()->document();
   EXPECT_EQ(doc->findBlockByNumber(256).text(), "0254:017");
   EXPECT_EQ(doc->findBlockByNumber(257).text(), "0255:000");
@@ -183,13 +183,13 @@ TEST_F(Befehlstest, LesenChipVerstummtAmLetztenByte) {
 
 TEST_F(Befehlstest, OffenesFehlerfensterStopptLesenVorDemErstenByte) {
   Starten(Abbild(256, 0x11));
-  fenster_->fehleranzeige().IC_Fehler_Zeigen();
+  fenster_->fehleranzeige().show_chip_error();
   Text("alt");
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
 
   Klicken("Command_Lesen");
 
-  EXPECT_EQ(Bytes_Vom_Chip(), 0);
+  EXPECT_EQ(bytes_from_chip(), 0);
   EXPECT_EQ(Editor()->toPlainText(), "alt");
   EXPECT_TRUE(fenster_->Daten_Geaendert());
   EXPECT_FALSE(Label()->isVisible());
@@ -201,9 +201,9 @@ TEST_F(Befehlstest, LesenOhneSchreibbareZwischendatei) {
   Starten(Abbild(256, 0x11));
   std::filesystem::create_directories(dir_ / "ZUB.tmp" / "belegt");
   Text("alt");
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
   Box box;
-  Box_Beantworten(box, QMessageBox::Ok);
+  answer_box(box, QMessageBox::Ok);
 
   Klicken("Command_Lesen");
 
@@ -213,7 +213,7 @@ TEST_F(Befehlstest, LesenOhneSchreibbareZwischendatei) {
   EXPECT_EQ(Editor()->toPlainText(), "alt");
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
 }
 
 // A chip read in any notation and burnt back through the editor keeps every byte: the listing
@@ -232,8 +232,8 @@ TEST_P(ZurueckBrennen, ChipBleibtGleich) {
   Starten(bild, {}, "24C02", format);
 
   Klicken("Command_Lesen");
-  ASSERT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
-  const QString listing = app::Editor_Text(*Editor());  // toPlainText() would drop no-break spaces
+  ASSERT_FALSE(fenster_->fehleranzeige().chip_error_visible());
+  const QString listing = app::editor_text(*Editor());  // toPlainText() would drop no-break spaces
   // Clear the chip with a text of only its header, then burn the listing back.
   Text(QStringLiteral(".Format=Hex"));
   Klicken("Command_Brennen");

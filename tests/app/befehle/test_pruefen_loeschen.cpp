@@ -26,8 +26,8 @@ std::vector<uint8_t> Zufall(std::size_t n, unsigned x) {
 
 TEST_F(Befehlstest, TheNewButtonsStandBesideTheSeven) {
   Starten(Abbild(256, 0xFF));
-  const std::pair<const char*, const char*> knoepfe[] = {{"Command_Pruefen", "E²Prom prüfen"},
-                                                         {"Command_Loeschen", "E²Prom löschen"}};
+  const std::pair<const char*, const char*> knoepfe[] = {{"verify_button", "E²Prom prüfen"},
+                                                         {"erase_button", "E²Prom löschen"}};
   int links = 288;  // 4320 and 4920 in 1/1440 inch
   for (const auto& [name, tip] : knoepfe) {
     QToolButton* k = Knopf(name);
@@ -47,18 +47,18 @@ TEST_F(Befehlstest, EraseAsksFirstThenFillsWithFFAndVerifies) {
   const std::vector<uint8_t> inhalt = Zufall(256, 5);
   Starten(inhalt);
   Box frage;
-  Box_Beantworten(frage, QMessageBox::No);
-  Klicken("Command_Loeschen");
+  answer_box(frage, QMessageBox::No);
+  Klicken("erase_button");
   EXPECT_EQ(frage.text, U(meldung::kLoeschenFrage));
   EXPECT_EQ(frage.knoepfe, QMessageBox::Yes | QMessageBox::No);
   EXPECT_EQ(Chip(), inhalt);  // Nein: nothing touched
-  EXPECT_EQ(Bytes_Vom_Chip(), 0);
+  EXPECT_EQ(bytes_from_chip(), 0);
 
   Box ja;
-  Box_Beantworten(ja, QMessageBox::Yes);
+  answer_box(ja, QMessageBox::Yes);
   {
     Beobachter beobachter(Label(), Balken());
-    Klicken("Command_Loeschen");
+    Klicken("erase_button");
     EXPECT_EQ(Chip(), Abbild(256, 0xFF));
     bool rot = false, gruen = false;
     for (const Momentaufnahme& b : beobachter.bilder) {
@@ -75,11 +75,11 @@ TEST_F(Befehlstest, EraseAsksFirstThenFillsWithFFAndVerifies) {
   ASSERT_TRUE(datei_lesen(sicherungen.front().datei, gesichert));
   EXPECT_EQ(gesichert, std::string(inhalt.begin(), inhalt.end()));
   EXPECT_FALSE(Balken()->isVisible());
-  EXPECT_TRUE(Zeiger_Normal());
+  EXPECT_TRUE(pointer_normal());
 
   // Erase then Verify: a listing of the blank chip matches it.
-  Text(app::Text_Aus_Datei(Listing_Schreiben(Abbild(256, 0xFF), "24C02", "Dez")));
-  Klicken("Command_Pruefen");
+  Text(app::text_from_file(write_listing(Abbild(256, 0xFF), "24C02", "Dez")));
+  Klicken("verify_button");
   EXPECT_TRUE(Label()->isVisible());
   EXPECT_EQ(Label()->text(), U(meldung::kStimmtUeberein));
   EXPECT_FALSE(Balken()->isVisible());
@@ -90,7 +90,7 @@ TEST_F(Befehlstest, VerifyOfAnotherChipShowsTheFirstDifference) {
   Starten(Abbild(256, 0xFF, {{0, 0x00}, {1, 0x3A}, {2, 0x00}}));
   Text(".Format=Hex\n0001:3A\n0005:41");
   const int piepser = piepser_;
-  Klicken("Command_Pruefen");
+  Klicken("verify_button");
   // Addresses the text does not name would be burnt as 0.
   EXPECT_EQ(Label()->text(),
             "Prüffehler an Adresse 0003h: 00h erwartet, FFh gelesen; 253 Bytes weichen ab !");
@@ -102,7 +102,7 @@ TEST_F(Befehlstest, VerifyOfAnotherChipShowsTheFirstDifference) {
 
 // Whether the caption shows the whole of its text: one line within its width, or as many lines
 // as its height holds, inside the window.
-bool Ganz_Zu_Sehen(const QLabel& l) {
+bool fully_visible(const QLabel& l) {
   const bool passt =
       l.wordWrap() ? l.heightForWidth(l.width()) <= l.height() : l.sizeHint().width() <= l.width();
   return passt && l.parentWidget()->rect().contains(l.geometry());
@@ -116,22 +116,22 @@ TEST_F(Befehlstest, ALongCaptionIsNeverCutOff) {
   const QRect kasten(8, 248, 273, 17);
   ASSERT_EQ(Label()->geometry(), kasten);
   Text(".Format=Hex\n0001:3A");
-  Klicken("Command_Pruefen");
+  Klicken("verify_button");
   EXPECT_EQ(Label()->text(),
             "Prüffehler an Adresse 0000h: 00h erwartet, FFh gelesen; 256 Bytes weichen ab !");
-  EXPECT_TRUE(Ganz_Zu_Sehen(*Label()));
+  EXPECT_TRUE(fully_visible(*Label()));
   EXPECT_TRUE(Label()->wordWrap());
   EXPECT_GT(Label()->geometry().top(), Editor()->geometry().bottom());
-  EXPECT_GE(Label()->geometry().bottom(), Kind<QLabel>("Label_Status")->geometry().bottom());
+  EXPECT_GE(Label()->geometry().bottom(), Kind<QLabel>("status_label")->geometry().bottom());
 
   fenster_->resize(900, fenster_->height());
-  EXPECT_TRUE(Ganz_Zu_Sehen(*Label()));
+  EXPECT_TRUE(fully_visible(*Label()));
   EXPECT_FALSE(Label()->wordWrap());
   EXPECT_EQ(Label()->height(), kasten.height());
 
   fenster_->resize(fenster_->minimumSize());
   Text(".Format=Hex\n0001:3G");
-  Klicken("Command_Pruefen");
+  Klicken("verify_button");
   EXPECT_EQ(Label()->text(), U(meldung::kKeinHex));
   EXPECT_EQ(Label()->geometry(), kasten);
 }
@@ -139,16 +139,16 @@ TEST_F(Befehlstest, ALongCaptionIsNeverCutOff) {
 TEST_F(Befehlstest, VerifyOfAFaultyTextMarksItsLineAndTouchesNoChip) {
   Starten(Abbild(256, 0xFF));
   Text(".Format=Hex\n0001:3G");
-  Klicken("Command_Pruefen");
+  Klicken("verify_button");
   // As after a Burn: the message under the editor, the line marked.
   EXPECT_EQ(Label()->text(), U(meldung::kKeinHex));
   EXPECT_EQ(Editor()->textCursor().selectedText(), "0001:3G");
-  EXPECT_EQ(Bytes_Vom_Chip(), 0);
+  EXPECT_EQ(bytes_from_chip(), 0);
 
   Text(QString());
   Box leer;
-  Box_Beantworten(leer, QMessageBox::Ok);
-  Klicken("Command_Pruefen");
+  answer_box(leer, QMessageBox::Ok);
+  Klicken("verify_button");
   EXPECT_EQ(leer.text, U(meldung::kKeineDatenPruefen));
 }
 
@@ -156,9 +156,9 @@ TEST_F(Befehlstest, VerifyOfAFaultyTextMarksItsLineAndTouchesNoChip) {
 TEST_F(Befehlstest, TheStatusLineCountsThePagesWritten) {
   const std::vector<uint8_t> inhalt = Zufall(32768, 7);
   Starten(inhalt, {}, "24C256", "Hex");
-  auto* status = Kind<QLabel>("Label_Status");
+  auto* status = Kind<QLabel>("status_label");
   auto brennen = [&](std::vector<uint8_t> neu) {
-    Text(app::Text_Aus_Datei(Listing_Schreiben(neu, "24C256", "Hex")));
+    Text(app::text_from_file(write_listing(neu, "24C256", "Hex")));
     Klicken("Command_Brennen");
     EXPECT_EQ(Chip(), neu);
     // "24C256 an Parallelport Dez.888 – ..., 14:05"
@@ -175,8 +175,8 @@ TEST_F(Befehlstest, TheStatusLineCountsThePagesWritten) {
   EXPECT_TRUE(QRegularExpression(", \\d\\d:\\d\\d$").match(status->toolTip()).hasMatch());
 
   Box ja;
-  Box_Beantworten(ja, QMessageBox::Yes);
-  Klicken("Command_Loeschen");
+  answer_box(ja, QMessageBox::Yes);
+  Klicken("erase_button");
   EXPECT_TRUE(status->toolTip().contains(" – gelöscht und geprüft: 512 Seiten geschrieben, "))
       << status->toolTip().toStdString();
 }
@@ -186,7 +186,7 @@ TEST_F(Befehlstest, TheStatusLineCountsThePagesWritten) {
 // a command that converts no text.
 TEST_F(Befehlstest, TheStatusLineShowsTheFirstWarningOfTheText) {
   Starten(Abbild(256, 0xFF));
-  auto* status = Kind<QLabel>("Label_Status");
+  auto* status = Kind<QLabel>("status_label");
   const QString warnung =
       QStringLiteral(" – Warnung: Zeile 3: „abc“ ist keine Zahl und gilt als 0");
   Text(QStringLiteral(".Format=Dez\n1 2 7:2 5 5\nabc:7\n3:1,5"));
@@ -200,22 +200,22 @@ TEST_F(Befehlstest, TheStatusLineShowsTheFirstWarningOfTheText) {
   EXPECT_TRUE(status->toolTip().contains(QStringLiteral(" – gebrannt und geprüft: ")))
       << status->toolTip().toStdString();
 
-  Klicken("Command_Pruefen");
+  Klicken("verify_button");
   EXPECT_TRUE(status->toolTip().endsWith(warnung)) << status->toolTip().toStdString();
   EXPECT_TRUE(status->toolTip().contains(U(meldung::kStimmtUeberein)));
 
   Text(QStringLiteral(".Format=Dez\n0127:255\n0000:007\n0003:001"));
-  Klicken("Command_Pruefen");
+  Klicken("verify_button");
   EXPECT_FALSE(status->toolTip().contains(QStringLiteral("Warnung")))
       << status->toolTip().toStdString();
   Text(QStringLiteral(".Format=Dez\n5:7 Rest"));
-  Klicken("Command_Pruefen");
+  Klicken("verify_button");
   EXPECT_TRUE(status->toolTip().endsWith(
       QStringLiteral(" – Warnung: Zeile 2: „Rest“ nach der Zahl wird übergangen")))
       << status->toolTip().toStdString();
   Box ja;
-  Box_Beantworten(ja, QMessageBox::Yes);
-  Klicken("Command_Loeschen");
+  answer_box(ja, QMessageBox::Yes);
+  Klicken("erase_button");
   EXPECT_FALSE(status->toolTip().contains(QStringLiteral("Warnung")))
       << status->toolTip().toStdString();
 }
@@ -225,8 +225,8 @@ TEST_F(Befehlstest, TheStatusLineShowsTheFirstWarningOfTheText) {
 TEST_F(Befehlstest, ABackupIsNeverNamedByAnUnknownType) {
   Starten(Abbild(128, 0x11), {}, "24X99");
   Box ja;
-  Box_Beantworten(ja, QMessageBox::Yes);
-  Klicken("Command_Loeschen");
+  answer_box(ja, QMessageBox::Yes);
+  Klicken("erase_button");
   const auto sicherungen = BackupStore(dir_ / "zustand" / "zub" / "backups").liste();
   ASSERT_EQ(sicherungen.size(), 1u);
   EXPECT_EQ(sicherungen.front().ic_typ, "24C01");
@@ -238,10 +238,10 @@ TEST_F(Befehlstest, TheStatusLineCountsEveryPageOfTheWalk) {
   Starten(Abbild(256, 0xFF));
   Text(".Format=Hex\n0000:41");
   Klicken("Command_Brennen");
-  EXPECT_TRUE(Kind<QLabel>("Label_Status")
+  EXPECT_TRUE(Kind<QLabel>("status_label")
                   ->toolTip()
                   .contains(" – gebrannt und geprüft: 32 Seiten geschrieben, "))
-      << Kind<QLabel>("Label_Status")->toolTip().toStdString();
+      << Kind<QLabel>("status_label")->toolTip().toStdString();
 }
 
 // Each type the options now offer: its content read into the editor, the chip erased, the
@@ -253,19 +253,18 @@ TEST_P(NeueTypen, ReadBurnVerifyThroughTheEditor) {
   const std::vector<uint8_t> inhalt = Zufall(static_cast<std::size_t>(typ.bytes), typ.bytes);
   Starten(inhalt, {}, GetParam(), "Hex");
   Klicken("Command_Lesen");
-  EXPECT_EQ(Editor()->toPlainText(),
-            app::Text_Aus_Datei(Listing_Schreiben(inhalt, GetParam(), "Hex")));
+  EXPECT_EQ(Editor()->toPlainText(), app::text_from_file(write_listing(inhalt, GetParam(), "Hex")));
 
   Box ja;
-  Box_Beantworten(ja, QMessageBox::Yes);
-  Klicken("Command_Loeschen");
+  answer_box(ja, QMessageBox::Yes);
+  Klicken("erase_button");
   ASSERT_EQ(Chip(), Abbild(inhalt.size(), 0xFF));
 
   Klicken("Command_Brennen");
   EXPECT_EQ(Chip(), inhalt);
-  Klicken("Command_Pruefen");
+  Klicken("verify_button");
   EXPECT_EQ(Label()->text(), U(meldung::kStimmtUeberein));
-  EXPECT_FALSE(fenster_->fehleranzeige().IC_Fehler_Sichtbar());
+  EXPECT_FALSE(fenster_->fehleranzeige().chip_error_visible());
   EXPECT_EQ(sim_->violation_count(), 0u);
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 }

@@ -20,7 +20,7 @@ class Sperre : public Befehlstest {
  protected:
   // Inside the command's first turn of the event loop: which buttons are usable, and every
   // toolbar button clicked.
-  void Waehrenddessen_Alles_Klicken() {
+  void click_everything_meanwhile() {
     QTimer::singleShot(0, [this] {
       waehrenddessen_ = true;
       for (const char* k : kGesperrt) {
@@ -32,7 +32,7 @@ class Sperre : public Befehlstest {
       Klicken("Command_Info");
     });
   }
-  void Alle_Knoepfe_Frei() {
+  void all_buttons_enabled() {
     for (const char* k : kGesperrt)
       EXPECT_TRUE(Knopf(k)->isEnabled()) << k;
     for (const char* k : kFrei)
@@ -43,39 +43,39 @@ class Sperre : public Befehlstest {
 
 TEST_F(Sperre, WaehrendDesLesensStartetNichtsAnderes) {
   Starten(Abbild(256, 0x22));
-  Waehrenddessen_Alles_Klicken();
+  click_everything_meanwhile();
 
   Klicken("Command_Lesen");
 
   EXPECT_TRUE(waehrenddessen_);
-  EXPECT_EQ(Bytes_Vom_Chip(), 256);      // one Read, no second one
+  EXPECT_EQ(bytes_from_chip(), 256);     // one Read, no second one
   EXPECT_EQ(Chip(), Abbild(256, 0x22));  // no Burn
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();  // no Open, Save
   EXPECT_EQ(Editor()->document()->findBlockByNumber(2).text(), "0000:034");
   EXPECT_NE(fenster_->info_fenster(), nullptr);  // info stays usable
-  Alle_Knoepfe_Frei();
+  all_buttons_enabled();
 }
 
 TEST_F(Sperre, WaehrendDesBrennensStartetNichtsAnderes) {
   Starten(Abbild(256, 0x22));
   Text(".Format=Hex\n0000:01\n0001:02");
-  Waehrenddessen_Alles_Klicken();
+  click_everything_meanwhile();
 
   Klicken("Command_Brennen");
 
   EXPECT_TRUE(waehrenddessen_);
   EXPECT_EQ(Chip(), Abbild(256, 0, {{0, 1}, {1, 2}}));
-  EXPECT_EQ(Bytes_Vom_Chip(), 256);  // the check after the burn, and no Read
+  EXPECT_EQ(bytes_from_chip(), 256);  // the check after the burn, and no Read
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
   EXPECT_EQ(Editor()->toPlainText(), ".Format=Hex\n0000:01\n0001:02");
   EXPECT_NE(fenster_->info_fenster(), nullptr);
-  Alle_Knoepfe_Frei();
+  all_buttons_enabled();
 }
 
 TEST_F(Sperre, SchliessenWaehrendDesLesens) {
   Starten(Abbild(256, 0x22));
   Text("alt");
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
   std::filesystem::remove(dir_ / "ZUB.ini");  // written again at exit
   const ParallelPortState& zustand = fenster_->hardware().parallel_port()->state();
   const uint8_t daten_start = zustand.Port_Daten_Start;
@@ -83,7 +83,7 @@ TEST_F(Sperre, SchliessenWaehrendDesLesens) {
   Box box;
   bool offen_nach_erstem_schliessen = false;
   QTimer::singleShot(0, [&] {
-    Box_Beantworten(box, QMessageBox::No);  // the Read set Daten_Geaendert: the exit asks
+    answer_box(box, QMessageBox::No);  // the Read set Daten_Geaendert: the exit asks
     fenster_->close();
     offen_nach_erstem_schliessen = fenster_->isVisible();
   });
@@ -92,7 +92,7 @@ TEST_F(Sperre, SchliessenWaehrendDesLesens) {
 
   EXPECT_TRUE(offen_nach_erstem_schliessen);  // the close waited for the command
   EXPECT_FALSE(fenster_->isVisible());
-  EXPECT_EQ(Bytes_Vom_Chip(), 0);  // stopped at its next byte, the first
+  EXPECT_EQ(bytes_from_chip(), 0);  // stopped at its next byte, the first
   EXPECT_EQ(Editor()->toPlainText(), "alt");
   // The shutdown ran once: the prompt, the port bytes back, the settings, the scratch files.
   EXPECT_EQ(box.gezeigt, 1);
@@ -113,7 +113,7 @@ TEST_F(Sperre, SchliessenWaehrendDesBrennens) {
   for (int a = 0; a < 256; ++a)
     text += "\n" + QString::number(a, 16).toStdString() + ":01";
   Text(QString::fromStdString(text));
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
   std::filesystem::remove(dir_ / "ZUB.ini");
   int geschlossen_bei = -1;
   QTimer beobachter;
@@ -149,7 +149,7 @@ TEST_F(Sperre, SchliessenWaehrendDesBrennens) {
 TEST_F(Sperre, SchliessenWaehrendDesWandelns) {
   Starten(Abbild(256, 0xFF));
   Text(".Format=Hex\n0000:01\n0001:02");
-  fenster_->Daten_Geaendert_Setzen(false);
+  fenster_->set_data_changed(false);
   QString titel;
   QTimer::singleShot(0, [&] {
     titel = Label()->text();
@@ -181,7 +181,7 @@ TEST_F(Sperre, TypWechselWaehrendDesLesens) {
 
   Klicken("Command_Lesen");
 
-  EXPECT_EQ(Bytes_Vom_Chip(), 256);
+  EXPECT_EQ(bytes_from_chip(), 256);
   const QStringList zeilen = Editor()->toPlainText().split(QLatin1Char('\n'));
   ASSERT_EQ(zeilen.size(), 259);
   EXPECT_EQ(zeilen[0], ".Format=Hex");  // the notation of the moment the listing is written

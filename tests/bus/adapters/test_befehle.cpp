@@ -35,7 +35,7 @@ TEST_P(JedesAdapters, BurnReadAndVerifyEveryChipType) {
     // Content that does not repeat: the look at the chip before the second burn finds its type.
     const std::vector<uint8_t> bild = zufall(static_cast<std::size_t>(typ.bytes), 19);
     const string quelle = (dir / "quelle.txt").string();
-    schreiben(quelle, Listing_Schreiben(bild, typ.name, "Hex"));
+    schreiben(quelle, write_listing(bild, typ.name, "Hex"));
     const string t(typ.name);
 
     // The blank chip is kept first; every page differs from the pattern.
@@ -51,14 +51,14 @@ TEST_P(JedesAdapters, BurnReadAndVerifyEveryChipType) {
     EXPECT_TRUE(err.str().ends_with(string(meldung::kSchonGebrannt) + "\n")) << err.str();
 
     EXPECT_EQ(zub({"read", "--port", a.port, "--type", t, "--format", "Dez"}), 0) << err.str();
-    EXPECT_EQ(out.str(), Listing_Schreiben(bild, typ.name, "Dez"));
+    EXPECT_EQ(out.str(), write_listing(bild, typ.name, "Dez"));
 
     EXPECT_EQ(zub({"verify", "--port", a.port, "--type", t, quelle}), 0) << err.str();
 
     // One byte the chip no longer holds.
     std::vector<uint8_t> anders = bild;
     anders.back() ^= 0x01;
-    schreiben(quelle, Listing_Schreiben(anders, typ.name, "Hex"));
+    schreiben(quelle, write_listing(anders, typ.name, "Hex"));
     EXPECT_EQ(zub({"verify", "--port", a.port, "--type", t, quelle}), 3);
     EXPECT_NE(err.str().find("1 Byte weicht ab"), string::npos) << err.str();
 
@@ -363,7 +363,7 @@ TEST_F(Befehle, SpeedForEveryBus) {
                  "--speed=750"}),
             0);
   EXPECT_EQ(usb->pakete.front(), (std::vector<uint8_t>{0xAA, 0x63, 0x00}));
-  EXPECT_EQ(out.str(), Listing_Schreiben(chip->image(), "24C02", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(chip->image(), "24C02", "Hex"));
 
   const string abbild = (dir / "chip.bin").string();
   const std::vector<std::tuple<std::vector<string>, string>> faelle = {
@@ -393,7 +393,7 @@ TEST_F(Befehle, SpeedForEveryBus) {
                  "100"}),
             0)
       << err.str();
-  EXPECT_EQ(out.str(), Listing_Schreiben(std::vector<uint8_t>(256, 0xFF), "24C02", "Hex"));
+  EXPECT_EQ(out.str(), write_listing(std::vector<uint8_t>(256, 0xFF), "24C02", "Hex"));
   for (const string wert : {"0", "x", "100k", "5001"}) {
     EXPECT_EQ(zub({"read", "--port", "ch341a", "--speed", wert}), 64);
     EXPECT_TRUE(err.str().starts_with(
@@ -446,7 +446,7 @@ TEST_F(Befehle, AdapterLimitsAreLearnt) {
     kernel->transfers.clear();
     EXPECT_EQ(zub({"read", "--port", kI2c.port, "--type", "24C512", "--format", "Hex"}), 0)
         << err.str();
-    EXPECT_EQ(out.str(), Listing_Schreiben(bild, "24C512", "Hex"));
+    EXPECT_EQ(out.str(), write_listing(bild, "24C512", "Hex"));
     zaehlen(abgelehnt, seiten, lesen);
     EXPECT_EQ(abgelehnt, 3u);
     // As before a burn, the look at the chip that could contradict --type: one read through

@@ -80,7 +80,7 @@ TEST(ErkennenI2c, ABurnTheChipContradictsSendsNoWriteOfData) {
   zugang.i2c = kernel;
   zugang.i2c_sys = dir / "sys";
   const string quelle = (dir / "quelle.hex").string();
-  schreiben(quelle, Listing_Schreiben(zufall(32768, 5), "24C256", "Hex"));
+  schreiben(quelle, write_listing(zufall(32768, 5), "24C256", "Hex"));
   std::ostringstream out, err;
   cli::Umgebung env{dir.path(), out, err, false, &zugang};
   EXPECT_EQ(cli::run({"zub", "burn", "--port", "i2c:/dev/i2c-1", "--type", "24C256", quelle}, env),
