@@ -216,7 +216,7 @@ bool Main_Fenster::refuse_pc_bus() {
   if (!brenner_) return false;
   const std::optional<PcBusTreffer> pc = pc_bus_von(*brenner_, umgebung_.zugang);
   if (!pc) return false;
-  Meldung(QString::fromStdString(*brenner_ + " (" + pc->adapter + ") ") + qs(meldung::kPcBus) +
+  Meldung(QString::fromStdString(brenner_->text + " (" + pc->adapter + ") ") + qs(meldung::kPcBus) +
               QLatin1Char(' ') + qs(pc->traegt) + QStringLiteral(": ") + qs(meldung::kPcBusFenster),
           QMessageBox::Ok, QMessageBox::Ok);
   return true;
@@ -247,7 +247,7 @@ void Main_Fenster::run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Com
   brennplan.backup = sichern;
   brennplan.all_pages = !sichern;
   brennplan.byte_walk = true;
-  brennplan.port = brenner_.value_or("");
+  brennplan.port = brenner_ ? brenner_->text : "";
   WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_, nullptr,
                   [this, befehl](Stage s) {
                     if (s == Stage::Backup) show_bar(meldung::kSichern, kGruen);

@@ -359,7 +359,7 @@ bool Main_Fenster::open_programmer(std::string& grund) {
   return offen;
 }
 
-void Main_Fenster::change_programmer(const std::optional<std::string>& port) {
+void Main_Fenster::change_programmer(const std::optional<PortSpec>& port) {
   if (befehl_laeuft_) {
     brenner_wartet_ = port;
     return;
@@ -609,7 +609,7 @@ void Main_Fenster::show_options() {
     // Read afresh at each opening: an adapter plugged in meanwhile is there.
     wahl.liste = brenner_auflisten(umgebung_.zugang);
     wahl.aktiv = brenner_;
-    wahl.wechseln = [this](const std::optional<std::string>& port) { change_programmer(port); };
+    wahl.wechseln = [this](const std::optional<PortSpec>& port) { change_programmer(port); };
     wahl.erkennen = [this] { Erkennen(); };
     // The type (and Brenner) chosen there shows when the options close.
     option_fenster_ = new Option_Fenster(

@@ -60,14 +60,14 @@ class Main_Fenster : public QWidget {
     std::filesystem::path programm_verzeichnis;
     // Searched in this order for Insructions.gif.
     std::vector<std::filesystem::path> bild_verzeichnisse;
-    // Opens the adapter of the --port text port (nothing: the parallel port at the settings'
-    // address) once the settings are loaded, and again when the options choose another Brenner.
-    // A null result, with the reason in grund, leaves a port where nothing answers.
-    std::function<std::unique_ptr<Hardware>(const std::optional<std::string>& port, ZUB_Modul&,
+    // Opens the adapter of port (nothing: the parallel port at the settings' address) once the
+    // settings are loaded, and again when the options choose another Brenner. A null result,
+    // with the reason in grund, leaves a port where nothing answers.
+    std::function<std::unique_ptr<Hardware>(const std::optional<PortSpec>& port, ZUB_Modul&,
                                             std::string& grund)>
         hardware_oeffnen;
     // zub --port P in front of the window: this run's Brenner, never stored in ZUB.ini.
-    std::optional<std::string> port_vorgabe;
+    std::optional<PortSpec> port_vorgabe;
     // Where the adapters the options list after "Parallelport" are looked for, and the buses of
     // the PC itself that Burn and Erase refuse: this machine's kernel and libusb, or fakes.
     Geraetezugang zugang;
@@ -105,10 +105,10 @@ class Main_Fenster : public QWidget {
   Instruction_Set* instruction_set() const;
 
   // The --port text of the adapter in use (nothing: the parallel port at Port_Adresse).
-  const std::optional<std::string>& brenner() const { return brenner_; }
+  const std::optional<PortSpec>& brenner() const { return brenner_; }
   // Releases the adapter in use and opens port instead, probed; Fehler_Fenster with the reason
   // when it is not there. While a command runs, the change waits for its end.
-  void change_programmer(const std::optional<std::string>& port);
+  void change_programmer(const std::optional<PortSpec>& port);
   // The options' "Erkennen": the chip on the Brenner in use, found by reading alone; a sure
   // type is chosen in the options, else a box says which types remain. The evidence is shown.
   void Erkennen();
@@ -190,8 +190,8 @@ class Main_Fenster : public QWidget {
   Clock& clock_;
   Umgebung umgebung_;
   std::unique_ptr<Hardware> hardware_;
-  std::optional<std::string> brenner_;
-  std::optional<std::optional<std::string>> brenner_wartet_;  // chosen while a command ran
+  std::optional<PortSpec> brenner_;
+  std::optional<std::optional<PortSpec>> brenner_wartet_;  // chosen while a command ran
   std::unique_ptr<Fehleranzeige> fehleranzeige_;
   bool daten_geaendert_ = false;
   bool beendet_ = false;

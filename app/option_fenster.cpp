@@ -254,7 +254,7 @@ void Option_Fenster::build_programmer_list() {
     QListWidgetItem* e = eintrag(
         QString::fromStdString(a.port + "  " + a.name + (a.grund.empty() ? "" : ": " + a.grund)),
         a.port);
-    if (brenner_.aktiv && a.port == *brenner_.aktiv) aktiv_gefunden = true;
+    if (brenner_.aktiv && a.port == brenner_.aktiv->text) aktiv_gefunden = true;
     // Present, but not to be written through (a PC's own bus) or not usable as it is.
     if (!a.waehlbar) {
       e->setFlags(e->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
@@ -263,14 +263,14 @@ void Option_Fenster::build_programmer_list() {
   }
   // The adapter in use, or the one ZUB.ini names, unplugged since: shown, so the choice is seen.
   if (!aktiv_gefunden)
-    eintrag(QString::fromStdString(*brenner_.aktiv + "  ") + qs(text::kNichtVorhanden),
-            brenner_.aktiv);
+    eintrag(QString::fromStdString(brenner_.aktiv->text + "  ") + qs(text::kNichtVorhanden),
+            brenner_.aktiv->text);
   for (int i = 0; i < programmer_list->count(); ++i) {
     QListWidgetItem* e = programmer_list->item(i);
     const QVariant port = e->data(Qt::UserRole);
-    const bool ist_aktiv = brenner_.aktiv
-                               ? port.isValid() && port.toString().toStdString() == *brenner_.aktiv
-                               : !port.isValid();
+    const bool ist_aktiv =
+        brenner_.aktiv ? port.isValid() && port.toString().toStdString() == brenner_.aktiv->text
+                       : !port.isValid();
     if (ist_aktiv) programmer_list->setCurrentItem(e);
   }
   brenner_gewaehlt_ = brenner_.aktiv;
@@ -283,7 +283,9 @@ void Option_Fenster::on_programmer_clicked() {
   const QListWidgetItem* e = programmer_list->currentItem();
   if (!e || !(e->flags() & Qt::ItemIsEnabled)) return;
   const QVariant port = e->data(Qt::UserRole);
-  brenner_gewaehlt_ = port.isValid() ? std::optional(port.toString().toStdString()) : std::nullopt;
+  // The window's choice, split once here.
+  brenner_gewaehlt_ =
+      port.isValid() ? std::optional(PortSpec::parse(port.toString().toStdString())) : std::nullopt;
   brenner_geklickt_ = true;
   modul_.Brenner = brenner_text(brenner_gewaehlt_);
   Frame1[0]->setEnabled(!brenner_gewaehlt_);

@@ -36,8 +36,8 @@ class Option_Fenster : public QWidget {
   // takes another one into use when the window closes.
   struct ProgrammerChoice {
     std::vector<AdapterEintrag> liste;
-    std::optional<std::string> aktiv;
-    std::function<void(const std::optional<std::string>&)> wechseln;
+    std::optional<PortSpec> aktiv;
+    std::function<void(const std::optional<PortSpec>&)> wechseln;
     // "Erkennen": the chip on the Brenner in use, found by reading.
     std::function<void()> erkennen;
   };
@@ -104,7 +104,7 @@ class Option_Fenster : public QWidget {
   std::map<QRadioButton*, std::function<void()>> handler_;
   std::map<std::string, QRadioButton*> typen_;
   ProgrammerChoice brenner_;
-  std::optional<std::string> brenner_gewaehlt_;
+  std::optional<PortSpec> brenner_gewaehlt_;
   bool brenner_geklickt_ = false;
   QGroupBox* Frame3 = nullptr;
   QGroupBox* programmer_frame = nullptr;

@@ -158,8 +158,9 @@ std::optional<std::string> optionen_lesen(const hilfe::BefehlText& befehl,
 namespace hilfe::setzen {
 
 std::optional<std::string> port(Optionen& o, const std::string& wert) {
-  if (!o.port) o.port = wert;
-  o.ports.push_back(wert);
+  // Split here, once: everything after holds the parsed value.
+  o.ports.push_back(PortSpec::parse(wert));
+  if (!o.port) o.port = o.ports.back();
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/cli.h"
 #include "common/modul.h"
 #include "common/seriennummer.h"
+#include "drivers/port_spec.h"
 #include "source/abbild.h"
 
 namespace zub::cli {
@@ -23,8 +24,8 @@ inline constexpr int kUsage = 64;
 
 struct Optionen {
   std::string befehl;                 // read, burn, ..., scan, detect
-  std::optional<std::string> port;    // --port: the first; the adapter of this command
-  std::vector<std::string> ports;     // every --port, in order (burn --batch takes several)
+  std::optional<PortSpec> port;       // --port: the first; the adapter of this command
+  std::vector<PortSpec> ports;        // every --port, in order (burn --batch takes several)
   std::optional<std::string> output;  // -o
   std::optional<std::string> trace;   // --trace (read, burn)
   std::vector<std::string> dateien;   // positional arguments

@@ -63,9 +63,9 @@ std::optional<int> dieselbe_datei_pruefen(const Optionen& o, const Umgebung& env
   if (o.output && *o.output != "-") dateien.push_back({"-o " + *o.output, *o.output, true});
   if (o.trace) dateien.push_back({"--trace " + *o.trace, *o.trace, true});
   // Every adapter of a batch has its chip image.
-  std::vector<std::optional<std::string>> ports(o.ports.begin(), o.ports.end());
+  std::vector<std::optional<PortSpec>> ports(o.ports.begin(), o.ports.end());
   if (ports.empty()) ports.push_back(o.port);
-  for (const std::optional<std::string>& port : ports)
+  for (const std::optional<PortSpec>& port : ports)
     if (const auto abbild = chip_abbild(port, env.programm_verzeichnis))
       dateien.push_back({"das Chip-Abbild " + abbild->string(), *abbild, o.befehl == "burn"});
   for (const std::string& d : o.dateien)

@@ -103,7 +103,7 @@ BurnPlan plan_von(const Optionen& o, Command befehl, std::span<const uint8_t> bi
                   .verify = !o.no_verify,
                   .page_size = o.page_size.value_or(0),
                   .chip_select = o.chip_select,
-                  .port = o.port.value_or("")};
+                  .port = o.port ? o.port->text : ""};
 }
 
 int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
@@ -221,7 +221,7 @@ std::optional<std::filesystem::path> sicherung_behalten(const Optionen& o, const
                                                         std::span<const uint8_t> inhalt,
                                                         const std::string& ic_typ) {
   std::string fehler;
-  const std::optional<Backup> b = keep_backup(inhalt, ic_typ, o.port.value_or(""), fehler);
+  const std::optional<Backup> b = keep_backup(inhalt, ic_typ, o.port ? o.port->text : "", fehler);
   if (!b) {
     env.err << "zub " << o.befehl << ": " << fehler << "\n";
     return std::nullopt;
@@ -361,8 +361,8 @@ std::optional<int> pc_bus_schuetzen(const Optionen& o, const Umgebung& env) {
   const std::optional<PcBusTreffer> pc =
       pc_bus_von(*o.port, env.zugang ? *env.zugang : Geraetezugang{});
   if (!pc) return std::nullopt;
-  env.err << "zub " << o.befehl << ": " << *o.port << " (" << pc->adapter << ") " << meldung::kPcBus
-          << ' ' << pc->traegt << ": " << meldung::kPcBusNurMitForce << '\n';
+  env.err << "zub " << o.befehl << ": " << o.port->text << " (" << pc->adapter << ") "
+          << meldung::kPcBus << ' ' << pc->traegt << ": " << meldung::kPcBusNurMitForce << '\n';
   return kHardwareFehler;
 }
 

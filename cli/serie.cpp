@@ -152,7 +152,7 @@ std::optional<Sockel> warten(Serie& serie, Sitzung& s, const Optionen& o, Sockel
   // An operator at a terminal sees what the batch waits for.
   if (serie.env.err_terminal) {
     std::lock_guard<std::mutex> halten(serie.mutex);
-    serie.melden(o.port.value_or(""),
+    serie.melden(o.port ? o.port->text : "",
                  std::string(auf == Sockel::Besetzt ? meldung::kSerieWarteAufChip
                                                     : meldung::kSerieHerausnehmen));
   }
@@ -210,7 +210,7 @@ bool abschliessen(Serie& serie, long nummer, std::optional<uint64_t> seriennumme
 
 // The loop of one adapter: o.port is its --port.
 void schleife(Serie& serie, const Optionen& o, Sitzung& s) {
-  const std::string& port = *o.port;
+  const std::string port = o.port ? o.port->text : "";
   std::string grund;
   for (;;) {
     const std::optional<Sockel> da = warten(serie, s, o, Sockel::Besetzt, grund);
@@ -293,12 +293,12 @@ std::vector<Bereich> mit_feld(std::span<const Bereich> bereiche, const Serienfel
 
 int burn_batch(const Optionen& o, const Umgebung& env) {
   std::vector<Optionen> adapter;
-  for (const std::string& port : o.ports.empty() ? std::vector<std::string>{""} : o.ports) {
+  // No --port: the parallel port at Port_Adresse, as a single adapter.
+  std::vector<std::optional<PortSpec>> ports(o.ports.begin(), o.ports.end());
+  if (ports.empty()) ports.emplace_back();
+  for (const std::optional<PortSpec>& port : ports) {
     Optionen e = o;
-    if (o.ports.empty())
-      e.port.reset();
-    else
-      e.port = port;
+    e.port = port;
     e.ports.clear();
     if (const std::optional<int> code = pc_bus_schuetzen(e, env)) return *code;
     adapter.push_back(std::move(e));

@@ -74,22 +74,22 @@ struct Driver {
   bool in_brenner_list = true;
   // The file or device that stands for the adapter, locked while it is open; nothing if none.
   std::optional<std::filesystem::path> (*lock_path)(
-      const PortAngabe& a, const std::filesystem::path& programm_dir) = nullptr;
+      const PortSpec& a, const std::filesystem::path& programm_dir) = nullptr;
   // The file that holds the chip's bytes, for the simulated chip; nullptr: a real chip.
   std::optional<std::filesystem::path> (*chip_image)(
-      const PortAngabe& a, const std::filesystem::path& programm_dir) = nullptr;
+      const PortSpec& a, const std::filesystem::path& programm_dir) = nullptr;
   // What of this kind is present; nullptr: nothing to list.
   void (*list)(const Geraetezugang& access, std::vector<AdapterEintrag>& entries) = nullptr;
   // The Brenner in a few words for the window's status line; nullptr: the target's file name,
   // or the whole text without one.
-  std::string (*short_name)(const PortAngabe& a, int32_t port_address) = nullptr;
+  std::string (*short_name)(const PortSpec& a, int32_t port_address) = nullptr;
   // Whether a names a bus of the PC itself (SPD, EDID); nullptr: never.
-  std::optional<PcBusTreffer> (*pc_bus)(const PortAngabe& a, const Geraetezugang& access) = nullptr;
+  std::optional<PcBusTreffer> (*pc_bus)(const PortSpec& a, const Geraetezugang& access) = nullptr;
   // The adapters on the parallel port's registers open a Port (and take --trace); the others
   // a bus of whole transactions. Exactly one of the two is set. nullptr with a message in error.
-  OpenedPort (*open_port)(const PortAngabe& a, const ZUB_Modul& modul, Clock& clock,
+  OpenedPort (*open_port)(const PortSpec& a, const ZUB_Modul& modul, Clock& clock,
                           const std::filesystem::path& programm_dir, std::string& error) = nullptr;
-  std::unique_ptr<Bus> (*open_bus)(const PortAngabe& a, Clock& clock, const Geraetezugang& access,
+  std::unique_ptr<Bus> (*open_bus)(const PortSpec& a, Clock& clock, const Geraetezugang& access,
                                    std::string& error) = nullptr;
   // The default row's port without a --port text.
   std::unique_ptr<Port> (*open_default)() = nullptr;
@@ -99,7 +99,7 @@ struct Driver {
 std::span<const Driver* const> driver_table();
 
 // The row of a's kind; nullptr for a kind no adapter has.
-const Driver* find_driver(const PortAngabe& a);
+const Driver* find_driver(const PortSpec& a);
 
 // "--port: unbekannte Angabe "TEXT" (möglich: ...)", naming every row's forms.
 std::string unbekannte_angabe(std::string_view text);
@@ -119,29 +119,29 @@ std::vector<AdapterEintrag> adapter_auflisten(const Geraetezugang& zugang);
 std::vector<AdapterEintrag> brenner_auflisten(const Geraetezugang& zugang);
 // The tenth line of ZUB.ini for a --port text: the text itself, or "parport" for the parallel
 // port at Port_Adresse (no text).
-std::string brenner_text(const std::optional<std::string>& port);
-// The --port text of that line: nothing for the parallel port, for a kind no adapter has, and for
-// a file without the line.
-std::optional<std::string> brenner_port(const std::optional<std::string>& brenner);
+std::string brenner_text(const std::optional<PortSpec>& port);
+// The --port of that line, split: nothing for the parallel port, for a kind no adapter has, and
+// for a file without the line.
+std::optional<PortSpec> brenner_port(const std::optional<std::string>& brenner);
 // The Brenner in a few words, for the window's status line: "CH341A 3-7", "i2c-7",
 // "Parallelport Dez.888", "Simulation".
-std::string brenner_kurzname(const std::optional<std::string>& port, int32_t port_adresse);
+std::string brenner_kurzname(const std::optional<PortSpec>& port, int32_t port_adresse);
 
 // The --port text angabe opened as the parallel port's registers (nothing: the parallel port at
 // Port_Adresse through ppdev, found from /proc/sys/dev/parport/*/base-addr). A backend that cannot
 // reach the port still returns a Port whose reads give a constant, so the probe finds no adapter.
 // nullptr with a message in fehler for a malformed angabe or one that names no port (art Angabe),
 // and for a chip image that cannot be read or created or has a size no chip has (art Datei).
-std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, const ZUB_Modul& modul,
+std::unique_ptr<Port> port_oeffnen(const std::optional<PortSpec>& angabe, const ZUB_Modul& modul,
                                    Clock& clock, const std::filesystem::path& programm_dir,
                                    std::string& fehler, PortFehler* art = nullptr);
 
 // Whether angabe names a bus of the PC itself (the mainboard's SMBus with the memory modules'
 // SPD, a graphics card's bus with the monitors' EDID).
-std::optional<PcBusTreffer> pc_bus_von(const std::string& angabe, const Geraetezugang& zugang);
+std::optional<PcBusTreffer> pc_bus_von(const PortSpec& angabe, const Geraetezugang& zugang);
 
 // The file holding the simulated chip's bytes that angabe names; nothing for a real chip.
-std::optional<std::filesystem::path> chip_abbild(const std::optional<std::string>& angabe,
+std::optional<std::filesystem::path> chip_abbild(const std::optional<PortSpec>& angabe,
                                                  const std::filesystem::path& programm_dir);
 
 }  // namespace zub

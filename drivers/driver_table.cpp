@@ -30,9 +30,9 @@ std::span<const Driver* const> driver_table() {
   return kTable;
 }
 
-const Driver* find_driver(const PortAngabe& a) {
+const Driver* find_driver(const PortSpec& a) {
   for (const Driver* row : kTable)
-    if (row->kind == a.art) return row;
+    if (row->kind == a.kind) return row;
   return nullptr;
 }
 
@@ -81,34 +81,35 @@ std::vector<AdapterEintrag> brenner_auflisten(const Geraetezugang& zugang) {
   return entries;
 }
 
-std::string brenner_text(const std::optional<std::string>& port) {
-  return port ? *port : std::string(default_driver().kind);
+std::string brenner_text(const std::optional<PortSpec>& port) {
+  return port ? port->text : std::string(default_driver().kind);
 }
 
-std::optional<std::string> brenner_port(const std::optional<std::string>& brenner) {
+std::optional<PortSpec> brenner_port(const std::optional<std::string>& brenner) {
   if (!brenner || *brenner == default_driver().kind || brenner->empty()) return std::nullopt;
-  if (!find_driver(port_angabe_zerlegen(*brenner))) return std::nullopt;
-  return brenner;
+  PortSpec port = PortSpec::parse(*brenner);
+  if (!find_driver(port)) return std::nullopt;
+  return port;
 }
 
-std::string brenner_kurzname(const std::optional<std::string>& port, int32_t port_adresse) {
-  const PortAngabe a = port ? port_angabe_zerlegen(*port) : PortAngabe{};
+std::string brenner_kurzname(const std::optional<PortSpec>& port, int32_t port_adresse) {
+  const PortSpec a = port.value_or(PortSpec{});
   const Driver* row = port ? find_driver(a) : &default_driver();
   if (row && row->short_name) return row->short_name(a, port_adresse);
   const std::string name =
-      a.ziel ? std::filesystem::path(*a.ziel).filename().string() : std::string();
+      a.target ? std::filesystem::path(*a.target).filename().string() : std::string();
   return name.empty() ? a.text : name;
 }
 
-std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, const ZUB_Modul& modul,
+std::unique_ptr<Port> port_oeffnen(const std::optional<PortSpec>& angabe, const ZUB_Modul& modul,
                                    Clock& clock, const std::filesystem::path& programm_dir,
                                    std::string& fehler, PortFehler* art) {
   if (art) *art = PortFehler::Angabe;
   if (!angabe) return default_driver().open_default();
-  const PortAngabe a = port_angabe_zerlegen(*angabe);
+  const PortSpec& a = *angabe;
   const Driver* row = find_driver(a);
   if (!row || !row->open_port) {
-    fehler = unbekannte_angabe(*angabe);
+    fehler = unbekannte_angabe(a.text);
     return nullptr;
   }
   OpenedPort opened = row->open_port(a, modul, clock, programm_dir, fehler);
@@ -116,20 +117,18 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<std::string>& angabe, con
   return std::move(opened.port);
 }
 
-std::optional<PcBusTreffer> pc_bus_von(const std::string& angabe, const Geraetezugang& zugang) {
-  const PortAngabe a = port_angabe_zerlegen(angabe);
+std::optional<PcBusTreffer> pc_bus_von(const PortSpec& a, const Geraetezugang& zugang) {
   const Driver* row = find_driver(a);
   if (!row || !row->pc_bus) return std::nullopt;
   return row->pc_bus(a, zugang);
 }
 
-std::optional<std::filesystem::path> chip_abbild(const std::optional<std::string>& angabe,
+std::optional<std::filesystem::path> chip_abbild(const std::optional<PortSpec>& angabe,
                                                  const std::filesystem::path& programm_dir) {
   if (!angabe) return std::nullopt;
-  const PortAngabe a = port_angabe_zerlegen(*angabe);
-  const Driver* row = find_driver(a);
+  const Driver* row = find_driver(*angabe);
   if (!row || !row->chip_image) return std::nullopt;
-  return row->chip_image(a, programm_dir);
+  return row->chip_image(*angabe, programm_dir);
 }
 
 }  // namespace zub

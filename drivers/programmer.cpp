@@ -111,13 +111,12 @@ std::unique_ptr<Hardware> Hardware::stumm(ZUB_Modul& modul, Clock& clock) {
 std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::string& fehler,
                                             Fehlerart& art) {
   art = Fehlerart::Aufruf;
-  std::optional<PortAngabe> angabe;
+  const std::optional<PortSpec>& angabe = o.port;
   const Driver* zeile = nullptr;
   if (o.port) {
-    angabe = port_angabe_zerlegen(*o.port);
     zeile = find_driver(*angabe);
     if (!zeile) {
-      fehler = unbekannte_angabe(*o.port);
+      fehler = unbekannte_angabe(o.port->text);
       return nullptr;
     }
   }

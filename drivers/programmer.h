@@ -13,6 +13,7 @@
 
 #include "common/clock.h"
 #include "common/modul.h"
+#include "drivers/port_spec.h"
 #include "ports/parallel_port_state.h"
 #include "sim/chip_controls.h"
 
@@ -96,7 +97,7 @@ class Hardware {
 
 // What Hardware::oeffnen needs besides the --port text.
 struct HardwareOptionen {
-  std::optional<std::string> port;  // the --port text; nothing: the parallel port at Port_Adresse
+  std::optional<PortSpec> port;  // --port; nothing: the parallel port at Port_Adresse
   ZUB_Modul& modul;
   Clock& clock;
   std::filesystem::path programm_dir = {};

@@ -42,7 +42,7 @@ bool anzeige_vorhanden() {
 
 }  // namespace
 
-int fenster(int argc, char** argv, const std::optional<std::string>& port_spec,
+int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec,
             const std::filesystem::path& dir) {
   if (!anzeige_vorhanden()) {
     std::string befehle;
@@ -81,7 +81,7 @@ int fenster(int argc, char** argv, const std::optional<std::string>& port_spec,
       zub::app::Bildverzeichnisse(QCoreApplication::applicationDirPath().toStdString());
   umgebung.port_vorgabe = port_spec;
   bool gestartet = false;
-  umgebung.hardware_oeffnen = [&](const std::optional<std::string>& port, zub::ZUB_Modul& m,
+  umgebung.hardware_oeffnen = [&](const std::optional<zub::PortSpec>& port, zub::ZUB_Modul& m,
                                   std::string& grund) {
     zub::Hardware::Fehlerart art{};
     auto hw = zub::Hardware::oeffnen(

@@ -7,13 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "drivers/port_spec.h"
+
 namespace zub::start {
 
 // A mistake in the call: the reason and the usage on standard error, exit 64 (main.cpp).
 int aufruf_fehler(const std::string& grund);
 
 // Runs the window until it closes; the exit code.
-int fenster(int argc, char** argv, const std::optional<std::string>& port_spec,
+int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec,
             const std::filesystem::path& programm_verzeichnis);
 
 }  // namespace zub::start

@@ -48,20 +48,22 @@ int main(int argc, char** argv) {
   env.out_terminal = ::isatty(STDOUT_FILENO) == 1;
   if (auto code = zub::cli::run(args, env)) return *code;
 
-  std::optional<std::string> port_spec;
+  std::optional<std::string> port_text;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--port") {
       if (i + 1 >= args.size())
         return zub::start::aufruf_fehler(
             zub::cli::hilfe::grund(zub::cli::hilfe::kWertFehlt, args[i]));
-      port_spec = args[++i];
+      port_text = args[++i];
     } else if (args[i].rfind("--port=", 0) == 0) {
-      port_spec = args[i].substr(7);
+      port_text = args[i].substr(7);
     } else {
       return zub::start::aufruf_fehler(
           zub::cli::hilfe::grund(zub::cli::hilfe::kUnbekannteOption, args[i]));
     }
   }
 
+  std::optional<zub::PortSpec> port_spec;
+  if (port_text) port_spec = zub::PortSpec::parse(*port_text);
   return zub::start::fenster(argc, argv, port_spec, dir);
 }

@@ -6,7 +6,7 @@
 
 namespace zub::start {
 
-int fenster(int, char**, const std::optional<std::string>&, const std::filesystem::path&) {
+int fenster(int, char**, const std::optional<zub::PortSpec>&, const std::filesystem::path&) {
   std::cerr << "zub: " << meldung::kOhneFensterGebaut << '\n';
   return 64;  // as a mistake in the call: there is nothing to start
 }

@@ -29,12 +29,12 @@ std::string clocks_help() {
   return "CH341A " + ch341a_clocks_text(", ", " oder ");
 }
 
-std::string short_name(const PortAngabe& a, int32_t) {
-  const std::string ziel = a.ziel ? std::filesystem::path(*a.ziel).filename().string() : "";
+std::string short_name(const PortSpec& a, int32_t) {
+  const std::string ziel = a.target ? std::filesystem::path(*a.target).filename().string() : "";
   return ziel.empty() ? "CH341A" : "CH341A " + ziel;
 }
 
-bool lesen(const PortAngabe& a, Ch341aAngabe& angabe, std::string& fehler) {
+bool lesen(const PortSpec& a, Ch341aAngabe& angabe, std::string& fehler) {
   angabe = {};
   const auto falsch = [&](std::string_view teil) {
     fehler = unbekannt(teil);
@@ -42,8 +42,8 @@ bool lesen(const PortAngabe& a, Ch341aAngabe& angabe, std::string& fehler) {
   };
   // The place on the USB and the speed, in any order; a comma at the end is no part.
   std::vector<std::string> teile;
-  if (a.ziel) teile.push_back(*a.ziel);
-  for (const PortOption& o : a.optionen)
+  if (a.target) teile.push_back(*a.target);
+  for (const PortOption& o : a.options)
     teile.push_back(o.text);
   if (!teile.empty() && teile.back().empty()) teile.pop_back();
   for (const std::string& teil : teile) {
@@ -88,7 +88,7 @@ void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) 
   }
 }
 
-std::unique_ptr<Bus> bus(const PortAngabe& a, Clock& clock, const Geraetezugang& zugang,
+std::unique_ptr<Bus> bus(const PortSpec& a, Clock& clock, const Geraetezugang& zugang,
                          std::string& fehler) {
   Ch341aAngabe angabe;
   if (!lesen(a, angabe, fehler)) return nullptr;
@@ -97,12 +97,10 @@ std::unique_ptr<Bus> bus(const PortAngabe& a, Clock& clock, const Geraetezugang&
 
 }  // namespace
 
-bool ch341a_angabe_lesen(std::string_view rest, Ch341aAngabe& angabe, std::string& fehler) {
-  const std::string text = "ch341a" + std::string(rest);
-  const PortAngabe a = port_angabe_zerlegen(text);
-  if (a.art != "ch341a") {
+bool ch341a_angabe_lesen(const PortSpec& a, Ch341aAngabe& angabe, std::string& fehler) {
+  if (a.kind != "ch341a") {
     angabe = {};
-    fehler = unbekannt(rest);
+    fehler = unbekannt(a.text);
     return false;
   }
   return lesen(a, angabe, fehler);

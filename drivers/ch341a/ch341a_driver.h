@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "drivers/ch341a/ch341a_bus.h"
+#include "drivers/port_spec.h"
 
 namespace zub {
 
-// rest: what follows "ch341a" in the --port text: "", ":BUS-ADDR", ":speed=KHZ" or
-// ":BUS-ADDR,speed=KHZ" (BUS-ADDR as lsusb shows them, "001-005"). False with a German message
-// that names the part it did not take.
-bool ch341a_angabe_lesen(std::string_view rest, Ch341aAngabe& angabe, std::string& fehler);
+// a: "ch341a", "ch341a:BUS-ADDR", "ch341a:speed=KHZ" or "ch341a:BUS-ADDR,speed=KHZ" (BUS-ADDR
+// as lsusb shows them, "001-005"). False with a German message that names the part it did not
+// take.
+bool ch341a_angabe_lesen(const PortSpec& a, Ch341aAngabe& angabe, std::string& fehler);
 
 }  // namespace zub

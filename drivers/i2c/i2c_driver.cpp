@@ -20,9 +20,9 @@ constexpr std::array<AnschlussText, 1> kHilfe{{
     {"i2c:/dev/i2c-N", "Ein I2C-Bus des Kernels über i2c-dev (Gruppe i2c)"},
 }};
 
-std::optional<fs::path> sperrpfad(const PortAngabe& a, const fs::path&) {
-  if (!a.ziel) return std::nullopt;
-  return fs::path(*a.ziel);
+std::optional<fs::path> sperrpfad(const PortSpec& a, const fs::path&) {
+  if (!a.target) return std::nullopt;
+  return fs::path(*a.target);
 }
 
 fs::path sys_verzeichnis(const Geraetezugang& zugang) {
@@ -90,25 +90,26 @@ void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) 
     liste.push_back(std::move(eintrag));
 }
 
-std::unique_ptr<Bus> bus(const PortAngabe& a, Clock& clock, const Geraetezugang& zugang,
+std::unique_ptr<Bus> bus(const PortSpec& a, Clock& clock, const Geraetezugang& zugang,
                          std::string& fehler) {
-  if (!a.ziel || !a.optionen.empty()) {
+  if (!a.target || !a.options.empty()) {
     fehler = unbekannte_angabe(a.text);
     return nullptr;
   }
-  if (a.ziel->empty() || a.ziel->front() != '/') {
+  if (a.target->empty() || a.target->front() != '/') {
     fehler = "--port i2c: braucht den Pfad des Geräts, etwa i2c:/dev/i2c-1";
     return nullptr;
   }
-  return std::make_unique<I2cDevBus>(
-      fs::path(*a.ziel), clock, zugang.i2c ? zugang.i2c : linux_i2c_dev(), sys_verzeichnis(zugang));
+  return std::make_unique<I2cDevBus>(fs::path(*a.target), clock,
+                                     zugang.i2c ? zugang.i2c : linux_i2c_dev(),
+                                     sys_verzeichnis(zugang));
 }
 
-std::optional<PcBusTreffer> pc_bus_of(const PortAngabe& a, const Geraetezugang& zugang) {
-  if (!a.ziel) return std::nullopt;
+std::optional<PcBusTreffer> pc_bus_of(const PortSpec& a, const Geraetezugang& zugang) {
+  if (!a.target) return std::nullopt;
   // The device itself, by its number: a link or udev's /dev/char/89:N names the same bus as
   // /dev/i2c-N. A path that is no i2c-dev device opens as none.
-  const std::string bus = i2c_bus_von(zugang.i2c ? *zugang.i2c : *linux_i2c_dev(), *a.ziel);
+  const std::string bus = i2c_bus_von(zugang.i2c ? *zugang.i2c : *linux_i2c_dev(), *a.target);
   if (bus.empty()) return std::nullopt;
   const fs::path i2c_sys = sys_verzeichnis(zugang);
   const std::string name = i2c_adapter_name(i2c_sys, bus);

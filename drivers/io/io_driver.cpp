@@ -14,16 +14,16 @@ constexpr std::array<AnschlussText, 1> kHilfe{{
     {"io", "Der Adapter am Parallelport über direkte Portzugriffe (nur root)"},
 }};
 
-OpenedPort port(const PortAngabe& a, const ZUB_Modul&, Clock&, const std::filesystem::path&,
+OpenedPort port(const PortSpec& a, const ZUB_Modul&, Clock&, const std::filesystem::path&,
                 std::string& fehler) {
-  if (a.ziel || !a.optionen.empty()) {
+  if (a.target || !a.options.empty()) {
     fehler = unbekannte_angabe(a.text);
     return {};
   }
   return {std::make_unique<DirectIoPort>()};
 }
 
-std::string short_name(const PortAngabe&, int32_t port_address) {
+std::string short_name(const PortSpec&, int32_t port_address) {
   return "Parallelport Dez." + std::to_string(port_address);
 }
 

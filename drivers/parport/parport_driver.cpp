@@ -14,9 +14,9 @@ constexpr std::array<AnschlussText, 1> kHilfe{{
     {"parport:/dev/parportN", "Der Adapter am Parallelport N über ppdev (Gruppe lp)"},
 }};
 
-std::optional<std::filesystem::path> sperrpfad(const PortAngabe& a, const std::filesystem::path&) {
-  if (!a.ziel) return std::nullopt;
-  return std::filesystem::path(*a.ziel);
+std::optional<std::filesystem::path> sperrpfad(const PortSpec& a, const std::filesystem::path&) {
+  if (!a.target) return std::nullopt;
+  return std::filesystem::path(*a.target);
 }
 
 void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) {
@@ -31,21 +31,21 @@ void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) 
                      .name = "Parallelport, Basisadresse " + std::to_string(p.basis)});
 }
 
-OpenedPort port(const PortAngabe& a, const ZUB_Modul& modul, Clock&, const std::filesystem::path&,
+OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock&, const std::filesystem::path&,
                 std::string& fehler) {
-  if (!a.ziel || !a.optionen.empty()) {
+  if (!a.target || !a.options.empty()) {
     fehler = unbekannte_angabe(a.text);
     return {};
   }
-  if (a.ziel->empty() || a.ziel->front() != '/') {
+  if (a.target->empty() || a.target->front() != '/') {
     fehler = "--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0";
     return {};
   }
-  return {PpdevPort::geraet(std::filesystem::path(*a.ziel), modul.Port_Adresse)};
+  return {PpdevPort::geraet(std::filesystem::path(*a.target), modul.Port_Adresse)};
 }
 
 // The port's registers are named by the settings' base address, whichever device reaches them.
-std::string short_name(const PortAngabe&, int32_t port_address) {
+std::string short_name(const PortSpec&, int32_t port_address) {
   return "Parallelport Dez." + std::to_string(port_address);
 }
 

@@ -54,21 +54,21 @@ const IcTyp* typ_suchen(std::string_view name) {
   return nullptr;
 }
 
-std::optional<fs::path> abbild(const PortAngabe& a, const fs::path& programm_dir) {
-  if (!a.ziel) return programm_dir / kSimAbbild;
-  if (a.ziel->empty()) return std::nullopt;
-  return fs::path(*a.ziel);
+std::optional<fs::path> abbild(const PortSpec& a, const fs::path& programm_dir) {
+  if (!a.target) return programm_dir / kSimAbbild;
+  if (a.target->empty()) return std::nullopt;
+  return fs::path(*a.target);
 }
 
-bool ist_sockel(const PortAngabe& a) {
-  for (const PortOption& opt : a.optionen)
-    if (opt.name == "socket" && !opt.wert) return true;
+bool ist_sockel(const PortSpec& a) {
+  for (const PortOption& opt : a.options)
+    if (opt.name == "socket" && !opt.value) return true;
   return false;
 }
 
 // A socket's image comes and goes, and a lock on it would go with it: the socket locks a file
 // beside it, "IMAGE.sperre", which stays.
-std::optional<fs::path> sperrpfad(const PortAngabe& a, const fs::path& programm_dir) {
+std::optional<fs::path> sperrpfad(const PortSpec& a, const fs::path& programm_dir) {
   std::optional<fs::path> datei = abbild(a, programm_dir);
   if (datei && ist_sockel(a)) *datei += kSockelSperre;
   return datei;
@@ -82,36 +82,36 @@ bool optionen_lesen(const std::vector<PortOption>& optionen, SimOptions& o, std:
   };
   for (const PortOption& opt : optionen) {
     const std::string& name = opt.name;
-    const std::string wert = opt.wert.value_or("");
-    if (!opt.wert && name == "wp") {
+    const std::string wert = opt.value.value_or("");
+    if (!opt.value && name == "wp") {
       o.write_protected = true;
-    } else if (!opt.wert && name == "nochip") {
+    } else if (!opt.value && name == "nochip") {
       o.chip_present = false;
-    } else if (!opt.wert && name == "socket") {
+    } else if (!opt.value && name == "socket") {
       o.socket = true;
-    } else if (!opt.wert && name == "noadapter") {
+    } else if (!opt.value && name == "noadapter") {
       o.adapter_present = false;
-    } else if (opt.wert && name == "type") {
+    } else if (opt.value && name == "type") {
       o.typ = typ_suchen(wert);
       if (!o.typ)
         return falsch("sim: type= braucht einen Chiptyp (24C01 bis 24M02), nicht \"" + wert + "\"");
-    } else if (opt.wert && name == "page") {
+    } else if (opt.value && name == "page") {
       const auto n = ganzzahl_lesen(wert, 1, 256);
       if (!n || (*n & (*n - 1)) != 0)
         return falsch("sim: page= braucht eine Zweierpotenz von 1 bis 256, nicht \"" + wert + "\"");
       o.page_size = static_cast<int>(*n);
-    } else if (opt.wert && name == "cs") {
+    } else if (opt.value && name == "cs") {
       const auto n = ganzzahl_lesen(wert, 0, 7);
       if (!n)
         return falsch("sim: cs= braucht die Pegel von A2 A1 A0 als Zahl von 0 bis 7, nicht \"" +
                       wert + "\"");
       o.chip_select = static_cast<uint8_t>(*n);
-    } else if (opt.wert && name == "twr") {
+    } else if (opt.value && name == "twr") {
       const auto n = ganzzahl_lesen(wert, 0, 1000);
       if (!n)
         return falsch("sim: twr= braucht Millisekunden von 0 bis 1000, nicht \"" + wert + "\"");
       o.write_cycle = std::chrono::milliseconds(*n);
-    } else if (opt.wert && name == "dead") {
+    } else if (opt.value && name == "dead") {
       const auto n = ganzzahl_lesen(wert, 0, 1L << 30);
       if (!n) return falsch("sim: dead= braucht eine Anzahl Bytes, nicht \"" + wert + "\"");
       o.dead_after_bytes = static_cast<int>(*n);
@@ -130,7 +130,7 @@ void auflisten(const Geraetezugang&, std::vector<AdapterEintrag>& liste) {
       {.port = "sim", .name = "simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)"});
 }
 
-OpenedPort port(const PortAngabe& a, const ZUB_Modul& modul, Clock& clock,
+OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock& clock,
                 const fs::path& programm_dir, std::string& fehler) {
   const std::optional<fs::path> datei = abbild(a, programm_dir);
   if (!datei) {
@@ -140,7 +140,7 @@ OpenedPort port(const PortAngabe& a, const ZUB_Modul& modul, Clock& clock,
   // Nobody reads the bus events of the program's own simulated chip: keep none.
   SimOptions optionen;
   optionen.trace_limit = 0;
-  if (!optionen_lesen(a.optionen, optionen, fehler)) return {};
+  if (!optionen_lesen(a.options, optionen, fehler)) return {};
   if (optionen.socket) {
     // The lock file of the socket, made once; Hardware::oeffnen locks it then.
     fs::path sperre = *datei;
@@ -156,8 +156,8 @@ OpenedPort port(const PortAngabe& a, const ZUB_Modul& modul, Clock& clock,
           PortFehler::Datei};
 }
 
-std::string short_name(const PortAngabe& a, int32_t) {
-  const std::string ziel = a.ziel ? fs::path(*a.ziel).filename().string() : std::string();
+std::string short_name(const PortSpec& a, int32_t) {
+  const std::string ziel = a.target ? fs::path(*a.target).filename().string() : std::string();
   return ziel.empty() ? "Simulation" : "Simulation " + ziel;
 }
 

@@ -16,14 +16,14 @@ namespace zub {
 namespace {
 
 // "name" for a switch, "name=wert" for an option with a value, as the parser took them.
-std::vector<std::string> optionen(const PortAngabe& a) {
+std::vector<std::string> optionen(const PortSpec& a) {
   std::vector<std::string> v;
-  for (const PortOption& o : a.optionen)
-    v.push_back(o.name + (o.wert ? "=" + *o.wert : ""));
+  for (const PortOption& o : a.options)
+    v.push_back(o.name + (o.value ? "=" + *o.value : ""));
   return v;
 }
 
-TEST(PortAngabe, SplitIntoKindTargetAndOptions) {
+TEST(PortSpec, SplitIntoKindTargetAndOptions) {
   struct Fall {
     std::string text, art;
     std::optional<std::string> ziel;
@@ -45,10 +45,10 @@ TEST(PortAngabe, SplitIntoKindTargetAndOptions) {
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.text);
-    const PortAngabe a = port_angabe_zerlegen(f.text);
+    const PortSpec a = PortSpec::parse(f.text);
     EXPECT_EQ(a.text, f.text);
-    EXPECT_EQ(a.art, f.art);
-    EXPECT_EQ(a.ziel, f.ziel);
+    EXPECT_EQ(a.kind, f.art);
+    EXPECT_EQ(a.target, f.ziel);
     EXPECT_EQ(optionen(a), f.optionen);
   }
 }
@@ -59,10 +59,10 @@ TEST(AdapterTabelle, OneRowPerKindEachOpeningOneWay) {
     arten.emplace_back(zeile->kind);
     EXPECT_NE(zeile->open_port == nullptr, zeile->open_bus == nullptr) << zeile->kind;
     EXPECT_FALSE(zeile->help.empty()) << zeile->kind;
-    EXPECT_EQ(find_driver(port_angabe_zerlegen(std::string(zeile->kind))), zeile);
+    EXPECT_EQ(find_driver(PortSpec::parse(std::string(zeile->kind))), zeile);
   }
   EXPECT_EQ(arten, (std::vector<std::string>{"parport", "io", "i2c", "ch341a", "sim"}));
-  EXPECT_EQ(find_driver(port_angabe_zerlegen("usb:1")), nullptr);
+  EXPECT_EQ(find_driver(PortSpec::parse("usb:1")), nullptr);
   // Exactly one row is what no --port means, and it opens a port without a text.
   const auto standard = std::count_if(driver_table().begin(), driver_table().end(),
                                       [](const Driver* zeile) { return zeile->is_default; });
@@ -89,8 +89,11 @@ TEST(AdapterTabelle, ExtrasBelongToTheirAdapter) {
     SCOPED_TRACE(f.port);
     std::string fehler;
     Hardware::Fehlerart art{};
-    auto hw = Hardware::oeffnen(
-        {.port = f.port, .modul = modul, .clock = clock, .programm_dir = dir.path()}, fehler, art);
+    auto hw = Hardware::oeffnen({.port = PortSpec::parse(f.port),
+                                 .modul = modul,
+                                 .clock = clock,
+                                 .programm_dir = dir.path()},
+                                fehler, art);
     ASSERT_TRUE(hw) << fehler;
     EXPECT_EQ(hw->parallel_port() != nullptr, f.parallel);
     EXPECT_EQ(hw->simulation() != nullptr, f.simulation);
@@ -111,7 +114,8 @@ TEST(AdapterTabelle, EveryOptionErrorNamesTheOption) {
     std::string fehler;
     Hardware::Fehlerart art{};
     EXPECT_FALSE(Hardware::oeffnen(
-        {.port = port, .modul = modul, .clock = clock, .programm_dir = dir.path()}, fehler, art));
+        {.port = PortSpec::parse(port), .modul = modul, .clock = clock, .programm_dir = dir.path()},
+        fehler, art));
     EXPECT_NE(fehler.find(teil), std::string::npos) << fehler;
     EXPECT_EQ(art, Hardware::Fehlerart::Aufruf);
   }

@@ -215,7 +215,7 @@ class Fenstertest : public ::testing::Test {
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {bilder_};
-    u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, std::string&) {
+    u.hardware_oeffnen = [this](const std::optional<PortSpec>&, ZUB_Modul& m, std::string&) {
       return Hardware::auf_port(std::make_unique<ProtocolPort>(port_), m, clock_);
     };
     u.piepen = [this] { ++piepser_; };

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
   const std::string was = argv[2];
   u.bild_verzeichnisse = {was == "ohne-bild" ? std::string(argv[1]) : std::string(ZUB_BILDER)};
   if (was == "pruef-fehler") {
-    u.port_vorgabe = "sim";
-    u.hardware_oeffnen = [&](const std::optional<std::string>& port, zub::ZUB_Modul& m,
+    u.port_vorgabe = zub::PortSpec::parse("sim");
+    u.hardware_oeffnen = [&](const std::optional<zub::PortSpec>& port, zub::ZUB_Modul& m,
                              std::string& grund) {
       zub::Hardware::Fehlerart art{};
       return zub::Hardware::oeffnen(

@@ -69,7 +69,7 @@ class Sicherung : public ::testing::Test {
   Sicherung() {
     ::setenv("XDG_STATE_HOME", (dir / "zustand").c_str(), 1);
     o.modul.IC_Typ = "24C256";
-    o.port = "sim:test.bin";
+    o.port = PortSpec::parse("sim:test.bin");
   }
   fs::path backups() const { return dir / "zustand" / "zub" / "backups"; }
   std::vector<Backup> liste() const { return BackupStore(backups()).liste(); }

@@ -328,9 +328,11 @@ TEST_F(SimSockel, ASmallerImageGrowsToTheChosenType) {
   VirtualClock uhr;
   std::string grund;
   Hardware::Fehlerart art{};
-  auto hw = Hardware::oeffnen(
-      {.port = "sim:" + bild.string(), .modul = modul, .clock = uhr, .programm_dir = dir_}, grund,
-      art);
+  auto hw = Hardware::oeffnen({.port = PortSpec::parse("sim:" + bild.string()),
+                               .modul = modul,
+                               .clock = uhr,
+                               .programm_dir = dir_},
+                              grund, art);
   ASSERT_TRUE(hw) << grund;
   ASSERT_NE(hw->simulation(), nullptr);
   EXPECT_EQ(

@@ -376,7 +376,7 @@ TEST(PortOeffnen, MalformedPortTextsAreRefusedWithAMessage) {
   for (const auto& [angabe, meldung] : faelle) {
     SCOPED_TRACE(angabe);
     std::string fehler;
-    EXPECT_EQ(port_oeffnen(angabe, modul, clock, dir.path(), fehler), nullptr);
+    EXPECT_EQ(port_oeffnen(PortSpec::parse(angabe), modul, clock, dir.path(), fehler), nullptr);
     EXPECT_EQ(fehler, meldung);
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
@@ -390,19 +390,19 @@ TEST(PortOeffnen, ChoosesTheBackend) {
   std::string fehler;
   auto automatisch = port_oeffnen(std::nullopt, modul, clock, dir.path(), fehler);
   EXPECT_NE(dynamic_cast<PpdevPort*>(automatisch.get()), nullptr);
-  auto io = port_oeffnen("io", modul, clock, dir.path(), fehler);
+  auto io = port_oeffnen(PortSpec::parse("io"), modul, clock, dir.path(), fehler);
   EXPECT_NE(dynamic_cast<DirectIoPort*>(io.get()), nullptr);
 
   // A named device that is missing: the constant, and why.
-  auto parport =
-      port_oeffnen("parport:" + (dir / "parport7").string(), modul, clock, dir.path(), fehler);
+  auto parport = port_oeffnen(PortSpec::parse("parport:" + (dir / "parport7").string()), modul,
+                              clock, dir.path(), fehler);
   ASSERT_NE(dynamic_cast<PpdevPort*>(parport.get()), nullptr);
   EXPECT_EQ(parport->read_register(889), Port::kKeinPort);
   EXPECT_EQ(parport->hinweis(),
             (dir / "parport7").string() + " fehlt (Modul ppdev nicht geladen?)");
 
   // "sim" keeps the chip beside the program; a new one is a blank 24C16.
-  auto sim = port_oeffnen("sim", modul, clock, dir.path(), fehler);
+  auto sim = port_oeffnen(PortSpec::parse("sim"), modul, clock, dir.path(), fehler);
   auto* adapter = dynamic_cast<SimulatedAdapter*>(sim.get());
   ASSERT_NE(adapter, nullptr) << fehler;
   EXPECT_EQ(adapter->chip().file(), dir / "ZUB-Chip.bin");
@@ -410,16 +410,16 @@ TEST(PortOeffnen, ChoosesTheBackend) {
   EXPECT_EQ(test::lesen(dir / "ZUB-Chip.bin"), std::string(2048, '\xFF'));
 
   test::schreiben(dir / "klein.bin", std::string(256, '\0'));
-  auto sim_datei =
-      port_oeffnen("sim:" + (dir / "klein.bin").string(), modul, clock, dir.path(), fehler);
+  auto sim_datei = port_oeffnen(PortSpec::parse("sim:" + (dir / "klein.bin").string()), modul,
+                                clock, dir.path(), fehler);
   adapter = dynamic_cast<SimulatedAdapter*>(sim_datei.get());
   ASSERT_NE(adapter, nullptr) << fehler;
   EXPECT_EQ(adapter->chip().typ(), "24C02");
 
   // The simulated chip's knobs follow the image name.
-  auto sim_optionen = port_oeffnen(
-      "sim:" + (dir / "klein.bin").string() + ",wp,page=4,twr=12,dead=7,nochip,noadapter", modul,
-      clock, dir.path(), fehler);
+  auto sim_optionen = port_oeffnen(PortSpec::parse("sim:" + (dir / "klein.bin").string() +
+                                                   ",wp,page=4,twr=12,dead=7,nochip,noadapter"),
+                                   modul, clock, dir.path(), fehler);
   adapter = dynamic_cast<SimulatedAdapter*>(sim_optionen.get());
   ASSERT_NE(adapter, nullptr) << fehler;
   EXPECT_EQ(adapter->chip().file(), dir / "klein.bin");
@@ -434,7 +434,7 @@ TEST(PortOeffnen, ChoosesTheBackend) {
 
   // The simulated adapter sits at Port_Adresse.
   modul.Port_Adresse = 632;
-  auto sim_632 = port_oeffnen("sim", modul, clock, dir.path(), fehler);
+  auto sim_632 = port_oeffnen(PortSpec::parse("sim"), modul, clock, dir.path(), fehler);
   adapter = dynamic_cast<SimulatedAdapter*>(sim_632.get());
   ASSERT_NE(adapter, nullptr) << fehler;
   sim_632->write_register(634, 0);
@@ -450,7 +450,8 @@ TEST(PortOeffnen, SimImageOfNoChipSizeIsRefused) {
   ParallelPortState zustand;
   VirtualClock clock;
   std::string fehler;
-  EXPECT_EQ(port_oeffnen("sim:" + (dir / "krumm.bin").string(), modul, clock, dir.path(), fehler),
+  EXPECT_EQ(port_oeffnen(PortSpec::parse("sim:" + (dir / "krumm.bin").string()), modul, clock,
+                         dir.path(), fehler),
             nullptr);
   EXPECT_NE(fehler.find("krumm.bin"), std::string::npos) << fehler;
 }

@@ -115,7 +115,7 @@ class Befehlstest : public ::testing::Test {
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
-    u.hardware_oeffnen = [this, bild = std::move(bild), optionen](const std::optional<std::string>&,
+    u.hardware_oeffnen = [this, bild = std::move(bild), optionen](const std::optional<PortSpec>&,
                                                                   ZUB_Modul& m, std::string&) {
       auto sim =
           std::make_unique<SimulatedAdapter>(m.Port_Adresse, SimulatedChip(bild), clock_, optionen);

@@ -23,10 +23,10 @@ class AdapterFenster : public Befehlstest, public ::testing::WithParamInterface<
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
-    u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, std::string&) {
+    u.hardware_oeffnen = [this](const std::optional<PortSpec>&, ZUB_Modul& m, std::string&) {
       std::string fehler;
       Hardware::Fehlerart art{};
-      auto hw = Hardware::oeffnen({.port = std::string(GetParam()),
+      auto hw = Hardware::oeffnen({.port = PortSpec::parse(GetParam()),
                                    .modul = m,
                                    .clock = clock_,
                                    .programm_dir = dir_,

@@ -67,11 +67,11 @@ class BrennerFenster : public Befehlstest {
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
-    u.port_vorgabe = std::move(vorgabe);
+    if (vorgabe) u.port_vorgabe = PortSpec::parse(*vorgabe);
     u.zugang = zugang_;
-    u.hardware_oeffnen = [this](const std::optional<std::string>& port, ZUB_Modul& m,
+    u.hardware_oeffnen = [this](const std::optional<PortSpec>& port, ZUB_Modul& m,
                                 std::string& grund) -> std::unique_ptr<Hardware> {
-      geoeffnet_.push_back(port.value_or("Parallelport"));
+      geoeffnet_.push_back(port ? port->text : "Parallelport");
       // The parallel port of this machine: nothing answers there.
       if (!port) return Hardware::stumm(m, clock_);
       Hardware::Fehlerart art{};
@@ -169,7 +169,8 @@ TEST_F(BrennerFenster, ChoosingTheCh341aTakesItWhenTheOptionsCloseAndKeepsIt) {
   o->close();
   EXPECT_EQ(geoeffnet_, (std::vector<std::string>{"Parallelport", kCh341a}));
   EXPECT_FALSE(fenster_->fehleranzeige().adapter_error_visible());
-  EXPECT_EQ(fenster_->brenner(), kCh341a);
+  ASSERT_TRUE(fenster_->brenner());
+  EXPECT_EQ(fenster_->brenner()->text, kCh341a);
 
   Klicken("Command_Lesen");
   EXPECT_EQ(Editor()->toPlainText(), Listing());

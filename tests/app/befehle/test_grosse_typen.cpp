@@ -111,11 +111,11 @@ TEST_F(Befehlstest, SimulierterChipNimmtDenGewaehltenTyp) {
   app::Main_Fenster::Umgebung u;
   u.programm_verzeichnis = dir_;
   u.bild_verzeichnisse = {ZUB_BILDER};
-  u.hardware_oeffnen = [this](const std::optional<std::string>&, ZUB_Modul& m, std::string&) {
+  u.hardware_oeffnen = [this](const std::optional<PortSpec>&, ZUB_Modul& m, std::string&) {
     std::string grund;
     Hardware::Fehlerart art{};
     auto hw = Hardware::oeffnen(
-        {.port = std::string("sim"), .modul = m, .clock = clock_, .programm_dir = dir_}, grund,
+        {.port = PortSpec::parse("sim"), .modul = m, .clock = clock_, .programm_dir = dir_}, grund,
         art);
     EXPECT_TRUE(hw) << grund;
     return hw;

@@ -290,7 +290,7 @@ TEST_F(Befehle, GraphicsCardBusesAndThePcsControllersAreRefused) {
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
     const string port = "i2c:/dev/" + f.bus;
-    const std::optional<PcBusTreffer> pc = pc_bus_von(port, zugang);
+    const std::optional<PcBusTreffer> pc = pc_bus_von(PortSpec::parse(port), zugang);
     if (f.traegt.empty()) {
       EXPECT_FALSE(pc.has_value());
       continue;
@@ -342,7 +342,7 @@ TEST_F(Befehle, ThePcsBusIsToldByTheDeviceNotItsName) {
   EXPECT_TRUE(kernel->log.empty());
   EXPECT_EQ(chip->image(), std::vector<uint8_t>(256, 0xFF));
   for (const string port : {"i2c:/dev/bridge/i2c-0", "i2c:/dev/null/i2c-0", "i2c:/tmp/i2c-0"})
-    EXPECT_FALSE(pc_bus_von(port, zugang).has_value()) << port;
+    EXPECT_FALSE(pc_bus_von(PortSpec::parse(port), zugang).has_value()) << port;
   EXPECT_EQ(
       zub({"burn", "--no-backup", "--port", "i2c:/dev/bridge/i2c-0", "--type", "24C02", quelle}), 0)
       << err.str();

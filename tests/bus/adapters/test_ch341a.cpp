@@ -22,7 +22,7 @@ class Ch341a : public ::testing::Test {
   std::unique_ptr<Ch341aBus> bus(const std::string& rest = "") {
     Ch341aAngabe angabe;
     std::string fehler;
-    EXPECT_TRUE(ch341a_angabe_lesen(rest, angabe, fehler)) << fehler;
+    EXPECT_TRUE(ch341a_angabe_lesen(PortSpec::parse("ch341a" + rest), angabe, fehler)) << fehler;
     return std::make_unique<Ch341aBus>(angabe, clock, usb);
   }
 
@@ -191,13 +191,13 @@ TEST_F(Ch341a, MalformedPortTexts) {
   for (const std::string rest : {"x", ":speed=300", ":speed=", ":1", ":0-5", ":1-x", ":1-5,foo"}) {
     Ch341aAngabe angabe;
     std::string fehler;
-    EXPECT_FALSE(ch341a_angabe_lesen(rest, angabe, fehler)) << rest;
+    EXPECT_FALSE(ch341a_angabe_lesen(PortSpec::parse("ch341a" + rest), angabe, fehler)) << rest;
     EXPECT_TRUE(fehler.starts_with("--port ch341a: unbekannte Angabe \"")) << fehler;
     EXPECT_TRUE(fehler.ends_with(moeglich)) << fehler;
   }
   Ch341aAngabe angabe;
   std::string fehler;
-  ASSERT_TRUE(ch341a_angabe_lesen(":003-012", angabe, fehler));
+  ASSERT_TRUE(ch341a_angabe_lesen(PortSpec::parse("ch341a:003-012"), angabe, fehler));
   EXPECT_EQ(angabe.ort, std::make_pair(3, 12));
   EXPECT_EQ(angabe.khz, 100);
 }
@@ -347,7 +347,9 @@ TEST_F(Ch341a, OneClockTableForOptionSpeedAndBus) {
     const Ch341aClock* takt = ch341a_clock(khz);
     Ch341aAngabe angabe;
     std::string fehler;
-    EXPECT_EQ(ch341a_angabe_lesen(":speed=" + std::to_string(khz), angabe, fehler), takt != nullptr)
+    EXPECT_EQ(
+        ch341a_angabe_lesen(PortSpec::parse("ch341a:speed=" + std::to_string(khz)), angabe, fehler),
+        takt != nullptr)
         << khz;
     usb->pakete.clear();
     EXPECT_EQ(b->set_speed(khz, fehler), takt != nullptr) << khz;
