@@ -344,19 +344,21 @@ void Main_Fenster::Laden() {
 
   // zub --port P uses P for this run; ZUB.ini keeps its own Brenner.
   brenner_ = umgebung_.port_vorgabe ? umgebung_.port_vorgabe : brenner_port(modul_.Brenner);
-  std::string grund;  // at the start the caller reports a port it could not open
-  open_programmer(grund);
+  open_programmer();  // at the start the caller reports a port it could not open
   show_status();
 }
 
-bool Main_Fenster::open_programmer(std::string& grund) {
-  if (umgebung_.hardware_oeffnen) hardware_ = umgebung_.hardware_oeffnen(brenner_, modul_, grund);
-  const bool offen = hardware_ != nullptr;
+std::optional<OpenError> Main_Fenster::open_programmer() {
+  Opened opened = umgebung_.programmer_opener ? umgebung_.programmer_opener(brenner_, modul_)
+                                              : Opened(OpenError{});
+  hardware_ = std::move(opened.programmer);
+  std::optional<OpenError> fehler;
+  if (!hardware_) fehler = std::move(opened.error);
   // Without an adapter of its own the window works on a port where nothing answers.
-  if (!hardware_) hardware_ = Hardware::stumm(modul_, clock_);
+  if (!hardware_) hardware_ = Programmer::silent(modul_, clock_);
   // Put back at exit, or when another Brenner takes over.
   if (ParallelPortExtras* p = hardware_->parallel_port()) p->remember_port_bytes();
-  return offen;
+  return fehler;
 }
 
 void Main_Fenster::change_programmer(const std::optional<PortSpec>& port) {
@@ -371,9 +373,10 @@ void Main_Fenster::change_programmer(const std::optional<PortSpec>& port) {
   brenner_ = port;
   std::string grund;
   // Probed at once, so the user learns now, not at the next Read, that it is missing.
-  if (open_programmer(grund))
-    if (const OperationResult probe = probe_programmer(*hardware_); !probe.ok())
-      grund = beschreibung(probe);
+  if (const std::optional<OpenError> fehler = open_programmer())
+    grund = fehler->reason;
+  else if (const OperationResult probe = probe_programmer(*hardware_); !probe.ok())
+    grund = beschreibung(probe);
   show_status();
   if (!grund.empty()) {
     fehleranzeige_->set_reason(grund);

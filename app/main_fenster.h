@@ -61,16 +61,14 @@ class Main_Fenster : public QWidget {
     // Searched in this order for Insructions.gif.
     std::vector<std::filesystem::path> bild_verzeichnisse;
     // Opens the adapter of port (nothing: the parallel port at the settings' address) once the
-    // settings are loaded, and again when the options choose another Brenner. A null result,
-    // with the reason in grund, leaves a port where nothing answers.
-    std::function<std::unique_ptr<Hardware>(const std::optional<PortSpec>& port, ZUB_Modul&,
-                                            std::string& grund)>
-        hardware_oeffnen;
+    // settings are loaded, and again when the options choose another Brenner. A result without
+    // a programmer leaves a port where nothing answers; the window shows its reason.
+    std::function<Opened(const std::optional<PortSpec>& port, ZUB_Modul&)> programmer_opener;
     // zub --port P in front of the window: this run's Brenner, never stored in ZUB.ini.
     std::optional<PortSpec> port_vorgabe;
     // Where the adapters the options list after "Parallelport" are looked for, and the buses of
     // the PC itself that Burn and Erase refuse: this machine's kernel and libusb, or fakes.
-    Geraetezugang zugang;
+    DeviceAccess zugang;
     // The system beep; tests count it.
     std::function<void()> piepen;
   };
@@ -92,7 +90,7 @@ class Main_Fenster : public QWidget {
 
   // For the commands: the hardware, the error windows and the module state.
   ZUB_Modul& modul() { return modul_; }
-  Hardware& hardware() { return *hardware_; }
+  Programmer& hardware() { return *hardware_; }
   Clock& clock() { return clock_; }
   Fehleranzeige& fehleranzeige() { return *fehleranzeige_; }
   const std::filesystem::path& programm_verzeichnis() const {
@@ -173,7 +171,7 @@ class Main_Fenster : public QWidget {
   void show_options();
   // The adapter of brenner_ into hardware_ (a silent port where it does not open, with the reason
   // in grund); true when it opened.
-  bool open_programmer(std::string& grund);
+  std::optional<OpenError> open_programmer();
   // Open's second half: the chosen (or dropped) file into the editor, with Open's checks.
   void load_file(const QString& datei);
   void drop_file(const QString& datei);
@@ -189,7 +187,7 @@ class Main_Fenster : public QWidget {
   ZUB_Modul& modul_;
   Clock& clock_;
   Umgebung umgebung_;
-  std::unique_ptr<Hardware> hardware_;
+  std::unique_ptr<Programmer> hardware_;
   std::optional<PortSpec> brenner_;
   std::optional<std::optional<PortSpec>> brenner_wartet_;  // chosen while a command ran
   std::unique_ptr<Fehleranzeige> fehleranzeige_;

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace zub {
-struct Geraetezugang;
+struct DeviceAccess;
 }
 
 namespace zub::cli {
@@ -21,7 +21,7 @@ struct Umgebung {
   // Standard error is a terminal: the device commands show a progress line there.
   bool err_terminal = false;
   // Where the adapters are reached (tests put fakes here); nullptr: the system's.
-  const Geraetezugang* zugang = nullptr;
+  const DeviceAccess* zugang = nullptr;
   // Standard output is a terminal: burn --batch rings the bell after each chip.
   bool out_terminal = false;
 };

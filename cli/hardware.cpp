@@ -164,26 +164,40 @@ std::vector<Bereich> bereiche(const Optionen& o, const Abbild& abbild) {
   return all_addresses(abbild.daten.size());
 }
 
+namespace {
+
+// The exit code of each reason an adapter did not open: a mistake in the call, a chip image or
+// trace file that cannot be used, an adapter another process holds.
+int exit_code(OpenError::Kind kind) {
+  switch (kind) {
+    case OpenError::Kind::Usage:
+      return kUsage;
+    case OpenError::Kind::File:
+      return kQuelltextFehler;
+    case OpenError::Kind::Busy:
+      return kHardwareFehler;
+  }
+  return kHardwareFehler;
+}
+
+}  // namespace
+
 std::unique_ptr<Sitzung> oeffnen(const Optionen& o, const Umgebung& env, Clock& clock, int& code) {
   auto s = std::make_unique<Sitzung>(o.modul);
-  std::string grund;
-  Hardware::Fehlerart art{};
   std::optional<std::filesystem::path> trace;
   if (o.trace) trace = *o.trace;
-  s->hw = Hardware::oeffnen({.port = o.port,
-                             .modul = s->modul,
-                             .clock = clock,
-                             .programm_dir = env.programm_verzeichnis,
-                             .trace = trace,
-                             .khz = o.speed,
-                             .zugang = env.zugang ? *env.zugang : Geraetezugang{}},
-                            grund, art);
+  Opened opened = Programmer::open({.port = o.port,
+                                    .modul = s->modul,
+                                    .clock = clock,
+                                    .programm_dir = env.programm_verzeichnis,
+                                    .trace = trace,
+                                    .khz = o.speed,
+                                    .zugang = env.zugang ? *env.zugang : DeviceAccess{}});
+  s->hw = std::move(opened.programmer);
   if (!s->hw) {
-    env.err << "zub " << o.befehl << ": " << grund << "\n";
-    if (art == Hardware::Fehlerart::Aufruf) hilfe::hinweis_schreiben(env.err, o.befehl);
-    code = art == Hardware::Fehlerart::Aufruf   ? kUsage
-           : art == Hardware::Fehlerart::Belegt ? kHardwareFehler
-                                                : kQuelltextFehler;
+    env.err << "zub " << o.befehl << ": " << opened.error.reason << "\n";
+    if (opened.error.kind == OpenError::Kind::Usage) hilfe::hinweis_schreiben(env.err, o.befehl);
+    code = exit_code(opened.error.kind);
     return nullptr;
   }
   // Where the type is still to be found, the simulated chip stays what it is.
@@ -359,7 +373,7 @@ int mit_datei(const Optionen& o, const Umgebung& env, WithFile&& tun) {
 std::optional<int> pc_bus_schuetzen(const Optionen& o, const Umgebung& env) {
   if (o.force || !o.port) return std::nullopt;
   const std::optional<PcBusTreffer> pc =
-      pc_bus_von(*o.port, env.zugang ? *env.zugang : Geraetezugang{});
+      pc_bus_von(*o.port, env.zugang ? *env.zugang : DeviceAccess{});
   if (!pc) return std::nullopt;
   env.err << "zub " << o.befehl << ": " << o.port->text << " (" << pc->adapter << ") "
           << meldung::kPcBus << ' ' << pc->traegt << ": " << meldung::kPcBusNurMitForce << '\n';

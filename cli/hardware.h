@@ -26,12 +26,12 @@ struct Sitzung {
   explicit Sitzung(const ZUB_Modul& m) : modul(m) {}
   // Takes an open port (tests, the benchmark).
   void auf_port(std::unique_ptr<Port> port, Clock& clock) {
-    hw = Hardware::auf_port(std::move(port), modul, clock);
+    hw = Programmer::on_port(std::move(port), modul, clock);
   }
   // The window's walk, on the parallel port only.
   ByteWalk* walk() { return hw->parallel_port() ? &hw->parallel_port()->walk() : nullptr; }
   ZUB_Modul modul;
-  std::unique_ptr<Hardware> hw;
+  std::unique_ptr<Programmer> hw;
 };
 
 // The outcome of an operation as message on standard error and exit code. hinweis: why the

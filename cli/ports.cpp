@@ -10,7 +10,7 @@
 
 namespace zub::cli {
 
-int ports_auf(const Umgebung& env, const Geraetezugang& zugang) {
+int ports_auf(const Umgebung& env, const DeviceAccess& zugang) {
   const std::vector<AdapterEintrag> liste = adapter_auflisten(zugang);
   std::size_t breite = 0;
   for (const AdapterEintrag& e : liste)
@@ -22,7 +22,7 @@ int ports_auf(const Umgebung& env, const Geraetezugang& zugang) {
 }
 
 int ports(const Optionen&, const Umgebung& env) {
-  return ports_auf(env, env.zugang ? *env.zugang : Geraetezugang{});
+  return ports_auf(env, env.zugang ? *env.zugang : DeviceAccess{});
 }
 
 }  // namespace zub::cli

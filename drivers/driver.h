@@ -79,17 +79,17 @@ struct Driver {
   std::optional<std::filesystem::path> (*chip_image)(
       const PortSpec& a, const std::filesystem::path& programm_dir) = nullptr;
   // What of this kind is present; nullptr: nothing to list.
-  void (*list)(const Geraetezugang& access, std::vector<AdapterEintrag>& entries) = nullptr;
+  void (*list)(const DeviceAccess& access, std::vector<AdapterEintrag>& entries) = nullptr;
   // The Brenner in a few words for the window's status line; nullptr: the target's file name,
   // or the whole text without one.
   std::string (*short_name)(const PortSpec& a, int32_t port_address) = nullptr;
   // Whether a names a bus of the PC itself (SPD, EDID); nullptr: never.
-  std::optional<PcBusTreffer> (*pc_bus)(const PortSpec& a, const Geraetezugang& access) = nullptr;
+  std::optional<PcBusTreffer> (*pc_bus)(const PortSpec& a, const DeviceAccess& access) = nullptr;
   // The adapters on the parallel port's registers open a Port (and take --trace); the others
   // a bus of whole transactions. Exactly one of the two is set. nullptr with a message in error.
   OpenedPort (*open_port)(const PortSpec& a, const ZUB_Modul& modul, Clock& clock,
                           const std::filesystem::path& programm_dir, std::string& error) = nullptr;
-  std::unique_ptr<Bus> (*open_bus)(const PortSpec& a, Clock& clock, const Geraetezugang& access,
+  std::unique_ptr<Bus> (*open_bus)(const PortSpec& a, Clock& clock, const DeviceAccess& access,
                                    std::string& error) = nullptr;
   // The default row's port without a --port text.
   std::unique_ptr<Port> (*open_default)() = nullptr;
@@ -111,12 +111,12 @@ std::vector<AnschlussText> anschluss_optionen();
 std::string speed_help();
 
 // Everything "zub ports" shows: each row's adapters in table order.
-std::vector<AdapterEintrag> adapter_auflisten(const Geraetezugang& zugang);
+std::vector<AdapterEintrag> adapter_auflisten(const DeviceAccess& zugang);
 
 // The window's Brenner. The options list "Parallelport" (the frame of that name, its address
 // chosen there) and after it these adapters: everything "zub ports" lists but the parallel ports'
 // own devices, which that frame reaches by their base address.
-std::vector<AdapterEintrag> brenner_auflisten(const Geraetezugang& zugang);
+std::vector<AdapterEintrag> brenner_auflisten(const DeviceAccess& zugang);
 // The tenth line of ZUB.ini for a --port text: the text itself, or "parport" for the parallel
 // port at Port_Adresse (no text).
 std::string brenner_text(const std::optional<PortSpec>& port);
@@ -138,7 +138,7 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<PortSpec>& angabe, const 
 
 // Whether angabe names a bus of the PC itself (the mainboard's SMBus with the memory modules'
 // SPD, a graphics card's bus with the monitors' EDID).
-std::optional<PcBusTreffer> pc_bus_von(const PortSpec& angabe, const Geraetezugang& zugang);
+std::optional<PcBusTreffer> pc_bus_von(const PortSpec& angabe, const DeviceAccess& zugang);
 
 // The file holding the simulated chip's bytes that angabe names; nothing for a real chip.
 std::optional<std::filesystem::path> chip_abbild(const std::optional<PortSpec>& angabe,

@@ -67,14 +67,14 @@ std::string speed_help() {
   return text;
 }
 
-std::vector<AdapterEintrag> adapter_auflisten(const Geraetezugang& zugang) {
+std::vector<AdapterEintrag> adapter_auflisten(const DeviceAccess& zugang) {
   std::vector<AdapterEintrag> entries;
   for (const Driver* row : kTable)
     if (row->list) row->list(zugang, entries);
   return entries;
 }
 
-std::vector<AdapterEintrag> brenner_auflisten(const Geraetezugang& zugang) {
+std::vector<AdapterEintrag> brenner_auflisten(const DeviceAccess& zugang) {
   std::vector<AdapterEintrag> entries;
   for (const Driver* row : kTable)
     if (row->list && row->in_brenner_list) row->list(zugang, entries);
@@ -117,7 +117,7 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<PortSpec>& angabe, const 
   return std::move(opened.port);
 }
 
-std::optional<PcBusTreffer> pc_bus_von(const PortSpec& a, const Geraetezugang& zugang) {
+std::optional<PcBusTreffer> pc_bus_von(const PortSpec& a, const DeviceAccess& zugang) {
   const Driver* row = find_driver(a);
   if (!row || !row->pc_bus) return std::nullopt;
   return row->pc_bus(a, zugang);

@@ -28,11 +28,11 @@ class SilentPort final : public Port {
 
 // The adapters on the parallel port's registers (ppdev, direct I/O, the simulated adapter): the
 // window's walk and the transaction bus share the port, its state and the settings' base address.
-class PortHardware final : public Hardware, public ParallelPortExtras {
+class PortProgrammer final : public Programmer, public ParallelPortExtras {
  public:
   // state: made before the port when a trace layer over it reads it.
-  PortHardware(std::unique_ptr<Port> port, Port* backend, ZUB_Modul& modul, Clock& clock,
-               std::unique_ptr<ParallelPortState> state = std::make_unique<ParallelPortState>())
+  PortProgrammer(std::unique_ptr<Port> port, Port* backend, ZUB_Modul& modul, Clock& clock,
+                 std::unique_ptr<ParallelPortState> state = std::make_unique<ParallelPortState>())
       : port_(std::move(port)),
         backend_(backend ? *backend : *port_),
         modul_(modul),
@@ -77,9 +77,9 @@ class PortHardware final : public Hardware, public ParallelPortExtras {
 
 // The adapters that move whole transactions themselves (a Linux I2C bus, the CH341A): the bus
 // alone. Their lines are never the program's to set, and there is no port state to restore.
-class BusHardware final : public Hardware {
+class BusProgrammer final : public Programmer {
  public:
-  explicit BusHardware(std::unique_ptr<Bus> bus) : bus_(std::move(bus)) {}
+  explicit BusProgrammer(std::unique_ptr<Bus> bus) : bus_(std::move(bus)) {}
   Bus& bus() override { return *bus_; }
   Clock& clock() override { return bus_->clock(); }
 
@@ -89,35 +89,42 @@ class BusHardware final : public Hardware {
 
 }  // namespace
 
-Hardware::~Hardware() = default;
+Programmer::~Programmer() = default;
 
-void Hardware::sperre_halten(std::unique_ptr<Sperre> sperre) {
+void Programmer::sperre_halten(std::unique_ptr<Sperre> sperre) {
   sperre_ = std::move(sperre);
 }
 
-std::unique_ptr<Hardware> Hardware::auf_bus(std::unique_ptr<Bus> bus) {
-  return std::make_unique<BusHardware>(std::move(bus));
+std::unique_ptr<Programmer> Programmer::on_bus(std::unique_ptr<Bus> bus) {
+  return std::make_unique<BusProgrammer>(std::move(bus));
 }
 
-std::unique_ptr<Hardware> Hardware::auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
-                                             Clock& clock, Port* backend) {
-  return std::make_unique<PortHardware>(std::move(port), backend, modul, clock);
+std::unique_ptr<Programmer> Programmer::on_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
+                                                Clock& clock, Port* backend) {
+  return std::make_unique<PortProgrammer>(std::move(port), backend, modul, clock);
 }
 
-std::unique_ptr<Hardware> Hardware::stumm(ZUB_Modul& modul, Clock& clock) {
-  return auf_port(std::make_unique<SilentPort>(), modul, clock);
+std::unique_ptr<Programmer> Programmer::silent(ZUB_Modul& modul, Clock& clock) {
+  return on_port(std::make_unique<SilentPort>(), modul, clock);
 }
 
-std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::string& fehler,
-                                            Fehlerart& art) {
-  art = Fehlerart::Aufruf;
+Opened::Opened(std::unique_ptr<Programmer> p) : programmer(std::move(p)) {}
+Opened::Opened(OpenError e) : error(std::move(e)) {}
+Opened::Opened(Opened&&) noexcept = default;
+Opened& Opened::operator=(Opened&&) noexcept = default;
+Opened::~Opened() = default;
+
+Opened Programmer::open(const ProgrammerOptions& o) {
+  using Kind = OpenError::Kind;
+  std::string fehler;
+  const auto fehlt = [&](Kind kind) { return Opened(OpenError{kind, fehler}); };
   const std::optional<PortSpec>& angabe = o.port;
   const Driver* zeile = nullptr;
   if (o.port) {
     zeile = find_driver(*angabe);
     if (!zeile) {
       fehler = unbekannte_angabe(o.port->text);
-      return nullptr;
+      return fehlt(Kind::Usage);
     }
   }
   // Locked before the chip image is read, so no half-burnt image is taken; a new image exists
@@ -136,49 +143,42 @@ std::unique_ptr<Hardware> Hardware::oeffnen(const HardwareOptionen& o, std::stri
                                                         : o.zugang.proc_locks);
     if (sperre || !belegt) return true;
     fehler = grund;
-    art = Fehlerart::Belegt;
     return false;
   };
   const bool vorhanden = sperrpfad && std::filesystem::exists(*sperrpfad, ec);
-  if (vorhanden && !sperren()) return nullptr;
+  if (vorhanden && !sperren()) return fehlt(Kind::Busy);
   if (zeile && zeile->open_bus) {
     if (o.trace) {
       fehler = "--trace zeichnet nur den Parallelport und den simulierten Chip auf";
-      return nullptr;
+      return fehlt(Kind::Usage);
     }
     std::unique_ptr<Bus> bus = zeile->open_bus(*angabe, o.clock, o.zugang, fehler);
-    if (!bus) return nullptr;
+    if (!bus) return fehlt(Kind::Usage);
     // Before the probe: the adapter takes the clock as it opens.
-    if (o.khz && !bus->set_speed(*o.khz, fehler)) return nullptr;
-    auto hw = auf_bus(std::move(bus));
+    if (o.khz && !bus->set_speed(*o.khz, fehler)) return fehlt(Kind::Usage);
+    auto hw = on_bus(std::move(bus));
     hw->sperre_halten(std::move(sperre));
-    return hw;
+    return Opened(std::move(hw));
   }
   // The adapters on the parallel port's lines clock the bus themselves, at one speed.
-  if (o.khz && !BitBangBus::takt_pruefen(*o.khz, fehler)) return nullptr;
+  if (o.khz && !BitBangBus::takt_pruefen(*o.khz, fehler)) return fehlt(Kind::Usage);
   PortFehler port_art = PortFehler::Angabe;
   std::unique_ptr<Port> port =
       port_oeffnen(o.port, o.modul, o.clock, o.programm_dir, fehler, &port_art);
-  if (!port) {
-    if (port_art == PortFehler::Datei) art = Fehlerart::Datei;
-    return nullptr;
-  }
+  if (!port) return fehlt(port_art == PortFehler::Datei ? Kind::File : Kind::Usage);
   // A parallel port device that is not there fails at the probe, with its reason.
   if (sperrpfad && !vorhanden && std::filesystem::exists(*sperrpfad, ec) && !sperren())
-    return nullptr;
+    return fehlt(Kind::Busy);
   Port* backend = port.get();  // a trace layer keeps it alive below
   auto state = std::make_unique<ParallelPortState>();
   if (o.trace) {
     port = mit_vcd_trace(std::move(port), *o.trace, o.clock, o.modul, *state, fehler);
-    if (!port) {
-      art = Fehlerart::Datei;
-      return nullptr;
-    }
+    if (!port) return fehlt(Kind::File);
   }
-  auto hw =
-      std::make_unique<PortHardware>(std::move(port), backend, o.modul, o.clock, std::move(state));
+  auto hw = std::make_unique<PortProgrammer>(std::move(port), backend, o.modul, o.clock,
+                                             std::move(state));
   hw->sperre_halten(std::move(sperre));
-  return hw;
+  return Opened(std::move(hw));
 }
 
 }  // namespace zub

@@ -27,7 +27,7 @@ class Sperre;
 class UsbSystem;
 
 // Where the adapters of the --port text are reached: the kernel and libusb, or fakes in tests.
-struct Geraetezugang {
+struct DeviceAccess {
   std::shared_ptr<I2cDevSystem> i2c;   // nullptr: the kernel's i2c-dev
   std::shared_ptr<UsbSystem> usb;      // nullptr: libusb
   std::filesystem::path i2c_sys;       // empty: /sys/class/i2c-dev
@@ -52,29 +52,45 @@ class ParallelPortExtras {
   virtual void restore_port_bytes() = 0;
 };
 
-struct HardwareOptionen;
+struct ProgrammerOptions;
+class Programmer;
 
-class Hardware {
+// Why opening failed, with the German reason: the --port text or --speed is wrong (Usage), a file
+// (chip image, trace) cannot be used (File), or another process holds the adapter or chip image
+// (Busy). The command line turns the kind into its exit code, the window into its box.
+struct OpenError {
+  enum class Kind { Usage, File, Busy };
+  Kind kind = Kind::Usage;
+  std::string reason;
+};
+
+// What opening gives: the programmer, or why there is none.
+struct Opened {
+  Opened(std::unique_ptr<Programmer> p = nullptr);  // NOLINT: a programmer is an open result
+  Opened(OpenError e);                              // NOLINT: so is the reason why not
+  Opened(Opened&&) noexcept;
+  Opened& operator=(Opened&&) noexcept;
+  ~Opened();
+  std::unique_ptr<Programmer> programmer;
+  OpenError error;  // where programmer is nullptr
+};
+
+class Programmer {
  public:
-  // Why opening failed: the --port text is wrong, a file (chip image, trace) cannot be used, or
-  // another process holds the adapter or chip image.
-  enum class Fehlerart { Aufruf, Datei, Belegt };
-
   // The adapter of o.port, found in the adapter table. The chip image of the simulation, a named
-  // parallel port device and an I2C bus device are locked for as long as the hardware lives: one
-  // user at a time. nullptr with a German message in fehler and its kind in art.
-  static std::unique_ptr<Hardware> oeffnen(const HardwareOptionen& o, std::string& fehler,
-                                           Fehlerart& art);
+  // parallel port device and an I2C bus device are locked for as long as the programmer lives:
+  // one user at a time.
+  static Opened open(const ProgrammerOptions& o);
   // On a port that is open already (tests, the benchmark); backend: the port that knows why it
   // cannot be reached, when port is a layer over it.
-  static std::unique_ptr<Hardware> auf_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
-                                            Clock& clock, Port* backend = nullptr);
+  static std::unique_ptr<Programmer> on_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
+                                             Clock& clock, Port* backend = nullptr);
   // An adapter that moves whole transactions only: no lines, no port.
-  static std::unique_ptr<Hardware> auf_bus(std::unique_ptr<Bus> bus);
+  static std::unique_ptr<Programmer> on_bus(std::unique_ptr<Bus> bus);
   // A port where nothing answers: the probe fails.
-  static std::unique_ptr<Hardware> stumm(ZUB_Modul& modul, Clock& clock);
+  static std::unique_ptr<Programmer> silent(ZUB_Modul& modul, Clock& clock);
 
-  virtual ~Hardware();
+  virtual ~Programmer();
   virtual Bus& bus() = 0;
   virtual Clock& clock() = 0;
   // Why the adapter cannot be reached, empty while nothing went wrong.
@@ -95,8 +111,8 @@ class Hardware {
   std::unique_ptr<Sperre> sperre_;
 };
 
-// What Hardware::oeffnen needs besides the --port text.
-struct HardwareOptionen {
+// What Programmer::open needs besides the --port text.
+struct ProgrammerOptions {
   std::optional<PortSpec> port;  // --port; nothing: the parallel port at Port_Adresse
   ZUB_Modul& modul;
   Clock& clock;
@@ -104,10 +120,10 @@ struct HardwareOptionen {
   std::optional<std::filesystem::path> trace =
       {};  // a VCD file for the parallel port's bus traffic
   // The clock of the two-wire bus in kHz (--speed); nothing: the adapter's own or its --port
-  // option's. An adapter that cannot run at it is refused (Fehlerart::Aufruf) before its port
+  // option's. An adapter that cannot run at it is refused (OpenError::Kind::Usage) before its port
   // or chip image is opened.
   std::optional<int> khz = {};
-  Geraetezugang zugang = {};
+  DeviceAccess zugang = {};
 };
 
 }  // namespace zub

@@ -73,37 +73,32 @@ int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec
 
   zub::ZUB_Modul modul;
   zub::SteadyClock clock;
-  std::string port_fehler;
-  zub::Hardware::Fehlerart port_art{};
+  std::optional<zub::OpenError> port_fehler;
   zub::app::Main_Fenster::Umgebung umgebung;
   umgebung.programm_verzeichnis = dir;
   umgebung.bild_verzeichnisse =
       zub::app::Bildverzeichnisse(QCoreApplication::applicationDirPath().toStdString());
   umgebung.port_vorgabe = port_spec;
   bool gestartet = false;
-  umgebung.hardware_oeffnen = [&](const std::optional<zub::PortSpec>& port, zub::ZUB_Modul& m,
-                                  std::string& grund) {
-    zub::Hardware::Fehlerart art{};
-    auto hw = zub::Hardware::oeffnen(
-        {.port = port, .modul = m, .clock = clock, .programm_dir = dir}, grund, art);
+  umgebung.programmer_opener = [&](const std::optional<zub::PortSpec>& port, zub::ZUB_Modul& m) {
+    zub::Opened opened =
+        zub::Programmer::open({.port = port, .modul = m, .clock = clock, .programm_dir = dir});
     // What goes wrong at the start is reported below; later the window shows it itself.
-    if (!gestartet) {
-      port_fehler = grund;
-      port_art = art;
-      gestartet = true;
-    }
-    return hw;
+    if (!gestartet && !opened.programmer) port_fehler = opened.error;
+    gestartet = true;
+    return opened;
   };
   zub::app::Main_Fenster hauptfenster(modul, clock, std::move(umgebung));
   // A wrong --port text is a mistake in the call; a Brenner line of ZUB.ini that no longer opens
   // is not: the window says why and works on.
-  if (!port_fehler.empty() && port_art == zub::Hardware::Fehlerart::Aufruf && port_spec)
-    return aufruf_fehler(port_fehler);
+  if (port_fehler && port_fehler->kind == zub::OpenError::Kind::Usage && port_spec)
+    return aufruf_fehler(port_fehler->reason);
   hauptfenster.show();
   // A chip image that cannot be used is no mistake in the call: the window says so and works
   // on without an adapter.
-  if (!port_fehler.empty())
-    QMessageBox::warning(&hauptfenster, QStringLiteral("ZUB"), QString::fromStdString(port_fehler));
+  if (port_fehler)
+    QMessageBox::warning(&hauptfenster, QStringLiteral("ZUB"),
+                         QString::fromStdString(port_fehler->reason));
   return QApplication::exec();
 }
 

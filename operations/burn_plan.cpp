@@ -19,7 +19,7 @@ namespace {
 
 // The operation on the chip behind a probe of the adapter.
 template <class Op>
-OperationResult on_chip(Hardware& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
+OperationResult on_chip(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
                         OperationHost& host, Op&& op) {
   if (OperationResult probe = probe_adapter(hardware); !probe.ok()) return probe;
   host.begin();
@@ -34,7 +34,7 @@ std::optional<uint32_t> crc_of(std::span<const uint8_t> bytes) {
 
 // The byte walk of the types of one word address byte; its probe knows no reason, the adapter
 // may.
-OperationResult walk(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+OperationResult walk(Programmer& hardware, const ZUB_Modul& modul, OperationHost& host,
                      std::span<const uint8_t> image) {
   Brenn_Daten daten{};
   std::copy_n(image.begin(), std::min(image.size(), daten.size()), daten.begin());
@@ -45,7 +45,7 @@ OperationResult walk(Hardware& hardware, const ZUB_Modul& modul, OperationHost& 
 
 }  // namespace
 
-std::optional<Erkennung> contradicting_type(Hardware& hardware, const ZUB_Modul& modul,
+std::optional<Erkennung> contradicting_type(Programmer& hardware, const ZUB_Modul& modul,
                                             uint8_t chip_select) {
   if (!probe_adapter(hardware).ok() || gleichfoermig(hardware.bus(), modul.device_code()))
     return std::nullopt;
@@ -55,7 +55,7 @@ std::optional<Erkennung> contradicting_type(Hardware& hardware, const ZUB_Modul&
   return found;
 }
 
-OperationResult probe_adapter(Hardware& hardware) {
+OperationResult probe_adapter(Programmer& hardware) {
   BusResult probe = hardware.bus().probe();
   if (probe.ok()) return {};
   OperationResult r;
@@ -78,7 +78,7 @@ std::size_t pages_touched(std::span<const Bereich> ranges, int page_size) {
   return n;
 }
 
-BurnOutcome burn(Hardware& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
+BurnOutcome burn(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
                  OperationHost& host) {
   BurnOutcome e;
   const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
@@ -151,7 +151,7 @@ BurnOutcome burn(Hardware& hardware, const ZUB_Modul& modul, const BurnPlan& pla
   return e;
 }
 
-OperationResult verify(Hardware& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
+OperationResult verify(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
                        OperationHost& host) {
   const auto bytes = static_cast<std::size_t>(ic_typ_plan(modul.IC_Typ).bytes);
   const std::span<const uint8_t> image = plan.image.first(std::min(plan.image.size(), bytes));

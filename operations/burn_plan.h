@@ -19,7 +19,7 @@
 
 namespace zub {
 
-class Hardware;
+class Programmer;
 
 enum class Command { Burn, Erase, Verify };
 
@@ -62,21 +62,21 @@ struct BurnOutcome {
 };
 
 // Runs plan on the chip of modul's type behind hardware: Burn and Erase.
-BurnOutcome burn(Hardware& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
+BurnOutcome burn(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
                  OperationHost& host);
 
 // Verify: does the chip hold the plan's image at its ranges? The adapter's probe first.
-OperationResult verify(Hardware& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
+OperationResult verify(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
                        OperationHost& host);
 
 // The detection where it is sure that the chip is another type than modul's; nullopt where it
 // agrees, cannot decide or fails (the command itself then reports an adapter or chip that does
 // not answer). A blank chip is never told apart by reading, and is not asked more than once.
-std::optional<Erkennung> contradicting_type(Hardware& hardware, const ZUB_Modul& modul,
+std::optional<Erkennung> contradicting_type(Programmer& hardware, const ZUB_Modul& modul,
                                             uint8_t chip_select);
 
 // The adapter's probe as an operation's outcome: NoAdapter with its reason, or Done.
-OperationResult probe_adapter(Hardware& hardware);
+OperationResult probe_adapter(Programmer& hardware);
 
 // The pages of page_size bytes that a burn of ranges writes, each counted once.
 std::size_t pages_touched(std::span<const Bereich> ranges, int page_size);

@@ -289,7 +289,7 @@ Erkennung chip_erkennen(Bus& bus, uint8_t device_code, uint8_t chip_select) {
   return e;
 }
 
-Erkennung detect_chip(Hardware& hardware, const ZUB_Modul& modul) {
+Erkennung detect_chip(Programmer& hardware, const ZUB_Modul& modul) {
   BusResult probe = hardware.bus().probe();
   if (!probe.ok()) {
     if (probe.reason.empty()) probe.reason = hardware.hinweis();

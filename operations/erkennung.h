@@ -16,7 +16,7 @@
 
 namespace zub {
 
-class Hardware;
+class Programmer;
 
 // The seven-bit addresses from von to bis that acknowledge. A probe never writes a byte: the
 // device address alone where the adapter sends a write of no data (the quick command), else a
@@ -59,6 +59,6 @@ std::string kandidaten_text(const std::vector<const IcTyp*>& kandidaten);
 
 // The window's "Erkennen": the adapter's probe (NoAdapter with its reason where it fails), then
 // the detection above with the settings' device code; reads only.
-Erkennung detect_chip(Hardware& hardware, const ZUB_Modul& modul);
+Erkennung detect_chip(Programmer& hardware, const ZUB_Modul& modul);
 
 }  // namespace zub

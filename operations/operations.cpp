@@ -399,7 +399,7 @@ OperationResult burn_changes(ChipBus& chip, OperationHost& host, std::span<const
   return brennen(chip, host, neu, laeufe, alles, verify);
 }
 
-OperationResult probe_programmer(Hardware& hardware) {
+OperationResult probe_programmer(Programmer& hardware) {
   BusResult r = hardware.bus().probe();
   if (r.ok()) return {};
   OperationResult o = bus_fehler(std::move(r), 0);
@@ -446,7 +446,7 @@ namespace {
 
 // The window's walk reaches the chips of one word address byte; a larger chip is read and
 // burnt with whole transactions on every adapter (its byte walk would take minutes).
-ByteWalk* byte_walk_of(Hardware& hardware, const ZUB_Modul& modul) {
+ByteWalk* byte_walk_of(Programmer& hardware, const ZUB_Modul& modul) {
   ParallelPortExtras* parallel = hardware.parallel_port();
   if (!parallel || ic_typ_plan(modul.IC_Typ).word_bytes != 1) return nullptr;
   return &parallel->walk();
@@ -455,7 +455,7 @@ ByteWalk* byte_walk_of(Hardware& hardware, const ZUB_Modul& modul) {
 // The window's command by whole transactions, on an adapter without the bit-level walk or for a
 // larger chip.
 template <class Op>
-OperationResult ueber_bus(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+OperationResult ueber_bus(Programmer& hardware, const ZUB_Modul& modul, OperationHost& host,
                           Op&& op) {
   BusResult probe = hardware.bus().probe();
   if (!probe.ok()) return bus_fehler(std::move(probe), 0);
@@ -466,18 +466,18 @@ OperationResult ueber_bus(Hardware& hardware, const ZUB_Modul& modul, OperationH
 }
 
 // The walk's probe knows no reason; the adapter may.
-OperationResult mit_hinweis(OperationResult o, const Hardware& hardware) {
+OperationResult mit_hinweis(OperationResult o, const Programmer& hardware) {
   if (o.kind == OperationResult::Kind::NoAdapter) o.reason = hardware.hinweis();
   return o;
 }
 
 }  // namespace
 
-bool walks_bytes(Hardware& hardware, const ZUB_Modul& modul) {
+bool walks_bytes(Programmer& hardware, const ZUB_Modul& modul) {
   return byte_walk_of(hardware, modul) != nullptr;
 }
 
-OperationResult read_chip(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+OperationResult read_chip(Programmer& hardware, const ZUB_Modul& modul, OperationHost& host,
                           Lese_Daten& daten) {
   if (ByteWalk* p = byte_walk_of(hardware, modul))
     return mit_hinweis(read_chip(*p, modul, host, daten), hardware);

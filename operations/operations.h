@@ -19,7 +19,7 @@
 namespace zub {
 
 class ChipBus;
-class Hardware;
+class Programmer;
 class ByteWalk;
 
 // The steps of a burn, erase or verify, in their order.
@@ -108,11 +108,11 @@ OperationResult burn_chip(ByteWalk& programmer, const ZUB_Modul& modul, Operatio
 
 // Whether the hardware walks the chip of modul byte by byte (the types of one word address byte
 // on an adapter with the byte walk) in the two below.
-bool walks_bytes(Hardware& hardware, const ZUB_Modul& modul);
+bool walks_bytes(Programmer& hardware, const ZUB_Modul& modul);
 
 // The same on the window's hardware: the walk for the types of one word address byte where the
 // adapter has the byte walk, else the fast read and burn. Every failure is the caller's to show.
-OperationResult read_chip(Hardware& hardware, const ZUB_Modul& modul, OperationHost& host,
+OperationResult read_chip(Programmer& hardware, const ZUB_Modul& modul, OperationHost& host,
                           Lese_Daten& daten);
 // The message of a verify that found differences: the first differing address in hexadecimal,
 // the byte expected and the byte found, and how many bytes differ.
@@ -142,6 +142,6 @@ OperationResult burn_changes(ChipBus& chip, OperationHost& host, std::span<const
 
 // Whether the adapter answers its probe: Done, or NoAdapter with the reason (the adapter's own
 // where the probe gives none). Touches no chip.
-OperationResult probe_programmer(Hardware& hardware);
+OperationResult probe_programmer(Programmer& hardware);
 
 }  // namespace zub

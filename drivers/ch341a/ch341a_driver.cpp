@@ -66,7 +66,7 @@ bool lesen(const PortSpec& a, Ch341aAngabe& angabe, std::string& fehler) {
 
 // The WCH devices on the USB: the programmer, and the same chip in serial mode, which cannot
 // be chosen until its jumper is moved.
-void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) {
+void auflisten(const DeviceAccess& zugang, std::vector<AdapterEintrag>& liste) {
   const std::shared_ptr<UsbSystem> usb = zugang.usb ? zugang.usb : linux_libusb();
   std::vector<UsbGeraet> geraete;
   if (usb->geraete(geraete) != 0) return;
@@ -88,7 +88,7 @@ void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) 
   }
 }
 
-std::unique_ptr<Bus> bus(const PortSpec& a, Clock& clock, const Geraetezugang& zugang,
+std::unique_ptr<Bus> bus(const PortSpec& a, Clock& clock, const DeviceAccess& zugang,
                          std::string& fehler) {
   Ch341aAngabe angabe;
   if (!lesen(a, angabe, fehler)) return nullptr;

@@ -25,7 +25,7 @@ std::optional<fs::path> sperrpfad(const PortSpec& a, const fs::path&) {
   return fs::path(*a.target);
 }
 
-fs::path sys_verzeichnis(const Geraetezugang& zugang) {
+fs::path sys_verzeichnis(const DeviceAccess& zugang) {
   return zugang.i2c_sys.empty() ? fs::path(I2cDevBus::kSysVerzeichnis) : zugang.i2c_sys;
 }
 
@@ -61,7 +61,7 @@ std::optional<std::string_view> pc_bus_traegt(const fs::path& i2c_sys, const std
 
 // The I2C buses of /sys/class/i2c-dev (i2c-N with its adapter's name), in the order of their
 // numbers.
-void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) {
+void auflisten(const DeviceAccess& zugang, std::vector<AdapterEintrag>& liste) {
   const fs::path i2c_sys = sys_verzeichnis(zugang);
   std::vector<std::pair<long, AdapterEintrag>> busse;
   std::error_code ec;
@@ -90,7 +90,7 @@ void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) 
     liste.push_back(std::move(eintrag));
 }
 
-std::unique_ptr<Bus> bus(const PortSpec& a, Clock& clock, const Geraetezugang& zugang,
+std::unique_ptr<Bus> bus(const PortSpec& a, Clock& clock, const DeviceAccess& zugang,
                          std::string& fehler) {
   if (!a.target || !a.options.empty()) {
     fehler = unbekannte_angabe(a.text);
@@ -105,7 +105,7 @@ std::unique_ptr<Bus> bus(const PortSpec& a, Clock& clock, const Geraetezugang& z
                                      sys_verzeichnis(zugang));
 }
 
-std::optional<PcBusTreffer> pc_bus_of(const PortSpec& a, const Geraetezugang& zugang) {
+std::optional<PcBusTreffer> pc_bus_of(const PortSpec& a, const DeviceAccess& zugang) {
   if (!a.target) return std::nullopt;
   // The device itself, by its number: a link or udev's /dev/char/89:N names the same bus as
   // /dev/i2c-N. A path that is no i2c-dev device opens as none.

@@ -19,7 +19,7 @@ std::optional<std::filesystem::path> sperrpfad(const PortSpec& a, const std::fil
   return std::filesystem::path(*a.target);
 }
 
-void auflisten(const Geraetezugang& zugang, std::vector<AdapterEintrag>& liste) {
+void auflisten(const DeviceAccess& zugang, std::vector<AdapterEintrag>& liste) {
   std::vector<Parallelport> ports;
   std::vector<std::string> unlesbar;
   parallelports_suchen(zugang.parport_proc.empty()

@@ -125,7 +125,7 @@ bool optionen_lesen(const std::vector<PortOption>& optionen, SimOptions& o, std:
   return true;
 }
 
-void auflisten(const Geraetezugang&, std::vector<AdapterEintrag>& liste) {
+void auflisten(const DeviceAccess&, std::vector<AdapterEintrag>& liste) {
   liste.push_back(
       {.port = "sim", .name = "simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)"});
 }
@@ -142,7 +142,7 @@ OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock& clock,
   optionen.trace_limit = 0;
   if (!optionen_lesen(a.options, optionen, fehler)) return {};
   if (optionen.socket) {
-    // The lock file of the socket, made once; Hardware::oeffnen locks it then.
+    // The lock file of the socket, made once; Programmer::oeffnen locks it then.
     fs::path sperre = *datei;
     sperre += kSockelSperre;
     const int fd = ::open(sperre.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);

@@ -87,14 +87,12 @@ TEST(AdapterTabelle, ExtrasBelongToTheirAdapter) {
                                          {"i2c:/dev/i2c-9", false, false},
                                          {"ch341a:speed=400", false, false}}) {
     SCOPED_TRACE(f.port);
-    std::string fehler;
-    Hardware::Fehlerart art{};
-    auto hw = Hardware::oeffnen({.port = PortSpec::parse(f.port),
-                                 .modul = modul,
-                                 .clock = clock,
-                                 .programm_dir = dir.path()},
-                                fehler, art);
-    ASSERT_TRUE(hw) << fehler;
+    Opened opened = Programmer::open({.port = PortSpec::parse(f.port),
+                                      .modul = modul,
+                                      .clock = clock,
+                                      .programm_dir = dir.path()});
+    ASSERT_TRUE(opened.programmer) << opened.error.reason;
+    const auto& hw = opened.programmer;
     EXPECT_EQ(hw->parallel_port() != nullptr, f.parallel);
     EXPECT_EQ(hw->simulation() != nullptr, f.simulation);
   }
@@ -111,13 +109,13 @@ TEST(AdapterTabelle, EveryOptionErrorNamesTheOption) {
                                                         {"sim:x.bin,laut", "\"laut\""},
                                                         {"io,schnell", "\"io,schnell\""}}) {
     SCOPED_TRACE(port);
-    std::string fehler;
-    Hardware::Fehlerart art{};
-    EXPECT_FALSE(Hardware::oeffnen(
-        {.port = PortSpec::parse(port), .modul = modul, .clock = clock, .programm_dir = dir.path()},
-        fehler, art));
-    EXPECT_NE(fehler.find(teil), std::string::npos) << fehler;
-    EXPECT_EQ(art, Hardware::Fehlerart::Aufruf);
+    const Opened opened = Programmer::open({.port = PortSpec::parse(port),
+                                            .modul = modul,
+                                            .clock = clock,
+                                            .programm_dir = dir.path()});
+    EXPECT_FALSE(opened.programmer);
+    EXPECT_NE(opened.error.reason.find(teil), std::string::npos) << opened.error.reason;
+    EXPECT_EQ(opened.error.kind, OpenError::Kind::Usage);
   }
 }
 

@@ -215,8 +215,8 @@ class Fenstertest : public ::testing::Test {
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {bilder_};
-    u.hardware_oeffnen = [this](const std::optional<PortSpec>&, ZUB_Modul& m, std::string&) {
-      return Hardware::auf_port(std::make_unique<ProtocolPort>(port_), m, clock_);
+    u.programmer_opener = [this](const std::optional<PortSpec>&, ZUB_Modul& m) {
+      return Programmer::on_port(std::make_unique<ProtocolPort>(port_), m, clock_);
     };
     u.piepen = [this] { ++piepser_; };
     return u;

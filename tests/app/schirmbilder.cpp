@@ -34,11 +34,9 @@ int main(int argc, char** argv) {
   u.bild_verzeichnisse = {was == "ohne-bild" ? std::string(argv[1]) : std::string(ZUB_BILDER)};
   if (was == "pruef-fehler") {
     u.port_vorgabe = zub::PortSpec::parse("sim");
-    u.hardware_oeffnen = [&](const std::optional<zub::PortSpec>& port, zub::ZUB_Modul& m,
-                             std::string& grund) {
-      zub::Hardware::Fehlerart art{};
-      return zub::Hardware::oeffnen(
-          {.port = port, .modul = m, .clock = clock, .programm_dir = argv[1]}, grund, art);
+    u.programmer_opener = [&](const std::optional<zub::PortSpec>& port, zub::ZUB_Modul& m) {
+      return zub::Programmer::open(
+          {.port = port, .modul = m, .clock = clock, .programm_dir = argv[1]});
     };
   }
   zub::app::Main_Fenster fenster(modul, clock, u);

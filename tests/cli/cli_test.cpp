@@ -707,7 +707,7 @@ TEST_F(Kommandozeile, AChipImageHeldByAnUnnamedProcessIsBusy) {
   auto halter = Sperre::nehmen(chip, std::chrono::milliseconds(0), fehler);
   ASSERT_NE(halter, nullptr) << fehler;
   schreiben(dir / "locks", string());
-  Geraetezugang zugang;
+  DeviceAccess zugang;
   zugang.proc_locks = dir / "locks";
   const fs::path quelle = dir / "quelle.hex";
   schreiben(quelle, string(".Format=Hex\r\n0000:00\r\n"));

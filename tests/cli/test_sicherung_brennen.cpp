@@ -81,7 +81,7 @@ class Sicherung : public ::testing::Test {
     modell = std::make_unique<test::ModellBus>(*chip, uhr);
     cli::Sitzung s(o.modul);
     s.hw =
-        Hardware::auf_bus(std::make_unique<Beobachter>(*modell, std::move(vor_erstem_schreiben)));
+        Programmer::on_bus(std::make_unique<Beobachter>(*modell, std::move(vor_erstem_schreiben)));
     out.str("");
     err.str("");
     cli::Umgebung env{dir, out, err};

@@ -45,7 +45,7 @@ struct Sockel {
     auto adapter =
         std::make_unique<SimulatedAdapter>(888, SimulatedChip(std::move(bild)), uhr, opt);
     sim = adapter.get();
-    hw = Hardware::auf_port(std::move(adapter), modul, uhr);
+    hw = Programmer::on_port(std::move(adapter), modul, uhr);
   }
   explicit Sockel(const std::string& typ, SimOptions opt = {})
       : Sockel(typ, std::vector<uint8_t>(static_cast<size_t>(ic_typ_plan(typ).bytes), 0xFF), opt) {}
@@ -59,7 +59,7 @@ struct Sockel {
   VirtualClock uhr{std::chrono::nanoseconds(200)};
   ZUB_Modul modul;
   SimulatedAdapter* sim = nullptr;
-  std::unique_ptr<Hardware> hw;
+  std::unique_ptr<Programmer> hw;
   StillerHost host;
 };
 
@@ -326,14 +326,12 @@ TEST_F(SimSockel, ASmallerImageGrowsToTheChosenType) {
   std::ofstream(bild, std::ios::binary).write(reinterpret_cast<const char*>(alt.data()), 2048);
   ZUB_Modul modul;
   VirtualClock uhr;
-  std::string grund;
-  Hardware::Fehlerart art{};
-  auto hw = Hardware::oeffnen({.port = PortSpec::parse("sim:" + bild.string()),
-                               .modul = modul,
-                               .clock = uhr,
-                               .programm_dir = dir_},
-                              grund, art);
-  ASSERT_TRUE(hw) << grund;
+  Opened opened = Programmer::open({.port = PortSpec::parse("sim:" + bild.string()),
+                                    .modul = modul,
+                                    .clock = uhr,
+                                    .programm_dir = dir_});
+  ASSERT_TRUE(opened.programmer) << opened.error.reason;
+  const auto& hw = opened.programmer;
   ASSERT_NE(hw->simulation(), nullptr);
   EXPECT_EQ(
       hw->simulation()->choose_chip("24C512"),

@@ -18,7 +18,7 @@ namespace zub::test {
 class ZubLauf : public ::testing::Test {
  protected:
   // zugang: fakes of the kernel and libusb for the adapters (nullptr: this machine's).
-  int zub(std::vector<std::string> args, const Geraetezugang* zugang = nullptr) {
+  int zub(std::vector<std::string> args, const DeviceAccess* zugang = nullptr) {
     out.str("");
     err.str("");
     args.insert(args.begin(), "zub");

@@ -115,13 +115,13 @@ class Befehlstest : public ::testing::Test {
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
-    u.hardware_oeffnen = [this, bild = std::move(bild), optionen](const std::optional<PortSpec>&,
-                                                                  ZUB_Modul& m, std::string&) {
+    u.programmer_opener = [this, bild = std::move(bild), optionen](const std::optional<PortSpec>&,
+                                                                   ZUB_Modul& m) {
       auto sim =
           std::make_unique<SimulatedAdapter>(m.Port_Adresse, SimulatedChip(bild), clock_, optionen);
       auto port = std::make_unique<LoggingPort>(std::move(sim), schreibzugriffe_);
       sim_ = &port->sim();
-      return Hardware::auf_port(std::move(port), m, clock_);
+      return Programmer::on_port(std::move(port), m, clock_);
     };
     u.piepen = [this] { ++piepser_; };
     fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));

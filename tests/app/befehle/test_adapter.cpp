@@ -23,18 +23,15 @@ class AdapterFenster : public Befehlstest, public ::testing::WithParamInterface<
     app::Main_Fenster::Umgebung u;
     u.programm_verzeichnis = dir_;
     u.bild_verzeichnisse = {ZUB_BILDER};
-    u.hardware_oeffnen = [this](const std::optional<PortSpec>&, ZUB_Modul& m, std::string&) {
-      std::string fehler;
-      Hardware::Fehlerart art{};
-      auto hw = Hardware::oeffnen({.port = PortSpec::parse(GetParam()),
-                                   .modul = m,
-                                   .clock = clock_,
-                                   .programm_dir = dir_,
-                                   .zugang = zugang_},
-                                  fehler, art);
-      EXPECT_NE(hw, nullptr) << fehler;
-      EXPECT_EQ(hw->parallel_port(), nullptr);
-      return hw;
+    u.programmer_opener = [this](const std::optional<PortSpec>&, ZUB_Modul& m) {
+      Opened opened = Programmer::open({.port = PortSpec::parse(GetParam()),
+                                        .modul = m,
+                                        .clock = clock_,
+                                        .programm_dir = dir_,
+                                        .zugang = zugang_});
+      EXPECT_NE(opened.programmer, nullptr) << opened.error.reason;
+      EXPECT_EQ(opened.programmer->parallel_port(), nullptr);
+      return opened;
     };
     fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
     fenster_->show();
@@ -44,7 +41,7 @@ class AdapterFenster : public Befehlstest, public ::testing::WithParamInterface<
   std::optional<SimulatedChip> chip_;
   std::shared_ptr<FakeI2cDev> kernel_;
   std::shared_ptr<FakeCh341a> usb_;
-  Geraetezugang zugang_;
+  DeviceAccess zugang_;
 };
 
 TEST_P(AdapterFenster, ReadAndBurn) {

@@ -69,15 +69,12 @@ class BrennerFenster : public Befehlstest {
     u.bild_verzeichnisse = {ZUB_BILDER};
     if (vorgabe) u.port_vorgabe = PortSpec::parse(*vorgabe);
     u.zugang = zugang_;
-    u.hardware_oeffnen = [this](const std::optional<PortSpec>& port, ZUB_Modul& m,
-                                std::string& grund) -> std::unique_ptr<Hardware> {
+    u.programmer_opener = [this](const std::optional<PortSpec>& port, ZUB_Modul& m) -> Opened {
       geoeffnet_.push_back(port ? port->text : "Parallelport");
       // The parallel port of this machine: nothing answers there.
-      if (!port) return Hardware::stumm(m, clock_);
-      Hardware::Fehlerart art{};
-      return Hardware::oeffnen(
-          {.port = port, .modul = m, .clock = clock_, .programm_dir = dir_, .zugang = zugang_},
-          grund, art);
+      if (!port) return Programmer::silent(m, clock_);
+      return Programmer::open(
+          {.port = port, .modul = m, .clock = clock_, .programm_dir = dir_, .zugang = zugang_});
     };
     fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
     fenster_->show();
@@ -125,7 +122,7 @@ class BrennerFenster : public Befehlstest {
   std::optional<SimulatedChip> chip_;
   std::shared_ptr<FakeI2cDev> kernel_;
   std::shared_ptr<FakeCh341a> usb_;
-  Geraetezugang zugang_;
+  DeviceAccess zugang_;
   std::vector<std::string> geoeffnet_;
 };
 

@@ -111,14 +111,11 @@ TEST_F(Befehlstest, SimulierterChipNimmtDenGewaehltenTyp) {
   app::Main_Fenster::Umgebung u;
   u.programm_verzeichnis = dir_;
   u.bild_verzeichnisse = {ZUB_BILDER};
-  u.hardware_oeffnen = [this](const std::optional<PortSpec>&, ZUB_Modul& m, std::string&) {
-    std::string grund;
-    Hardware::Fehlerart art{};
-    auto hw = Hardware::oeffnen(
-        {.port = PortSpec::parse("sim"), .modul = m, .clock = clock_, .programm_dir = dir_}, grund,
-        art);
-    EXPECT_TRUE(hw) << grund;
-    return hw;
+  u.programmer_opener = [this](const std::optional<PortSpec>&, ZUB_Modul& m) {
+    Opened opened = Programmer::open(
+        {.port = PortSpec::parse("sim"), .modul = m, .clock = clock_, .programm_dir = dir_});
+    EXPECT_TRUE(opened.programmer) << opened.error.reason;
+    return opened;
   };
   u.piepen = [this] { ++piepser_; };
   fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));

@@ -55,7 +55,7 @@ class AdapterKommandos : public ZubLauf {
   std::optional<SimulatedChip> chip;
   std::shared_ptr<FakeI2cDev> kernel;
   std::shared_ptr<FakeCh341a> usb;
-  Geraetezugang zugang;
+  DeviceAccess zugang;
 };
 
 }  // namespace zub::test

@@ -76,7 +76,7 @@ TEST(ErkennenI2c, ABurnTheChipContradictsSendsNoWriteOfData) {
   const std::vector<uint8_t> inhalt = zufall(8192, 4);
   SimulatedChip chip(inhalt);
   auto kernel = std::make_shared<FakeI2cDev>(chip, clock);
-  Geraetezugang zugang;
+  DeviceAccess zugang;
   zugang.i2c = kernel;
   zugang.i2c_sys = dir / "sys";
   const string quelle = (dir / "quelle.hex").string();
