@@ -108,6 +108,9 @@ class Main_Fenster::Befehl {
     f_.befehl_laeuft_ = true;
     f_.befehl_stoppen_ = false;
     f_.quelltext_warnung_.clear();
+    // The port base and device code the options hold now: a change reaches the adapter here,
+    // never in the middle of a command.
+    f_.hardware_->take_settings(f_.modul_);
     Knoepfe(false);
   }
   ~Befehl() {

@@ -399,6 +399,8 @@ void Main_Fenster::closeEvent(QCloseEvent* event) {
   beendet_ = true;
   // Closing cannot be refused: whatever the prompt and the save bring, the program ends.
   if (daten_geaendert_) ask_unsaved();
+  // The start bytes go to the port the settings name now, as they always did.
+  hardware_->take_settings(modul_);
   if (ParallelPortExtras* p = hardware_->parallel_port()) p->restore_port_bytes();
   write_settings();
   std::error_code egal;
@@ -619,6 +621,7 @@ void Main_Fenster::show_options() {
         modul_,
         [this] {
           write_settings();
+          if (!befehl_laeuft_) hardware_->take_settings(modul_);
           show_status();
         },
         umgebung_.piepen, std::move(wahl), this);
@@ -661,6 +664,7 @@ void Main_Fenster::onInfo() {
 
 void Main_Fenster::activate_error() {
   Shape_Fortschritt->hide();
+  if (!befehl_laeuft_) hardware_->take_settings(modul_);
   if (ParallelPortExtras* p = hardware_->parallel_port()) p->lines_at_rest();
   umgebung_.piepen();
 }

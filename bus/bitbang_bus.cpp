@@ -8,9 +8,8 @@
 
 namespace zub {
 
-BitBangBus::BitBangBus(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
-                       const Port& backend)
-    : modul_(modul), lines_(port, zustand, clock), clock_(clock), backend_(backend) {}
+BitBangBus::BitBangBus(ParallelPortState& zustand, Port& port, Clock& clock, const Port& backend)
+    : zustand_(zustand), lines_(port, zustand, clock), clock_(clock), backend_(backend) {}
 
 void BitBangBus::scl(bool high) {
   lines_.set_scl(high ? kZubAdapter.scl.mask : 0);
@@ -45,7 +44,7 @@ bool BitBangBus::takt_pruefen(int khz, std::string& fehler) {
 
 // The adapter's one probe, as the window's walk takes it; then the data line is released again.
 BusResult BitBangBus::probe() {
-  lines_.probe(modul_.Port_Adresse);
+  lines_.probe(zustand_.Port_Adresse);
   scl_ = false;
   sda_ = false;
   t_scl_ = t_sda_ = clock_.now();

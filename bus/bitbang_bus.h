@@ -10,7 +10,6 @@
 
 #include "bus/bus.h"
 #include "common/clock.h"
-#include "common/modul.h"
 #include "ports/adapter_lines.h"
 #include "ports/parallel_port_state.h"
 #include "ports/port.h"
@@ -31,10 +30,9 @@ inline constexpr I2cTiming kStandardMode{};
 
 class BitBangBus final : public Bus {
  public:
-  // The registers follow modul.Port_Adresse; the probe sets the port state's register addresses
-  // and status readings as the window's byte walk does, so traces read them alike.
-  BitBangBus(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
-             const Port& backend);
+  // The registers follow the port state's Port_Adresse; the probe sets the port state's register
+  // addresses and status readings as the window's byte walk does, so traces read them alike.
+  BitBangBus(ParallelPortState& zustand, Port& port, Clock& clock, const Port& backend);
   BusResult probe() override;
   BusResult transfer(std::span<const I2cMessage> messages) override;
   // Standard mode only: its minimum times are what the waits keep.
@@ -55,7 +53,7 @@ class BitBangBus final : public Bus {
   bool byte_out(uint8_t b);  // true: acknowledged
   uint8_t byte_in(bool ack);
 
-  const ZUB_Modul& modul_;
+  const ParallelPortState& zustand_;
   AdapterLines lines_;
   Clock& clock_;
   const Port& backend_;

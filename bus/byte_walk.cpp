@@ -37,7 +37,7 @@ void ByteWalk::put_lines_at_rest() {
 }
 
 bool ByteWalk::Programmer_Pruefen() {
-  lines_.probe(modul_.Port_Adresse);
+  lines_.probe(zustand_.Port_Adresse);
   // The status byte does not follow the data line: nothing is connected there.
   return lines_.status_follows();
 }
@@ -73,10 +73,10 @@ void ByteWalk::send_byte(uint32_t zahl) {
 
 // The device code and block bits go to the control register unchanged.
 void ByteWalk::send_device_address(uint8_t A10, uint8_t A9, uint8_t A8, uint8_t rw) {
-  Bit_Senden(modul_.Device_Code_Bit7);
-  Bit_Senden(modul_.Device_Code_Bit6);
-  Bit_Senden(modul_.Device_Code_Bit5);
-  Bit_Senden(modul_.Device_Code_Bit4);
+  Bit_Senden(zustand_.Device_Code_Bit7);
+  Bit_Senden(zustand_.Device_Code_Bit6);
+  Bit_Senden(zustand_.Device_Code_Bit5);
+  Bit_Senden(zustand_.Device_Code_Bit4);
   Bit_Senden(A10);
   Bit_Senden(A9);
   Bit_Senden(A8);

@@ -7,7 +7,6 @@
 
 #include "bus/bus.h"
 #include "common/clock.h"
-#include "common/modul.h"
 #include "ports/adapter_lines.h"
 #include "ports/parallel_port_state.h"
 #include "ports/port.h"
@@ -16,8 +15,8 @@ namespace zub {
 
 class ByteWalk {
  public:
-  ByteWalk(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock)
-      : modul_(modul), lines_(port, zustand, clock), clock_(clock) {}
+  ByteWalk(ParallelPortState& zustand, Port& port, Clock& clock)
+      : zustand_(zustand), lines_(port, zustand, clock), clock_(clock) {}
 
   // Sets the register addresses from Port_Adresse and probes the adapter; false where the status
   // byte does not follow the data line: no adapter there ("Brenner nicht gefunden !").
@@ -54,7 +53,7 @@ class ByteWalk {
   uint8_t Bit_Empfangen();
   void Ruhezustand();
 
-  const ZUB_Modul& modul_;
+  const ParallelPortState& zustand_;
   AdapterLines lines_;
   Clock& clock_;
   bool failed_ = false;

@@ -27,24 +27,27 @@ class SilentPort final : public Port {
 };
 
 // The adapters on the parallel port's registers (ppdev, direct I/O, the simulated adapter): the
-// window's walk and the transaction bus share the port, its state and the settings' base address.
+// window's walk and the transaction bus share the port and its state, with the settings' base
+// address and device code taken in when it opens and whenever they change.
 class PortProgrammer final : public Programmer, public ParallelPortExtras {
  public:
   // state: made before the port when a trace layer over it reads it.
-  PortProgrammer(std::unique_ptr<Port> port, Port* backend, ZUB_Modul& modul, Clock& clock,
+  PortProgrammer(std::unique_ptr<Port> port, Port* backend, const ZUB_Modul& modul, Clock& clock,
                  std::unique_ptr<ParallelPortState> state = std::make_unique<ParallelPortState>())
       : port_(std::move(port)),
         backend_(backend ? *backend : *port_),
-        modul_(modul),
         clock_(clock),
         state_(std::move(state)),
-        walk_(modul, *state_, *port_, clock),
-        bus_(modul, *state_, *port_, clock, backend_) {}
+        walk_(*state_, *port_, clock),
+        bus_(*state_, *port_, clock, backend_) {
+    state_->take_settings(modul);
+  }
 
   Bus& bus() override { return bus_; }
   Clock& clock() override { return clock_; }
   std::string hinweis() const override { return backend_.hinweis(); }
   ParallelPortExtras* parallel_port() override { return this; }
+  void take_settings(const ZUB_Modul& modul) override { state_->take_settings(modul); }
   SimulatedChipControls* simulation() override { return backend_.chip_controls(); }
   std::string spur_abschliessen() override {
     auto* spur = dynamic_cast<TracingPort*>(port_.get());
@@ -57,18 +60,17 @@ class PortProgrammer final : public Programmer, public ParallelPortExtras {
   void lines_at_rest() override { walk_.put_lines_at_rest(); }
   void remember_port_bytes() override {
     // A base address below 3 never reaches the port (Port guards it).
-    state_->Port_Daten_Start = port_->read_register(modul_.Port_Adresse);
-    state_->Port_Status_Start = port_->read_register(modul_.Port_Adresse + 1);
+    state_->Port_Daten_Start = port_->read_register(state_->Port_Adresse);
+    state_->Port_Status_Start = port_->read_register(state_->Port_Adresse + 1);
   }
   void restore_port_bytes() override {
-    port_->write_register(modul_.Port_Adresse, state_->Port_Daten_Start);
-    port_->write_register(modul_.Port_Adresse + 1, state_->Port_Status_Start);
+    port_->write_register(state_->Port_Adresse, state_->Port_Daten_Start);
+    port_->write_register(state_->Port_Adresse + 1, state_->Port_Status_Start);
   }
 
  private:
   std::unique_ptr<Port> port_;
   Port& backend_;
-  ZUB_Modul& modul_;
   Clock& clock_;
   std::unique_ptr<ParallelPortState> state_;
   ByteWalk walk_;
@@ -99,12 +101,12 @@ std::unique_ptr<Programmer> Programmer::on_bus(std::unique_ptr<Bus> bus) {
   return std::make_unique<BusProgrammer>(std::move(bus));
 }
 
-std::unique_ptr<Programmer> Programmer::on_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
+std::unique_ptr<Programmer> Programmer::on_port(std::unique_ptr<Port> port, const ZUB_Modul& modul,
                                                 Clock& clock, Port* backend) {
   return std::make_unique<PortProgrammer>(std::move(port), backend, modul, clock);
 }
 
-std::unique_ptr<Programmer> Programmer::silent(ZUB_Modul& modul, Clock& clock) {
+std::unique_ptr<Programmer> Programmer::silent(const ZUB_Modul& modul, Clock& clock) {
   return on_port(std::make_unique<SilentPort>(), modul, clock);
 }
 
@@ -171,8 +173,9 @@ Opened Programmer::open(const ProgrammerOptions& o) {
     return fehlt(Kind::Busy);
   Port* backend = port.get();  // a trace layer keeps it alive below
   auto state = std::make_unique<ParallelPortState>();
+  state->take_settings(o.modul);
   if (o.trace) {
-    port = mit_vcd_trace(std::move(port), *o.trace, o.clock, o.modul, *state, fehler);
+    port = mit_vcd_trace(std::move(port), *o.trace, o.clock, *state, fehler);
     if (!port) return fehlt(Kind::File);
   }
   auto hw = std::make_unique<PortProgrammer>(std::move(port), backend, o.modul, o.clock,

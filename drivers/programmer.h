@@ -83,12 +83,12 @@ class Programmer {
   static Opened open(const ProgrammerOptions& o);
   // On a port that is open already (tests, the benchmark); backend: the port that knows why it
   // cannot be reached, when port is a layer over it.
-  static std::unique_ptr<Programmer> on_port(std::unique_ptr<Port> port, ZUB_Modul& modul,
+  static std::unique_ptr<Programmer> on_port(std::unique_ptr<Port> port, const ZUB_Modul& modul,
                                              Clock& clock, Port* backend = nullptr);
   // An adapter that moves whole transactions only: no lines, no port.
   static std::unique_ptr<Programmer> on_bus(std::unique_ptr<Bus> bus);
   // A port where nothing answers: the probe fails.
-  static std::unique_ptr<Programmer> silent(ZUB_Modul& modul, Clock& clock);
+  static std::unique_ptr<Programmer> silent(const ZUB_Modul& modul, Clock& clock);
 
   virtual ~Programmer();
   virtual Bus& bus() = 0;
@@ -97,6 +97,9 @@ class Programmer {
   virtual std::string hinweis() const { return {}; }
   // nullptr on every adapter but the parallel port's.
   virtual ParallelPortExtras* parallel_port() { return nullptr; }
+  // The settings' port base and device code, for an adapter that runs its lines itself: taken
+  // when it opens, and again where the settings change while it is open (the window's options).
+  virtual void take_settings(const ZUB_Modul&) {}
   // nullptr on every adapter but the simulated one: a real chip has the size it has, and the
   // user puts it in.
   virtual SimulatedChipControls* simulation() { return nullptr; }
@@ -114,7 +117,7 @@ class Programmer {
 // What Programmer::open needs besides the --port text.
 struct ProgrammerOptions {
   std::optional<PortSpec> port;  // --port; nothing: the parallel port at Port_Adresse
-  ZUB_Modul& modul;
+  const ZUB_Modul& modul;
   Clock& clock;
   std::filesystem::path programm_dir = {};
   std::optional<std::filesystem::path> trace =

@@ -27,12 +27,10 @@ constexpr std::size_t kHoechstensZurueck = 64;
 }  // namespace
 
 TracingPort::TracingPort(std::unique_ptr<Port> inner, std::unique_ptr<std::ostream> out,
-                         Clock& clock, const ZUB_Modul& modul, const ParallelPortState& zustand,
-                         WireProbe wire)
+                         Clock& clock, const ParallelPortState& zustand, WireProbe wire)
     : inner_(std::move(inner)),
       out_(std::move(out)),
       clock_(clock),
-      modul_(modul),
       zustand_(zustand),
       wire_(std::move(wire)),
       t0_(clock.now()) {
@@ -141,7 +139,7 @@ void TracingPort::aufloesen(std::optional<bool> pegel) {
 
 uint8_t TracingPort::lesen(int32_t adresse) {
   const uint8_t wert = inner_->read_register(adresse);
-  if (adresse != modul_.Port_Adresse + kZubAdapter.sda_in.offset) return wert;
+  if (adresse != zustand_.Port_Adresse + kZubAdapter.sda_in.offset) return wert;
   Gruppe g;
   g.t = jetzt();
   g.status = wert;
@@ -174,8 +172,8 @@ uint8_t TracingPort::lesen(int32_t adresse) {
 
 void TracingPort::schreiben(int32_t adresse, uint8_t wert) {
   inner_->write_register(adresse, wert);
-  const bool daten = adresse == modul_.Port_Adresse + kZubAdapter.scl.offset;
-  const bool steuer = adresse == modul_.Port_Adresse + kZubAdapter.sda_out.offset;
+  const bool daten = adresse == zustand_.Port_Adresse + kZubAdapter.scl.offset;
+  const bool steuer = adresse == zustand_.Port_Adresse + kZubAdapter.sda_out.offset;
   if (!daten && !steuer) return;
   const bool bit = (wert & (daten ? kZubAdapter.scl.mask : kZubAdapter.sda_out.mask)) != 0;
   Gruppe g;
@@ -231,8 +229,8 @@ void TracingPort::schreiben(int32_t adresse, uint8_t wert) {
 }
 
 std::unique_ptr<Port> mit_vcd_trace(std::unique_ptr<Port> inner, const std::filesystem::path& vcd,
-                                    Clock& clock, const ZUB_Modul& modul,
-                                    const ParallelPortState& zustand, std::string& fehler) {
+                                    Clock& clock, const ParallelPortState& zustand,
+                                    std::string& fehler) {
   auto out = std::make_unique<std::ofstream>(vcd, std::ios::binary | std::ios::trunc);
   if (!*out) {
     fehler = vcd.string() + ": " + std::string(meldung::kSpurNichtSchreibbar);
@@ -240,7 +238,7 @@ std::unique_ptr<Port> mit_vcd_trace(std::unique_ptr<Port> inner, const std::file
   }
   TracingPort::WireProbe wire;
   if (inner->wire_sda()) wire = [port = inner.get()] { return port->wire_sda().value_or(true); };
-  return std::make_unique<TracingPort>(std::move(inner), std::move(out), clock, modul, zustand,
+  return std::make_unique<TracingPort>(std::move(inner), std::move(out), clock, zustand,
                                        std::move(wire));
 }
 

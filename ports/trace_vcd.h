@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "common/clock.h"
-#include "common/modul.h"
 #include "ports/parallel_port_state.h"
 #include "ports/port.h"
 
@@ -29,11 +28,12 @@ class TracingPort final : public Port {
   // The true level of the data line, where the backend knows it (the simulated adapter).
   using WireProbe = std::function<bool()>;
 
-  // The registers follow modul.Port_Adresse at every access; a status reading counts as a high
-  // data line when its SDA bit is set, once the probe has seen that bit follow the line. Without a
-  // wire probe the data line is concluded from the status readings and the programmer's own writes.
+  // The registers follow the port state's Port_Adresse at every access; a status reading counts as
+  // a high data line when its SDA bit is set, once the probe has seen that bit follow the line.
+  // Without a wire probe the data line is concluded from the status readings and the programmer's
+  // own writes.
   TracingPort(std::unique_ptr<Port> inner, std::unique_ptr<std::ostream> out, Clock& clock,
-              const ZUB_Modul& modul, const ParallelPortState& zustand, WireProbe wire = {});
+              const ParallelPortState& zustand, WireProbe wire = {});
   // Writes what is still held back and the closing timestamp.
   ~TracingPort() override;
   TracingPort(const TracingPort&) = delete;
@@ -68,7 +68,6 @@ class TracingPort final : public Port {
   std::unique_ptr<Port> inner_;
   std::unique_ptr<std::ostream> out_;
   Clock& clock_;
-  const ZUB_Modul& modul_;
   const ParallelPortState& zustand_;
   WireProbe wire_;
   Clock::duration t0_;
@@ -97,7 +96,7 @@ class TracingPort final : public Port {
 // to the VCD file vcd. On the simulated adapter SDA is the true wire. nullptr with a message in
 // fehler when the file cannot be created; inner is then lost, so the caller stops.
 std::unique_ptr<Port> mit_vcd_trace(std::unique_ptr<Port> inner, const std::filesystem::path& vcd,
-                                    Clock& clock, const ZUB_Modul& modul,
-                                    const ParallelPortState& zustand, std::string& fehler);
+                                    Clock& clock, const ParallelPortState& zustand,
+                                    std::string& fehler);
 
 }  // namespace zub

@@ -75,7 +75,7 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   ZUB_Modul modul;
   ParallelPortState zustand;
   modul.IC_Typ = "24C16";
-  ByteWalk p(modul, zustand, port, uhr);
+  ByteWalk p(zustand, port, uhr);
   StillerHost host;
 
   Brenn_Daten bild{};
@@ -114,7 +114,7 @@ void schnell(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Mess
   ZaehlenderPort& zaehler = a.zaehler;
   ZUB_Modul modul;
   ParallelPortState zustand;
-  BitBangBus bus(modul, zustand, a.port, uhr, adapter);
+  BitBangBus bus(zustand, a.port, uhr, adapter);
   StillerHost host;
   const std::vector<uint8_t> m = muster(2048);
   bus.probe();

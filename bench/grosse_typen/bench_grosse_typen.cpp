@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   ZUB_Modul modul;
   ParallelPortState zustand;
   modul.IC_Typ = "24C512";
-  BitBangBus bus(modul, zustand, adapter, uhr, adapter);
+  BitBangBus bus(zustand, adapter, uhr, adapter);
   if (!bus.probe().ok()) return 1;
   ChipBus chipbus(bus, typ, modul.device_code());
   StillerHost host;
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   {
     VirtualClock v;
     SimulatedAdapter va(888, SimulatedChip(bild), v, opt);
-    BitBangBus vbus(modul, zustand, va, v, va);
+    BitBangBus vbus(zustand, va, v, va);
     vbus.probe();
     ChipBus vchip(vbus, typ, modul.device_code());
     std::vector<uint8_t> vg(n);

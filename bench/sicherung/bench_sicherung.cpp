@@ -40,8 +40,8 @@ double sekunden(Clock& uhr, Clock::duration t0) {
 struct Stand {
   Stand(const IcTyp& typ, std::vector<uint8_t> inhalt)
       : adapter(888, SimulatedChip(std::move(inhalt)), uhr, optionen()),
-        bus(modul(typ), zustand, adapter, uhr, adapter),
-        chip((bus.probe(), bus), typ, modul_.device_code()) {}
+        bus(zustand, adapter, uhr, adapter),
+        chip((bus.probe(), bus), typ, modul(typ).device_code()) {}
   static SimOptions optionen() {
     SimOptions o;
     o.trace_limit = 0;

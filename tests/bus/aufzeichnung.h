@@ -127,9 +127,8 @@ struct FehlerFlags {
 // The walk as the tests drive it byte by byte, showing the flags where the walk fails.
 class FensterWalk : public ByteWalk {
  public:
-  FensterWalk(const ZUB_Modul& modul, ParallelPortState& zustand, Port& port, Clock& clock,
-              FehlerFlags& fehler)
-      : ByteWalk(modul, zustand, port, clock), fehler_(fehler) {}
+  FensterWalk(ParallelPortState& zustand, Port& port, Clock& clock, FehlerFlags& fehler)
+      : ByteWalk(zustand, port, clock), fehler_(fehler) {}
   bool Programmer_Pruefen() {
     const bool da = ByteWalk::Programmer_Pruefen();
     if (!da) fehler_.zeigen(fehler_.fehler_fenster, "Fehler_Fenster", *this);

@@ -57,7 +57,7 @@ struct Aufbau {
       : uhr(zugriff),
         sim(888, SimulatedChip(std::vector<uint8_t>(bytes, 0xFF)), uhr, o),
         port(sim, uhr),
-        bus(modul, zustand, port, uhr, sim) {}
+        bus(zustand, port, uhr, sim) {}
   ZUB_Modul modul;
   ParallelPortState zustand;
   VirtualClock uhr;
@@ -98,7 +98,7 @@ TEST(BitBangBus, ProbeSetsTheRegistersAndFindsTheAdapter) {
   Aufbau b(256, ohne);
   EXPECT_EQ(b.bus.probe().kind, BusResult::Kind::NoAdapter);
   Aufbau c(256);
-  c.modul.Port_Adresse = 0;
+  c.zustand.Port_Adresse = 0;
   EXPECT_EQ(c.bus.probe().kind, BusResult::Kind::NoAdapter);
 }
 

@@ -50,7 +50,7 @@ std::string wiederholt(const std::string& teil, int n) {
 class BusTest : public ::testing::Test {
  protected:
   BusTest() {
-    modul.Port_Adresse = 888;
+    zustand.Port_Adresse = 888;
     zustand.Daten_Port = 888;
     zustand.Status_Port = 889;
     zustand.Steuer_Port = 890;
@@ -65,7 +65,7 @@ class BusTest : public ::testing::Test {
   AufzeichnenderPort port{log, 888};
   AufzeichnendeUhr uhr{log};
   FehlerFlags fehler{&log};
-  FensterWalk p{modul, zustand, port, uhr, fehler};
+  FensterWalk p{zustand, port, uhr, fehler};
 };
 
 // --- Primitives: one golden sequence each -------------------------------------------------
@@ -118,7 +118,7 @@ TEST_F(BusTest, BitEmpfangenIsOneOnlyForTheHighReading) {
 
 TEST_F(BusTest, WarteMikrosekundenWaitsFromItsOwnReadingAndSumsTheNominalTime) {
   VirtualClock uhr_v;
-  FensterWalk q{modul, zustand, port, uhr_v, fehler};
+  FensterWalk q{zustand, port, uhr_v, fehler};
   uhr_v.advance(std::chrono::microseconds(7));
   q.Warte_Mikrosekunden(500);
   EXPECT_EQ(uhr_v.now(), std::chrono::microseconds(507));
@@ -131,7 +131,7 @@ TEST_F(BusTest, WarteMikrosekundenWaitsFromItsOwnReadingAndSumsTheNominalTime) {
 // --- Probe ---------------------------------------------------------------------------------
 
 TEST_F(BusTest, ProbeOrderAndReadings) {
-  modul.Port_Adresse = 888;
+  zustand.Port_Adresse = 888;
   port.status = {0x7F, 0x3F};
   p.Programmer_Pruefen();
   EXPECT_EQ(
@@ -159,7 +159,7 @@ TEST_F(BusTest, ProbeWithEqualReadingsShowsFehlerFensterAndKeepsThem) {
 }
 
 TEST_F(BusTest, ProbeOnLpt2UsesItsThreeRegisters) {
-  modul.Port_Adresse = 632;
+  zustand.Port_Adresse = 632;
   port.status = {1, 2};
   p.Programmer_Pruefen();
   EXPECT_EQ(zustand.Daten_Port, 632);
@@ -176,7 +176,7 @@ TEST_F(BusTest, ProbeBelowAddressThreeNeverTouchesTheBackend) {
   for (int32_t basis : {0, 1, 2}) {
     log.leeren();
     fehler.fehler_fenster = false;
-    modul.Port_Adresse = basis;
+    zustand.Port_Adresse = basis;
     port.status = {0x7F, 0x3F};
     p.Programmer_Pruefen();
     EXPECT_TRUE(log.zugriffe.empty()) << basis;
@@ -213,10 +213,10 @@ TEST_F(BusTest, ByteSchreibenSendsTheLowByteOfTheAddressAndTheBlockBits) {
 }
 
 TEST_F(BusTest, ByteSchreibenUsesTheDeviceCodeOfTheModule) {
-  modul.Device_Code_Bit7 = 0;
-  modul.Device_Code_Bit6 = 1;
-  modul.Device_Code_Bit5 = 0;
-  modul.Device_Code_Bit4 = 1;
+  zustand.Device_Code_Bit7 = 0;
+  zustand.Device_Code_Bit6 = 1;
+  zustand.Device_Code_Bit5 = 0;
+  zustand.Device_Code_Bit4 = 1;
   port.status = {L, L};
   p.Byte_Schreiben(0, 1, 0, 1, 0);
   EXPECT_NE(log.text().find(folge({kStart, bits("01011010"), kFreigeben})), std::string::npos);

@@ -94,7 +94,7 @@ struct Aufbau {
   SimulatedAdapter adapter;
   ZaehlenderPort port{adapter};
   FehlerFlags fehler;
-  ByteWalk p{modul, zustand, port, uhr};
+  ByteWalk p{zustand, port, uhr};
   Host host;
   Lese_Daten daten{};
 };

@@ -461,11 +461,10 @@ using Fenster = FehlerFlags;
 TEST(PortOeffnen, ProbeWithoutAReachablePortFindsNoAdapter) {
   FakeProc p;  // parport0 at 888, but no device node
   auto port = PpdevPort::automatisch(p.proc, p.dev);
-  ZUB_Modul modul;
   ParallelPortState zustand;
   VirtualClock clock;
   Fenster fenster;
-  FensterWalk programmer(modul, zustand, *port, clock, fenster);
+  FensterWalk programmer(zustand, *port, clock, fenster);
   programmer.Programmer_Pruefen();
   EXPECT_TRUE(fenster.fehler_fenster);
   EXPECT_EQ(zustand.SDA_Status_High, Port::kKeinPort);
@@ -477,12 +476,11 @@ TEST(PortOeffnen, ProbeAtAddressZeroFindsNoAdapterWithoutTouchingThePort) {
   FakeProc p;
   p.port("parport0", "0\n");
   auto port = PpdevPort::automatisch(p.proc, p.dev, sys);
-  ZUB_Modul modul;
   ParallelPortState zustand;
-  modul.Port_Adresse = 0;
+  zustand.Port_Adresse = 0;
   VirtualClock clock;
   Fenster fenster;
-  FensterWalk programmer(modul, zustand, *port, clock, fenster);
+  FensterWalk programmer(zustand, *port, clock, fenster);
   programmer.Programmer_Pruefen();
   EXPECT_TRUE(fenster.fehler_fenster);
   EXPECT_TRUE(sys->log.empty());

@@ -396,9 +396,9 @@ TEST(SimChipProgrammer, Whole24C16BurntAndReadBackWithoutViolations) {
   Bus bus(bytes_of(2048), mit([](SimOptions& o) { o.trace_limit = 0; }));
   ZUB_Modul modul;
   ParallelPortState zustand;
-  modul.Port_Adresse = kBase;
+  zustand.Port_Adresse = kBase;
   Fenster fenster;
-  FensterWalk programmer(modul, zustand, bus.sim, bus.clock, fenster);
+  FensterWalk programmer(zustand, bus.sim, bus.clock, fenster);
   programmer.Programmer_Pruefen();
   ASSERT_FALSE(fenster.fehler_fenster);
   std::vector<uint8_t> soll(2048);

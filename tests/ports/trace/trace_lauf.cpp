@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   zub::Clock& uhr = virtuell ? static_cast<zub::Clock&>(virtuelle_uhr) : echte_uhr;
   zub::ZUB_Modul modul;
   zub::ParallelPortState zustand;
-  modul.Port_Adresse = 888;
+  zustand.Port_Adresse = 888;
   zub::SimOptions opt;
   opt.trace_limit = 0;
   std::unique_ptr<zub::Port> port = std::make_unique<zub::SimulatedAdapter>(
@@ -46,14 +46,14 @@ int main(int argc, char** argv) {
       opt);
   if (vcd != "-") {
     std::string fehler;
-    port = zub::mit_vcd_trace(std::move(port), vcd, uhr, modul, zustand, fehler);
+    port = zub::mit_vcd_trace(std::move(port), vcd, uhr, zustand, fehler);
     if (!port) {
       std::fprintf(stderr, "%s\n", fehler.c_str());
       return 2;
     }
   }
   Fenster fenster;
-  zub::FensterWalk programmer(modul, zustand, *port, uhr, fenster);
+  zub::FensterWalk programmer(zustand, *port, uhr, fenster);
   const auto start = std::chrono::steady_clock::now();
   const auto bus_start = uhr.now();
   programmer.Programmer_Pruefen();

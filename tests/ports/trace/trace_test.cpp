@@ -35,7 +35,7 @@ enum class Sda { Draht, Erschlossen };  // the wire probe, or concluded from the
 // into a string, read back by vcd().
 struct Aufbau {
   explicit Aufbau(Sda art, std::size_t bytes = 2048, SimOptions opt = {}) {
-    modul.Port_Adresse = kBase;
+    zustand.Port_Adresse = kBase;
     auto chip = std::make_unique<SimulatedAdapter>(
         kBase, SimulatedChip(std::vector<uint8_t>(bytes, 0xFF)), clock, opt);
     sim = chip.get();
@@ -43,9 +43,8 @@ struct Aufbau {
     auto strom = std::make_unique<std::ostream>(&text);
     TracingPort::WireProbe draht;
     if (art == Sda::Draht) draht = [s = sim] { return s->sda(); };
-    port = std::make_unique<TracingPort>(std::move(chip), std::move(strom), clock, modul, zustand,
-                                         draht);
-    programmer = std::make_unique<FensterWalk>(modul, zustand, *port, clock, fenster);
+    port = std::make_unique<TracingPort>(std::move(chip), std::move(strom), clock, zustand, draht);
+    programmer = std::make_unique<FensterWalk>(zustand, *port, clock, fenster);
     programmer->Programmer_Pruefen();
   }
 
@@ -188,11 +187,11 @@ TEST(VcdFabrik, OnTheSimulatedAdapterSdaIsTheWire) {
     VirtualClock clock;
     ZUB_Modul modul;
     ParallelPortState zustand;
-    modul.Port_Adresse = kBase;
+    zustand.Port_Adresse = kBase;
     std::string fehler;
     auto port = mit_vcd_trace(
         std::make_unique<SimulatedAdapter>(kBase, SimulatedChip(std::vector<uint8_t>(256)), clock),
-        datei, clock, modul, zustand, fehler);
+        datei, clock, zustand, fehler);
     ASSERT_TRUE(port) << fehler;
     auto D = [&](int v) { port->write_register(kBase, static_cast<uint8_t>(v)); };
     auto S = [&](int v) { port->write_register(kBase + 2, static_cast<uint8_t>(v)); };
@@ -215,7 +214,7 @@ TEST(VcdFabrik, UnwritableFileIsReported) {
   const auto datei = std::filesystem::temp_directory_path() / "zub-no-such-dir" / "x.vcd";
   auto port = mit_vcd_trace(
       std::make_unique<SimulatedAdapter>(kBase, SimulatedChip(std::vector<uint8_t>(256)), clock),
-      datei, clock, modul, zustand, fehler);
+      datei, clock, zustand, fehler);
   EXPECT_FALSE(port);
   EXPECT_EQ(fehler, datei.string() + ": " + std::string(meldung::kSpurNichtSchreibbar));
 }
