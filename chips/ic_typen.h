@@ -63,6 +63,24 @@ constexpr const IcTyp* ic_typ_suchen(std::string_view ic_typ) {
   return nullptr;
 }
 
+// The row of a type name as a user types it (--type, the simulated chip's type=): any case,
+// blanks around it dropped ("24c64 "); nullptr for a name the table does not know, which the
+// place that took it refuses.
+constexpr const IcTyp* find_chip_type(std::string_view name) {
+  const std::size_t first = name.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return nullptr;
+  name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+  for (const IcTyp& t : kIcTypen) {
+    bool same = t.name.size() == name.size();
+    for (std::size_t i = 0; same && i < name.size(); ++i) {
+      const char c = name[i];
+      same = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == t.name[i];
+    }
+    if (same) return &t;
+  }
+  return nullptr;
+}
+
 // The plan by which Read and Burn walk the chip: an unknown type is handled as a 24C01.
 constexpr const IcTyp& ic_typ_plan(std::string_view ic_typ) {
   const IcTyp* t = ic_typ_suchen(ic_typ);

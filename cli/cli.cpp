@@ -32,11 +32,7 @@ bool gleich_ohne_fall(std::string_view a, std::string_view b) {
 // The chip type as IC_Typ spells it; the command line takes it in any case, blanks around it
 // dropped.
 std::optional<std::string> typ_normieren(std::string_view text) {
-  const size_t anfang = text.find_first_not_of(" \t");
-  if (anfang == std::string_view::npos) return std::nullopt;
-  text = text.substr(anfang, text.find_last_not_of(" \t") - anfang + 1);
-  for (const IcTyp& t : kIcTypen)
-    if (gleich_ohne_fall(text, t.name)) return std::string(t.name);
+  if (const IcTyp* t = find_chip_type(text)) return std::string(t->name);
   return std::nullopt;
 }
 

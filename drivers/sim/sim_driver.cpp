@@ -43,17 +43,6 @@ constexpr std::array<AnschlussText, 9> kOptionen{{
      "Ein Sockel: der Chip steckt, solange ABBILD da ist; ein neues ABBILD ist ein neuer Chip"},
 }};
 
-// The row of a type name in any case ("24c64").
-const IcTyp* typ_suchen(std::string_view name) {
-  for (const IcTyp& t : kIcTypen) {
-    bool gleich = t.name.size() == name.size();
-    for (std::size_t i = 0; gleich && i < name.size(); ++i)
-      gleich = std::toupper(static_cast<unsigned char>(name[i])) == t.name[i];
-    if (gleich) return &t;
-  }
-  return nullptr;
-}
-
 std::optional<fs::path> abbild(const PortSpec& a, const fs::path& programm_dir) {
   if (!a.target) return programm_dir / kSimAbbild;
   if (a.target->empty()) return std::nullopt;
@@ -92,7 +81,7 @@ bool optionen_lesen(const std::vector<PortOption>& optionen, SimOptions& o, std:
     } else if (!opt.value && name == "noadapter") {
       o.adapter_present = false;
     } else if (opt.value && name == "type") {
-      o.typ = typ_suchen(wert);
+      o.typ = find_chip_type(wert);
       if (!o.typ)
         return falsch("sim: type= braucht einen Chiptyp (24C01 bis 24M02), nicht \"" + wert + "\"");
     } else if (opt.value && name == "page") {
