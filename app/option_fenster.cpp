@@ -283,9 +283,8 @@ void Option_Fenster::on_programmer_clicked() {
   const QListWidgetItem* e = programmer_list->currentItem();
   if (!e || !(e->flags() & Qt::ItemIsEnabled)) return;
   const QVariant port = e->data(Qt::UserRole);
-  // The window's choice, split once here.
-  brenner_gewaehlt_ =
-      port.isValid() ? std::optional(PortSpec::parse(port.toString().toStdString())) : std::nullopt;
+  // The entry's --port text, taken as ZUB.ini's Brenner line takes it.
+  brenner_gewaehlt_ = port.isValid() ? brenner_port(port.toString().toStdString()) : std::nullopt;
   brenner_geklickt_ = true;
   modul_.Brenner = brenner_text(brenner_gewaehlt_);
   Frame1[0]->setEnabled(!brenner_gewaehlt_);

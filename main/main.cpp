@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/commands.h"
 #include "cli/hilfe.h"
 #include "common/verzeichnis.h"
 #include "main/fenster.h"
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::optional<zub::PortSpec> port_spec;
-  if (port_text) port_spec = zub::PortSpec::parse(*port_text);
-  return zub::start::fenster(argc, argv, port_spec, dir);
+  // Taken as the subcommands take --port.
+  zub::cli::Optionen o;
+  if (port_text) zub::cli::hilfe::setzen::port(o, *port_text);
+  return zub::start::fenster(argc, argv, o.port, dir);
 }
