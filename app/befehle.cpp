@@ -178,7 +178,8 @@ void Main_Fenster::onLesen() {
   // The simulated chip takes the chosen type (a real one is whatever the user put in).
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   Lese_Daten daten;
-  const OperationResult ergebnis = read_chip(*hardware_, plan, host, daten);
+  const ChipSpec chip = chip_spec(plan);
+  const OperationResult ergebnis = read_chip(*hardware_, chip, host, daten);
   show_outcome(ergebnis);
   if (ergebnis.kind == OperationResult::Kind::NoAdapter) {
     restore_pointer(true);
@@ -188,9 +189,8 @@ void Main_Fenster::onLesen() {
 
   // The window looks for IC_Fehler only before a byte: a walk whose very last byte failed still
   // brings its listing, with 0 there.
-  const bool letztes_byte =
-      ergebnis.kind == OperationResult::Kind::NoAnswer &&
-      ergebnis.address == static_cast<uint32_t>(ic_typ_plan(plan.IC_Typ).last_address());
+  const bool letztes_byte = ergebnis.kind == OperationResult::Kind::NoAnswer &&
+                            ergebnis.address == static_cast<uint32_t>(chip.row().last_address());
   const auto datei = umgebung_.programm_verzeichnis / kLeseDatei;
   if (ergebnis.ok() || letztes_byte) {
     const std::string listing = write_listing(daten, plan.IC_Typ, modul_.Datenformat);
@@ -243,7 +243,8 @@ void Main_Fenster::run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Com
   // window can be burnt back; a larger chip then gets only the pages that differ. The Burn of
   // 24C01 to 24C16 keeps the captions and bar of its byte walk as they always were, with no
   // read before it; an Erase keeps a backup on every type.
-  const bool sichern = ic_typ_plan(plan.IC_Typ).word_bytes > 1 || befehl == Command::Erase;
+  const ChipSpec chip = chip_spec(plan);
+  const bool sichern = chip.row().word_bytes > 1 || befehl == Command::Erase;
   BurnPlan brennplan;
   brennplan.command = befehl;
   brennplan.image = std::span<const uint8_t>(daten.data(), daten.size());
@@ -259,7 +260,7 @@ void Main_Fenster::run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Com
                                kRot);
                     if (s == Stage::Verify) show_bar(meldung::kPruefen, kGruen);
                   });
-  const BurnOutcome ergebnis = burn(*hardware_, plan, brennplan, host);
+  const BurnOutcome ergebnis = burn(*hardware_, chip, brennplan, host);
   if (!ergebnis.backup_error.empty()) {
     restore_pointer(false);
     hide_progress();
@@ -346,7 +347,7 @@ void Main_Fenster::onPruefen() {
   BurnPlan pruefplan;
   pruefplan.command = Command::Verify;
   pruefplan.image = std::span<const uint8_t>(daten->data(), daten->size());
-  const OperationResult ergebnis = verify(*hardware_, plan, pruefplan, host);
+  const OperationResult ergebnis = verify(*hardware_, chip_spec(plan), pruefplan, host);
   if (!show_outcome(ergebnis)) return;
   restore_pointer(ergebnis.kind == OperationResult::Kind::NoAdapter);
   Shape_Fortschritt->hide();
@@ -363,7 +364,7 @@ void Main_Fenster::Erkennen() {
   if (befehl_laeuft_) return;
   Befehl befehl(*this);
   show_hourglass();
-  const Erkennung e = detect_chip(*hardware_, modul_);
+  const Erkennung e = detect_chip(*hardware_, chip_spec(modul_));
   restore_pointer(false);
   if (!e.bus.ok()) {
     // No adapter, or no chip answering: the error windows, as at a Read.

@@ -20,6 +20,8 @@ class ChipBus {
   // page_size 0 takes the row's. chip_select: the levels of A2 A1 A0 (see chip_adresse).
   ChipBus(Bus& bus, const IcTyp& typ, uint8_t device_code, int page_size = 0,
           uint8_t chip_select = 0);
+  ChipBus(Bus& bus, const ChipSpec& chip)
+      : ChipBus(bus, chip.row(), chip.device_code, chip.page_size, chip.chip_select) {}
 
   const IcTyp& typ() const { return typ_; }
   int page_size() const { return page_size_; }

@@ -56,6 +56,20 @@ inline constexpr std::array<IcTyp, 12> kIcTypen{{
 // The largest image any type needs (Brenn_Daten holds addresses 0 to 262143).
 inline constexpr int kMaxBytes = 262144;
 
+// One chip as the program works on it: its row of the table and how the board reaches it. Looked
+// up once where the type comes in (the command line's options, the window's settings); the
+// operations take this value, never the type's name.
+struct ChipSpec {
+  const IcTyp* type = &kIcTypen[0];  // never null
+  uint8_t device_code = 0xA;         // bits 7..4 of the device address (1010 as shipped)
+  uint8_t chip_select = 0;           // the levels of A2 A1 A0 (see chip_adresse)
+  int page_size = 0;  // the chip's page where it is smaller than its row's; 0: the row's
+
+  const IcTyp& row() const { return *type; }
+  std::size_t bytes() const { return static_cast<std::size_t>(type->bytes); }
+  int page() const { return page_size > 0 ? page_size : type->page_size; }
+};
+
 // The row whose name equals ic_typ exactly (case included), or nullptr.
 constexpr const IcTyp* ic_typ_suchen(std::string_view ic_typ) {
   for (const IcTyp& t : kIcTypen)

@@ -58,7 +58,7 @@ int typ_klaeren(const Optionen& o, const Umgebung& env, Sitzung& s) {
   // burns back wrong later: it is refused as a burn is (the burn checks within its plan).
   if (!o.typ_auto) {
     if (o.befehl != "read" || !o.typ || o.force) return kOk;
-    const std::optional<Erkennung> anderer = contradicting_type(*s.hw, s.modul, o.chip_select);
+    const std::optional<Erkennung> anderer = contradicting_type(*s.hw, chip_von(o, s));
     if (!anderer) return kOk;
     return typ_widerspricht(o, env, anderer->kandidaten.front()->name, anderer->beleg);
   }

@@ -73,16 +73,11 @@ std::string hex4(uint32_t a) {
   return text;
 }
 
-const IcTyp& typ_von(const Sitzung& s) {
-  return ic_typ_plan(s.modul.IC_Typ);
-}
-
 // The operation on the chip on the session's bus, after a probe of the adapter.
 template <class Op>
 OperationResult auf_chip(const Optionen& o, Sitzung& s, Op&& op) {
   if (OperationResult probe = probe_adapter(*s.hw); !probe.ok()) return probe;
-  ChipBus chip(s.hw->bus(), typ_von(s), s.modul.device_code(), o.page_size.value_or(0),
-               o.chip_select);
+  ChipBus chip(s.hw->bus(), chip_von(o, s));
   return op(chip);
 }
 
@@ -101,16 +96,14 @@ BurnPlan plan_von(const Optionen& o, Command befehl, std::span<const uint8_t> bi
                   .all_pages = o.all_pages || (o.byte_writes && !o.patch),
                   .byte_walk = o.byte_writes,
                   .verify = !o.no_verify,
-                  .page_size = o.page_size.value_or(0),
-                  .chip_select = o.chip_select,
                   .port = o.port ? o.port->text : ""};
 }
 
 int pruefen(const Optionen& o, const Umgebung& env, Sitzung& s, std::span<const uint8_t> bild,
             std::span<const Bereich> bereiche) {
   Fortschritt host(env, meldung::kPruefen);
-  return melden(verify(*s.hw, s.modul, plan_von(o, Command::Verify, bild, bereiche), host), env,
-                s.hw->hinweis());
+  return melden(verify(*s.hw, chip_von(o, s), plan_von(o, Command::Verify, bild, bereiche), host),
+                env, s.hw->hinweis());
 }
 
 void seiten_melden(const Umgebung& env, const PageCount& pages) {
@@ -128,19 +121,24 @@ void seiten_melden(const Umgebung& env, const PageCount& pages) {
 // window's do when one of them shows.
 OperationResult nach_walk(OperationResult r, Sitzung& s) {
   using Kind = OperationResult::Kind;
-  if ((r.kind == Kind::NoAdapter || r.kind == Kind::NoAnswer) && walks_bytes(*s.hw, s.modul))
+  if ((r.kind == Kind::NoAdapter || r.kind == Kind::NoAnswer) &&
+      walks_bytes(*s.hw, chip_spec(s.modul)))
     s.hw->parallel_port()->lines_at_rest();
   return r;
 }
 
 }  // namespace
 
+ChipSpec chip_von(const Optionen& o, const Sitzung& s) {
+  return chip_spec(s.modul, o.chip_select, o.page_size.value_or(0));
+}
+
 Brennergebnis brennen(const Optionen& o, const Umgebung& env, Sitzung& s, Command befehl,
                       std::span<const uint8_t> bild, std::span<const Bereich> bereiche) {
   BurnOutcome b;
   {
     Fortschritt host(env, meldung::kSchreiben);
-    b = burn(*s.hw, s.modul, plan_von(o, befehl, bild, bereiche), host);
+    b = burn(*s.hw, chip_von(o, s), plan_von(o, befehl, bild, bereiche), host);
   }
   Brennergebnis e{.r = b.result, .seiten = b.pages.written, .crc = b.crc};
   if (!b.other_type.empty()) {
@@ -307,12 +305,12 @@ int mit_port(const Optionen& o, const Umgebung& env, const std::function<int(Sit
 }
 
 int read_auf(const Optionen& o, const Umgebung& env, Sitzung& s) {
-  const IcTyp& typ = typ_von(s);
+  const IcTyp& typ = chip_von(o, s).row();
   Lese_Daten daten{};
   OperationResult r;
   if (o.byte_reads && s.walk()) {
     Fortschritt host(env, meldung::kLesen);
-    r = nach_walk(read_chip(*s.hw, s.modul, host, daten), s);
+    r = nach_walk(read_chip(*s.hw, chip_von(o, s), host, daten), s);
   } else {
     r = auf_chip(o, s, [&](ChipBus& chip) {
       Fortschritt host(env, meldung::kLesen);

@@ -64,6 +64,10 @@ struct Brennergebnis {
   std::optional<uint32_t> crc;
 };
 
+// The chip the session works on: its type (found at the start or by --type auto), the settings'
+// device code, --chip-select and --page-size.
+ChipSpec chip_von(const Optionen& o, const Sitzung& s);
+
 // The burn of zub burn and erase on the session's chip: bild into the addresses of bereiche (an
 // erase: --fill into every byte), verified unless --no-verify, with the messages on env.err.
 Brennergebnis brennen(const Optionen& o, const Umgebung& env, Sitzung& s, Command befehl,

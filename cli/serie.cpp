@@ -135,8 +135,7 @@ Sockel schauen(const Optionen& o, Sitzung& s, std::string& grund) {
     grund = probe.reason.empty() ? std::string(meldung::kBrennerNichtGefunden) : probe.reason;
     return Sockel::Adapterfehler;
   }
-  ChipBus chip(s.hw->bus(), ic_typ_plan(s.modul.IC_Typ), s.modul.device_code(),
-               o.page_size.value_or(0), o.chip_select);
+  ChipBus chip(s.hw->bus(), chip_von(o, s));
   const BusResult r = chip.present(0);
   if (r.kind == BusResult::Kind::Failed || r.kind == BusResult::Kind::NoAdapter) {
     grund = beschreibung(r);

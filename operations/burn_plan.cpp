@@ -19,12 +19,10 @@ namespace {
 
 // The operation on the chip behind a probe of the adapter.
 template <class Op>
-OperationResult on_chip(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
-                        OperationHost& host, Op&& op) {
+OperationResult on_chip(Programmer& hardware, const ChipSpec& spec, OperationHost& host, Op&& op) {
   if (OperationResult probe = probe_adapter(hardware); !probe.ok()) return probe;
   host.begin();
-  ChipBus chip(hardware.bus(), ic_typ_plan(modul.IC_Typ), modul.device_code(), plan.page_size,
-               plan.chip_select);
+  ChipBus chip(hardware.bus(), spec);
   return op(chip);
 }
 
@@ -34,24 +32,22 @@ std::optional<uint32_t> crc_of(std::span<const uint8_t> bytes) {
 
 // The byte walk of the types of one word address byte; its probe knows no reason, the adapter
 // may.
-OperationResult walk(Programmer& hardware, const ZUB_Modul& modul, OperationHost& host,
+OperationResult walk(Programmer& hardware, const ChipSpec& chip, OperationHost& host,
                      std::span<const uint8_t> image) {
   Brenn_Daten daten{};
   std::copy_n(image.begin(), std::min(image.size(), daten.size()), daten.begin());
-  OperationResult r = burn_chip(hardware.parallel_port()->walk(), modul, host, daten);
+  OperationResult r = burn_chip(hardware.parallel_port()->walk(), chip, host, daten);
   if (r.kind == OperationResult::Kind::NoAdapter) r.reason = hardware.hinweis();
   return r;
 }
 
 }  // namespace
 
-std::optional<Erkennung> contradicting_type(Programmer& hardware, const ZUB_Modul& modul,
-                                            uint8_t chip_select) {
-  if (!probe_adapter(hardware).ok() || gleichfoermig(hardware.bus(), modul.device_code()))
+std::optional<Erkennung> contradicting_type(Programmer& hardware, const ChipSpec& chip) {
+  if (!probe_adapter(hardware).ok() || gleichfoermig(hardware.bus(), chip.device_code))
     return std::nullopt;
-  Erkennung found = chip_erkennen(hardware.bus(), modul.device_code(), chip_select);
-  if (!found.sicher() || found.kandidaten.front()->name == ic_typ_plan(modul.IC_Typ).name)
-    return std::nullopt;
+  Erkennung found = chip_erkennen(hardware.bus(), chip.device_code, chip.chip_select);
+  if (!found.sicher() || found.kandidaten.front() == chip.type) return std::nullopt;
   return found;
 }
 
@@ -78,10 +74,10 @@ std::size_t pages_touched(std::span<const Bereich> ranges, int page_size) {
   return n;
 }
 
-BurnOutcome burn(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
+BurnOutcome burn(Programmer& hardware, const ChipSpec& chip, const BurnPlan& plan,
                  OperationHost& host) {
   BurnOutcome e;
-  const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
+  const IcTyp& typ = chip.row();
   const auto bytes = static_cast<std::size_t>(typ.bytes);
   std::vector<uint8_t> filled;
   std::span<const uint8_t> image = plan.image;
@@ -95,14 +91,13 @@ BurnOutcome burn(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& p
 
   if (plan.check_type) {
     host.stage(Stage::Check);
-    if (const std::optional<Erkennung> other =
-            contradicting_type(hardware, modul, plan.chip_select)) {
+    if (const std::optional<Erkennung> other = contradicting_type(hardware, chip)) {
       e.other_type = std::string(other->kandidaten.front()->name);
       e.evidence = other->beleg;
       return e;
     }
   }
-  e.walked = plan.byte_walk && !plan.patch && walks_bytes(hardware, modul);
+  e.walked = plan.byte_walk && !plan.patch && walks_bytes(hardware, chip);
   e.compared = !e.walked && !plan.all_pages;
   // The chip's content, for the backup and for the pages that differ, read before the first
   // write; a chip that stops answering on the way leaves it untouched.
@@ -111,8 +106,8 @@ BurnOutcome burn(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& p
     e.stage = Stage::Backup;
     host.stage(Stage::Backup);
     old.assign(bytes, 0);
-    e.result = on_chip(hardware, modul, plan, host,
-                       [&](ChipBus& chip) { return fast_read(chip, host, old); });
+    e.result =
+        on_chip(hardware, chip, host, [&](ChipBus& chip) { return fast_read(chip, host, old); });
     if (!e.result.ok()) return e;
     // Named by the type the bytes were read as, never by a name the table does not know.
     if (plan.backup && !(e.backup = keep_backup(old, typ.name, plan.port, e.backup_error)))
@@ -122,25 +117,25 @@ BurnOutcome burn(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& p
 
   e.stage = Stage::Write;
   host.stage(Stage::Write);
-  const int page = plan.page_size > 0 ? plan.page_size : typ.page_size;
+  const int page = chip.page();
   if (e.walked) {
     e.pages.written = pages_touched(ranges, page);
-    e.result = walk(hardware, modul, host, image);
+    e.result = walk(hardware, chip, host, image);
     if (e.result.ok() && plan.verify) {
       e.stage = Stage::Verify;
       host.stage(Stage::Verify);
-      e.result = on_chip(hardware, modul, plan, host,
+      e.result = on_chip(hardware, chip, host,
                          [&](ChipBus& chip) { return verify_chip(chip, host, image, ranges); });
     }
   } else if (!e.compared) {
     e.pages.written = pages_touched(ranges, page);
-    e.result = on_chip(hardware, modul, plan, host, [&](ChipBus& chip) {
+    e.result = on_chip(hardware, chip, host, [&](ChipBus& chip) {
       return fast_burn(chip, host, image, plan.verify, ranges);
     });
   } else {
     // A patch leaves the chip's other bytes as they are.
     const std::vector<uint8_t> neu = mit_flicken(old, image, ranges);
-    e.result = on_chip(hardware, modul, plan, host, [&](ChipBus& chip) {
+    e.result = on_chip(hardware, chip, host, [&](ChipBus& chip) {
       return burn_changes(chip, host, old, neu, plan.verify, e.pages);
     });
     // The pages written were read back, the others read a moment before.
@@ -151,12 +146,12 @@ BurnOutcome burn(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& p
   return e;
 }
 
-OperationResult verify(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
+OperationResult verify(Programmer& hardware, const ChipSpec& chip, const BurnPlan& plan,
                        OperationHost& host) {
-  const auto bytes = static_cast<std::size_t>(ic_typ_plan(modul.IC_Typ).bytes);
+  const std::size_t bytes = chip.bytes();
   const std::span<const uint8_t> image = plan.image.first(std::min(plan.image.size(), bytes));
   host.stage(Stage::Verify);
-  return on_chip(hardware, modul, plan, host,
+  return on_chip(hardware, chip, host,
                  [&](ChipBus& chip) { return verify_chip(chip, host, image, plan.ranges); });
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "common/modul.h"
 #include "common/sicherung.h"
 #include "operations/erkennung.h"
 #include "operations/operations.h"
@@ -37,8 +36,6 @@ struct BurnPlan {
   bool all_pages = false;   // write every page, not only those that differ from the chip
   bool byte_walk = false;   // the parallel port's walk, byte by byte, where it reaches the type
   bool verify = true;       // read back, write again what differs, and report what still does
-  int page_size = 0;        // the chip's page where it differs from its row's (0: the row's)
-  uint8_t chip_select = 0;  // the levels of A2 A1 A0
   std::string port;         // the adapter as the user named it, kept beside the backup
 };
 
@@ -61,19 +58,18 @@ struct BurnOutcome {
   bool ok() const { return result.ok() && other_type.empty() && backup_error.empty(); }
 };
 
-// Runs plan on the chip of modul's type behind hardware: Burn and Erase.
-BurnOutcome burn(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
+// Runs plan on chip behind hardware: Burn and Erase.
+BurnOutcome burn(Programmer& hardware, const ChipSpec& chip, const BurnPlan& plan,
                  OperationHost& host);
 
 // Verify: does the chip hold the plan's image at its ranges? The adapter's probe first.
-OperationResult verify(Programmer& hardware, const ZUB_Modul& modul, const BurnPlan& plan,
+OperationResult verify(Programmer& hardware, const ChipSpec& chip, const BurnPlan& plan,
                        OperationHost& host);
 
-// The detection where it is sure that the chip is another type than modul's; nullopt where it
+// The detection where it is sure that the chip is another type than chip's; nullopt where it
 // agrees, cannot decide or fails (the command itself then reports an adapter or chip that does
 // not answer). A blank chip is never told apart by reading, and is not asked more than once.
-std::optional<Erkennung> contradicting_type(Programmer& hardware, const ZUB_Modul& modul,
-                                            uint8_t chip_select);
+std::optional<Erkennung> contradicting_type(Programmer& hardware, const ChipSpec& chip);
 
 // The adapter's probe as an operation's outcome: NoAdapter with its reason, or Done.
 OperationResult probe_adapter(Programmer& hardware);

@@ -289,7 +289,7 @@ Erkennung chip_erkennen(Bus& bus, uint8_t device_code, uint8_t chip_select) {
   return e;
 }
 
-Erkennung detect_chip(Programmer& hardware, const ZUB_Modul& modul) {
+Erkennung detect_chip(Programmer& hardware, const ChipSpec& chip) {
   BusResult probe = hardware.bus().probe();
   if (!probe.ok()) {
     if (probe.reason.empty()) probe.reason = hardware.hinweis();
@@ -297,7 +297,7 @@ Erkennung detect_chip(Programmer& hardware, const ZUB_Modul& modul) {
     e.bus = std::move(probe);
     return e;
   }
-  return chip_erkennen(hardware.bus(), modul.device_code());
+  return chip_erkennen(hardware.bus(), chip.device_code, chip.chip_select);
 }
 
 }  // namespace zub

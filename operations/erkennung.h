@@ -59,6 +59,6 @@ std::string kandidaten_text(const std::vector<const IcTyp*>& kandidaten);
 
 // The window's "Erkennen": the adapter's probe (NoAdapter with its reason where it fails), then
 // the detection above with the settings' device code; reads only.
-Erkennung detect_chip(Programmer& hardware, const ZUB_Modul& modul);
+Erkennung detect_chip(Programmer& hardware, const ChipSpec& chip);
 
 }  // namespace zub

@@ -28,10 +28,10 @@ OperationResult ergebnis(OperationResult::Kind kind, uint32_t address = 0) {
 // its first byte (the host's veto). The walk ends at a byte that fails, also at the very last
 // byte, and the caller shows or says it.
 template <typename ByteFn>
-OperationResult walk_chip(const ZUB_Modul& modul, const ByteWalk& programmer, OperationHost& host,
+OperationResult walk_chip(const ChipSpec& chip, const ByteWalk& programmer, OperationHost& host,
                           ByteFn&& byte) {
   using Kind = OperationResult::Kind;
-  const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
+  const IcTyp& typ = chip.row();
   if (host.chip_error_open()) return ergebnis(Kind::NoAnswer);
   for (int k = 0; k < typ.blocks; ++k) {
     const BlockBits bits = block_bits(k);
@@ -56,13 +56,13 @@ OperationResult mit_grund(OperationResult o, const ByteWalk& programmer) {
 
 }  // namespace
 
-OperationResult read_chip(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+OperationResult read_chip(ByteWalk& programmer, const ChipSpec& chip, OperationHost& host,
                           Lese_Daten& daten) {
   daten.fill(0);
   if (!programmer.Programmer_Pruefen() || host.adapter_error_open())
     return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
-  return mit_grund(walk_chip(modul, programmer, host,
+  return mit_grund(walk_chip(chip, programmer, host,
                              [&](int k, int i, BlockBits bits) {
                                // The offset within the block goes out as the word address;
                                // the block bits select the block.
@@ -72,12 +72,12 @@ OperationResult read_chip(ByteWalk& programmer, const ZUB_Modul& modul, Operatio
                    programmer);
 }
 
-OperationResult burn_chip(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+OperationResult burn_chip(ByteWalk& programmer, const ChipSpec& chip, OperationHost& host,
                           const Brenn_Daten& daten) {
   if (!programmer.Programmer_Pruefen() || host.adapter_error_open())
     return ergebnis(OperationResult::Kind::NoAdapter);
   host.begin();
-  return mit_grund(walk_chip(modul, programmer, host,
+  return mit_grund(walk_chip(chip, programmer, host,
                              [&](int k, int i, BlockBits bits) {
                                const int adresse = k * 256 + i;
                                programmer.Byte_Schreiben(adresse, bits.a10, bits.a9, bits.a8,
@@ -446,23 +446,22 @@ namespace {
 
 // The window's walk reaches the chips of one word address byte; a larger chip is read and
 // burnt with whole transactions on every adapter (its byte walk would take minutes).
-ByteWalk* byte_walk_of(Programmer& hardware, const ZUB_Modul& modul) {
+ByteWalk* byte_walk_of(Programmer& hardware, const ChipSpec& chip) {
   ParallelPortExtras* parallel = hardware.parallel_port();
-  if (!parallel || ic_typ_plan(modul.IC_Typ).word_bytes != 1) return nullptr;
+  if (!parallel || chip.row().word_bytes != 1) return nullptr;
   return &parallel->walk();
 }
 
 // The window's command by whole transactions, on an adapter without the bit-level walk or for a
 // larger chip.
 template <class Op>
-OperationResult ueber_bus(Programmer& hardware, const ZUB_Modul& modul, OperationHost& host,
+OperationResult ueber_bus(Programmer& hardware, const ChipSpec& spec, OperationHost& host,
                           Op&& op) {
   BusResult probe = hardware.bus().probe();
   if (!probe.ok()) return bus_fehler(std::move(probe), 0);
   host.begin();
-  const IcTyp& typ = ic_typ_plan(modul.IC_Typ);
-  ChipBus chip(hardware.bus(), typ, modul.device_code());
-  return op(chip, static_cast<std::size_t>(typ.bytes));
+  ChipBus chip(hardware.bus(), spec);
+  return op(chip, spec.bytes());
 }
 
 // The walk's probe knows no reason; the adapter may.
@@ -473,16 +472,23 @@ OperationResult mit_hinweis(OperationResult o, const Programmer& hardware) {
 
 }  // namespace
 
-bool walks_bytes(Programmer& hardware, const ZUB_Modul& modul) {
-  return byte_walk_of(hardware, modul) != nullptr;
+ChipSpec chip_spec(const ZUB_Modul& modul, uint8_t chip_select, int page_size) {
+  return ChipSpec{.type = &ic_typ_plan(modul.IC_Typ),
+                  .device_code = modul.device_code(),
+                  .chip_select = chip_select,
+                  .page_size = page_size};
 }
 
-OperationResult read_chip(Programmer& hardware, const ZUB_Modul& modul, OperationHost& host,
+bool walks_bytes(Programmer& hardware, const ChipSpec& chip) {
+  return byte_walk_of(hardware, chip) != nullptr;
+}
+
+OperationResult read_chip(Programmer& hardware, const ChipSpec& chip, OperationHost& host,
                           Lese_Daten& daten) {
-  if (ByteWalk* p = byte_walk_of(hardware, modul))
-    return mit_hinweis(read_chip(*p, modul, host, daten), hardware);
+  if (ByteWalk* p = byte_walk_of(hardware, chip))
+    return mit_hinweis(read_chip(*p, chip, host, daten), hardware);
   daten.fill(0);
-  return ueber_bus(hardware, modul, host, [&](ChipBus& chip, std::size_t bytes) {
+  return ueber_bus(hardware, chip, host, [&](ChipBus& chip, std::size_t bytes) {
     return fast_read(chip, host, std::span<uint8_t>(daten.data(), bytes));
   });
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bus/bus.h"
+#include "chips/ic_typen.h"
 #include "common/fixed_bytes.h"
 #include "common/modul.h"
 #include "source/abbild.h"
@@ -96,23 +97,27 @@ struct PageCount {
   std::size_t right = 0;
 };
 
-// Probe, then read every byte of the chip type modul.IC_Typ (an unknown type as a 24C01) into
-// daten (zero-filled first); a byte the chip did not give stays 0, and the walk ends there with
-// NoAnswer at its address.
-OperationResult read_chip(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+// The chip of the settings' type (an unknown name as a 24C01, as Read and Burn always took it)
+// and device code, with the levels of A2 A1 A0 and a page smaller than its row's where the
+// command line names them: looked up once at each edge.
+ChipSpec chip_spec(const ZUB_Modul& modul, uint8_t chip_select = 0, int page_size = 0);
+
+// Probe, then read every byte of chip into daten (zero-filled first); a byte the chip did not
+// give stays 0, and the walk ends there with NoAnswer at its address.
+OperationResult read_chip(ByteWalk& programmer, const ChipSpec& chip, OperationHost& host,
                           Lese_Daten& daten);
 
-// Probe, then write every byte of the chip type modul.IC_Typ from daten.
-OperationResult burn_chip(ByteWalk& programmer, const ZUB_Modul& modul, OperationHost& host,
+// Probe, then write every byte of chip from daten.
+OperationResult burn_chip(ByteWalk& programmer, const ChipSpec& chip, OperationHost& host,
                           const Brenn_Daten& daten);
 
-// Whether the hardware walks the chip of modul byte by byte (the types of one word address byte
-// on an adapter with the byte walk) in the two below.
-bool walks_bytes(Programmer& hardware, const ZUB_Modul& modul);
+// Whether the programmer walks chip byte by byte (the types of one word address byte on an
+// adapter with the byte walk) in the read below and in a burn that asks for the walk.
+bool walks_bytes(Programmer& hardware, const ChipSpec& chip);
 
-// The same on the window's hardware: the walk for the types of one word address byte where the
-// adapter has the byte walk, else the fast read and burn. Every failure is the caller's to show.
-OperationResult read_chip(Programmer& hardware, const ZUB_Modul& modul, OperationHost& host,
+// The same on the window's programmer: the walk for the types of one word address byte where the
+// adapter has the byte walk, else the fast read. Every failure is the caller's to show.
+OperationResult read_chip(Programmer& hardware, const ChipSpec& chip, OperationHost& host,
                           Lese_Daten& daten);
 // The message of a verify that found differences: the first differing address in hexadecimal,
 // the byte expected and the byte found, and how many bytes differ.

@@ -85,7 +85,7 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   double c0 = cpu_s();
   auto t0 = std::chrono::steady_clock::now();
   auto n0 = p.nominal_wait();
-  const OperationResult eb = burn_chip(p, modul, host, bild);
+  const OperationResult eb = burn_chip(p, chip_spec(modul), host, bild);
   auto t1 = std::chrono::steady_clock::now();
   brennen = {std::chrono::duration<double>(t1 - t0).count(),
              std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0,
@@ -98,7 +98,7 @@ void laufen(ClockT& uhr, const std::filesystem::path& datei, bool zaehlen, Messu
   c0 = cpu_s();
   t0 = std::chrono::steady_clock::now();
   n0 = p.nominal_wait();
-  const OperationResult el = read_chip(p, modul, host, daten);
+  const OperationResult el = read_chip(p, chip_spec(modul), host, daten);
   t1 = std::chrono::steady_clock::now();
   lesen = {std::chrono::duration<double>(t1 - t0).count(),
            std::chrono::duration<double>(p.nominal_wait() - n0).count(), cpu_s() - c0,

@@ -260,7 +260,7 @@ TEST(FensterOperationen, The24C512IsReadAndBurntWithWholeTransactions) {
   plan.byte_walk = true;
   plan.verify = false;
   Host brennen;
-  const BurnOutcome gebrannt = burn(*s.hw, s.modul, plan, brennen);
+  const BurnOutcome gebrannt = burn(*s.hw, chip_spec(s.modul), plan, brennen);
   ASSERT_TRUE(gebrannt.ok());
   EXPECT_FALSE(gebrannt.walked);
   EXPECT_TRUE(brennen.begonnen);
@@ -275,7 +275,7 @@ TEST(FensterOperationen, The24C512IsReadAndBurntWithWholeTransactions) {
   s.sim->clear_trace();
   Host lesen;
   Lese_Daten gelesen;
-  ASSERT_TRUE(read_chip(*s.hw, s.modul, lesen, gelesen).ok());
+  ASSERT_TRUE(read_chip(*s.hw, chip_spec(s.modul), lesen, gelesen).ok());
   EXPECT_TRUE(std::equal(bild.begin(), bild.end(), gelesen.begin()));
   EXPECT_GE(lesen.yields, 65536 / 256);
   EXPECT_EQ(lesen.breiten.back(), 4096.0);
@@ -295,7 +295,7 @@ TEST(FensterOperationen, AChipThatStopsAnsweringIsTold) {
   Sockel s("24C64", opt);
   Host host;
   Lese_Daten gelesen;
-  const OperationResult r = read_chip(*s.hw, s.modul, host, gelesen);
+  const OperationResult r = read_chip(*s.hw, chip_spec(s.modul), host, gelesen);
   EXPECT_EQ(r.kind, OperationResult::Kind::NoAckDevice);
   EXPECT_EQ(r.address, 0x0400u);
 }

@@ -71,11 +71,11 @@ struct Aufbau {
     host.fehler = &fehler;
   }
 
-  OperationResult lesen() { return zeigen(read_chip(p, modul, host, daten)); }
+  OperationResult lesen() { return zeigen(read_chip(p, chip_spec(modul), host, daten)); }
   OperationResult brennen(const std::vector<uint8_t>& bild) {
     Brenn_Daten b{};
     std::copy(bild.begin(), bild.end(), b.begin());
-    return zeigen(burn_chip(p, modul, host, b));
+    return zeigen(burn_chip(p, chip_spec(modul), host, b));
   }
   // What the window shows for the walk's outcome.
   OperationResult zeigen(OperationResult r) {
