@@ -23,7 +23,7 @@ inline QRect rechteck(double links, double oben, double breite, double hoehe) {
   return QRect(px(links), px(oben), px(breite), px(hoehe));
 }
 
-// The program's texts are UTF-8 constants (source/meldungen.h, app/texte.h).
+// The program's texts are UTF-8 constants (common/meldungen.h, app/texte.h).
 inline QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

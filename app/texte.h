@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The captions and labels of the windows (UTF-8). Messages shown in boxes live in
-// source/meldungen.h.
+// common/meldungen.h.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line of zub: read, burn, verify, erase, convert, list, ports.
+// The command line of zub: the subcommands of the table in cli/hilfe.h.
 #pragma once
 
 #include <filesystem>
@@ -26,8 +26,8 @@ struct Umgebung {
   bool out_terminal = false;
 };
 
-// Runs a subcommand when args[1] names one (read, burn, verify, erase, convert, list, ports) and
-// returns its exit code; returns nothing when there is no subcommand (the caller opens the window).
+// Runs a subcommand when args[1] names one and returns its exit code; returns nothing when there is
+// no subcommand (the caller opens the window).
 // args[0] is the program name.
 std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env);
 
