@@ -14,20 +14,12 @@
 #include "common/sicherung.h"
 #include "source/listing.h"
 #include "tests/app/befehle/befehl_test.h"
+#include "tests/support/zufall.h"
 
 namespace zub::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> muster(std::size_t n, unsigned x) {
-  std::vector<uint8_t> v(n);
-  for (auto& b : v) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 16);
-  }
-  return v;
-}
 
 struct Fall {
   const char* name;
@@ -62,7 +54,7 @@ class EinPlan : public Befehlstest, public ::testing::WithParamInterface<Fall> {
 TEST_P(EinPlan, TheWindowAndTheCommandLineLeaveTheSameChip) {
   const Fall& f = GetParam();
   const auto groesse = static_cast<std::size_t>(ic_typ_plan(f.typ).bytes);
-  const std::vector<uint8_t> alt = muster(groesse, 3);
+  const std::vector<uint8_t> alt = zufall(groesse, 3);
   std::vector<uint8_t> neu = alt;
   for (std::size_t i = 0; i < f.geaendert; ++i)
     neu[i * groesse / f.geaendert] ^= 0x5A;
