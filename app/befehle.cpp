@@ -59,9 +59,18 @@ class WindowHost final : public OperationHost {
     if (beginnen_) beginnen_();
   }
   void stage(Stage s) override {
+    walking_ = walk_ && s == Stage::Write;
     if (stufe_) stufe_(s);
   }
-  void progress(double breite) override { set_bar_width(balken_, rahmen_, breite); }
+  // The chip the command walks byte by byte, where it does: the bar grows as the walk's always
+  // did while the walk runs (a Read, a Burn's writing).
+  void walks(const IcTyp* chip) {
+    walk_ = chip;
+    walking_ = chip != nullptr;
+  }
+  void progress(std::size_t done, std::size_t total) override {
+    set_bar_width(balken_, rahmen_, bar_units(walking_ ? walk_ : nullptr, done, total));
+  }
   bool yield() override {
     QCoreApplication::processEvents();
     return !stoppen_;
@@ -84,6 +93,8 @@ class WindowHost final : public OperationHost {
   const Fehleranzeige& fehler_;
   std::function<void()> beginnen_;
   std::function<void(Stage)> stufe_;
+  const IcTyp* walk_ = nullptr;
+  bool walking_ = false;
 };
 
 // "gebrannt und geprüft: 3 Seiten geschrieben": what the status line keeps of a Burn or an Erase.
@@ -179,6 +190,7 @@ void Main_Fenster::onLesen() {
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   Lese_Daten daten;
   const ChipSpec chip = chip_spec(plan);
+  host.walks(walks_bytes(*hardware_, chip) ? &chip.row() : nullptr);
   const OperationResult ergebnis = read_chip(*hardware_, chip, host, daten);
   show_outcome(ergebnis);
   if (ergebnis.kind == OperationResult::Kind::NoAdapter) {
@@ -260,6 +272,7 @@ void Main_Fenster::run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Com
                                kRot);
                     if (s == Stage::Verify) show_bar(meldung::kPruefen, kGruen);
                   });
+  host.walks(walks_bytes(*hardware_, chip) ? &chip.row() : nullptr);
   const BurnOutcome ergebnis = burn(*hardware_, chip, brennplan, host);
   if (!ergebnis.backup_error.empty()) {
     restore_pointer(false);

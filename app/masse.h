@@ -6,7 +6,10 @@
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
 #include <string_view>
+
+#include "chips/ic_typen.h"
 
 namespace zub::app {
 
@@ -21,6 +24,21 @@ inline int px(double einheiten) {
 
 inline QRect rechteck(double links, double oben, double breite, double hoehe) {
   return QRect(px(links), px(oben), px(breite), px(hoehe));
+}
+
+// Width of Shape_Fortschritt in layout units (0 to 4096) when a step has done done of total
+// bytes. The byte walk of walk (the chip it walks, nullptr for whole transactions) fills it as the
+// window always did, before byte i of block k: a one-block chip fills the 4095-unit bar; with
+// several blocks each block gets 4096 / blocks, so the last byte of a 24C04, 24C08 or 24C16
+// reaches 4096.
+inline double bar_units(const IcTyp* walk, std::size_t done, std::size_t total) {
+  if (!walk)
+    return total == 0 ? 4096.0 : 4096.0 * static_cast<double>(done) / static_cast<double>(total);
+  const int k = static_cast<int>(done) / walk->block_bytes();
+  const int i = static_cast<int>(done) % walk->block_bytes();
+  if (walk->blocks == 1) return static_cast<double>(i) / (walk->block_bytes() - 1) * 4095.0;
+  const double per_block = 4096.0 / walk->blocks;
+  return static_cast<double>(i) / 255.0 * per_block + k * per_block;
 }
 
 // The program's texts are UTF-8 constants (common/meldungen.h, app/texte.h).

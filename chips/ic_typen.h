@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The 24-series chip types the program knows, as one table. Everything that depends on the
-// type (highest address, block plan, block bits, page size, the bytes that address a cell,
-// progress width) is derived from a row here.
+// type (highest address, block plan, block bits, page size, the bytes that address a cell) is
+// derived from a row here.
 #pragma once
 
 #include <array>
@@ -138,15 +138,6 @@ struct BlockBits {
 constexpr BlockBits block_bits(int k) {
   return {static_cast<uint8_t>((k >> 2) & 1), static_cast<uint8_t>((k >> 1) & 1),
           static_cast<uint8_t>(k & 1)};
-}
-
-// Width of Shape_Fortschritt (layout units) before byte i of block k. A one-block chip fills
-// the 4095-unit bar; with several blocks each block gets 4096 / blocks, so the last byte of a
-// 24C04, 24C08 or 24C16 reaches 4096.
-constexpr double fortschritt_breite(const IcTyp& t, int k, int i) {
-  if (t.blocks == 1) return static_cast<double>(i) / (t.block_bytes() - 1) * 4095.0;
-  const double per_block = 4096.0 / t.blocks;
-  return static_cast<double>(i) / 255.0 * per_block + k * per_block;
 }
 
 }  // namespace zub

@@ -38,9 +38,9 @@ class Fortschritt final : public OperationHost {
  public:
   Fortschritt(const Umgebung& env, std::string_view titel) : env_(env), titel_(titel) {}
   ~Fortschritt() override { zeile_beenden(); }
-  void progress(double breite) override {
+  void progress(std::size_t done, std::size_t total) override {
     if (!env_.err_terminal) return;
-    const int p = static_cast<int>(breite * 100.0 / 4096.0);
+    const int p = total == 0 ? 100 : static_cast<int>(done * 100 / total);
     if (p == prozent_) return;
     prozent_ = p;
     env_.err << '\r' << titel_ << ": " << p << " %" << std::flush;

@@ -36,7 +36,8 @@ OperationResult walk_chip(const ChipSpec& chip, const ByteWalk& programmer, Oper
   for (int k = 0; k < typ.blocks; ++k) {
     const BlockBits bits = block_bits(k);
     for (int i = 0; i < typ.block_bytes(); ++i) {
-      host.progress(fortschritt_breite(typ, k, i));
+      host.progress(static_cast<std::size_t>(k * typ.block_bytes() + i),
+                    static_cast<std::size_t>(typ.bytes));
       if (!host.yield()) return ergebnis(Kind::Stopped);
       byte(k, i, bits);
       if (programmer.failed()) return ergebnis(Kind::NoAnswer, static_cast<uint32_t>(k * 256 + i));
@@ -91,10 +92,6 @@ OperationResult burn_chip(ByteWalk& programmer, const ChipSpec& chip, OperationH
 namespace zub {
 
 namespace {
-
-double breite(std::size_t done, std::size_t total) {
-  return total == 0 ? 4096.0 : 4096.0 * static_cast<double>(done) / static_cast<double>(total);
-}
 
 OperationResult gestoppt() {
   OperationResult o;
@@ -212,7 +209,7 @@ OperationResult bereiche_lesen(ChipBus& chip, OperationHost& host,
   std::size_t done = 0;
   for (const Bereich& b : bereiche) {
     for (uint32_t a = b.anfang; a < b.ende();) {
-      host.progress(breite(done, total));
+      host.progress(done, total);
       if (!host.yield()) return gestoppt();
       const uint32_t n = std::min(kBlock - a % kBlock, b.ende() - a);
       // The next block of the range, which the adapter may fetch while this one comes in.
@@ -227,7 +224,7 @@ OperationResult bereiche_lesen(ChipBus& chip, OperationHost& host,
       done += n;
     }
   }
-  host.progress(4096.0);
+  host.progress(total, total);
   return {};
 }
 
@@ -277,7 +274,7 @@ OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint
   uint32_t failed_at = 0;
   for (const Bereich& b : bereiche) {
     for (uint32_t address = b.anfang; address < b.ende();) {
-      host.progress(breite(done, total));
+      host.progress(done, total);
       if (!host.yield()) return gestoppt();
       const auto ende = static_cast<uint32_t>(address + run_at(chip, address, b.ende(), page));
       BusResult r = write_span(chip, image, address, ende, page, failed_at);
@@ -286,7 +283,7 @@ OperationResult brennen(ChipBus& chip, OperationHost& host, std::span<const uint
       address = ende;
     }
   }
-  host.progress(4096.0);
+  host.progress(total, total);
   if (!verify) return {};
 
   host.stage(Stage::Verify);
@@ -390,7 +387,7 @@ OperationResult burn_changes(ChipBus& chip, OperationHost& host, std::span<const
   pages.right = (neu.size() + page - 1) / page - laeufe.size();
   if (laeufe.empty()) {
     // The read just made is the check: the chip holds the image.
-    host.progress(4096.0);
+    host.progress(neu.size(), neu.size());
     return {};
   }
   // The whole chip is checked against neu, so a page write that rolled over shows and is

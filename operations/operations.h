@@ -36,8 +36,9 @@ class OperationHost {
   virtual void stage(Stage) {}
   // The chip's content was kept at path before anything writes to it.
   virtual void backup_kept(const std::string& /*path*/) {}
-  // Width of Shape_Fortschritt before the next byte, in layout units (0 to 4096).
-  virtual void progress(double width) = 0;
+  // How far the step has come before its next byte or block: done of total bytes (the window's
+  // walk counts its bytes in walking order; done == total at the end of a step).
+  virtual void progress(std::size_t done, std::size_t total) = 0;
   // Yield to the event loop once; false stops the command (the window is closing).
   virtual bool yield() = 0;
   // The window's veto on its byte walk: an error window left open from an earlier command stops
@@ -50,7 +51,7 @@ class OperationHost {
 // A host without an event loop or a bar (the command line, the benchmark).
 class StillerHost final : public OperationHost {
  public:
-  void progress(double) override {}
+  void progress(std::size_t, std::size_t) override {}
   bool yield() override { return true; }
 };
 

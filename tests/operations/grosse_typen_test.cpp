@@ -237,7 +237,10 @@ INSTANTIATE_TEST_SUITE_P(JederGrosseTyp, Seiten, ::testing::ValuesIn(kSeiten),
 class Host final : public OperationHost {
  public:
   void begin() override { begonnen = true; }
-  void progress(double breite) override { breiten.push_back(breite); }
+  // The share done, on the window's scale of 4096.
+  void progress(std::size_t done, std::size_t total) override {
+    breiten.push_back(4096.0 * static_cast<double>(done) / static_cast<double>(total));
+  }
   bool yield() override {
     ++yields;
     return true;

@@ -47,7 +47,10 @@ std::vector<uint8_t> muster(size_t n, unsigned saat = 1) {
 class Host final : public OperationHost {
  public:
   void begin() override { begonnen = true; }
-  void progress(double breite) override { breiten.push_back(breite); }
+  void progress(std::size_t done, std::size_t total) override {
+    erledigt.push_back(done);
+    gesamt = total;
+  }
   bool yield() override { return yields++ != abbruch_vor; }
   // The window's veto: its error windows still open.
   bool adapter_error_open() const override { return fehler && fehler->fehler_fenster; }
@@ -56,7 +59,8 @@ class Host final : public OperationHost {
   const FehlerFlags* fehler = nullptr;
 
   bool begonnen = false;
-  std::vector<double> breiten;
+  std::vector<std::size_t> erledigt;  // the bytes done before each byte of the walk
+  std::size_t gesamt = 0;
   int yields = 0;
   int abbruch_vor = -1;  // the yield before this byte asks to stop
 };
@@ -115,9 +119,10 @@ TEST_P(JederTyp, BurnThenReadBackThroughTheBus) {
   EXPECT_FALSE(a.fehler.ic_fehler);
   EXPECT_EQ(a.adapter.chip().image(), bild);
   EXPECT_TRUE(a.host.begonnen);
-  ASSERT_EQ(a.host.breiten.size(), n);
-  EXPECT_EQ(a.host.breiten.front(), 0.0);
-  EXPECT_EQ(a.host.breiten.back(), typ.blocks == 1 ? 4095.0 : 4096.0);
+  ASSERT_EQ(a.host.erledigt.size(), n);
+  EXPECT_EQ(a.host.erledigt.front(), 0u);
+  EXPECT_EQ(a.host.erledigt.back(), n - 1);
+  EXPECT_EQ(a.host.gesamt, n);
 
   // Every byte once, in order, block bits in the device address, the address modulo 256 as the
   // word address; a busy chip is waited for by repeated device addresses, never less than its
@@ -148,8 +153,8 @@ TEST_P(JederTyp, BurnThenReadBackThroughTheBus) {
   EXPECT_EQ(a.gelesen(n), bild);
   EXPECT_TRUE(std::all_of(a.daten.begin() + static_cast<long>(n), a.daten.end(),
                           [](uint8_t x) { return x == 0; }));
-  ASSERT_EQ(a.host.breiten.size(), n);
-  EXPECT_EQ(a.host.breiten.back(), typ.blocks == 1 ? 4095.0 : 4096.0);
+  ASSERT_EQ(a.host.erledigt.size(), n);
+  EXPECT_EQ(a.host.erledigt.back(), n - 1);
 
   const read_trace l = lese_spur(a.adapter.trace());
   EXPECT_TRUE(l.rest.empty()) << l.rest.front();
@@ -195,17 +200,9 @@ TEST(Operationen, The24C16IsWalkedInEightBlocksWithTheirBlockBits) {
   for (const Lesevorgang& v : l.lesen)
     if (bloecke.empty() || bloecke.back() != v.geraet) bloecke.push_back(v.geraet);
   EXPECT_EQ(bloecke, (std::vector<uint8_t>{0xA0, 0xA2, 0xA4, 0xA6, 0xA8, 0xAA, 0xAC, 0xAE}));
-  EXPECT_EQ(a.host.breiten[256], 512.0);
-  EXPECT_EQ(a.host.breiten[7 * 256], 3584.0);
-}
-
-TEST(Operationen, ProgressOfTheTwoBlockChip) {
-  Aufbau a(std::vector<uint8_t>(512, 0), "24C04");
-  ASSERT_EQ(a.lesen().kind, Kind::Done);
-  EXPECT_EQ(a.host.breiten[255], 2048.0);
-  EXPECT_EQ(a.host.breiten[256], 2048.0);
-  EXPECT_DOUBLE_EQ(a.host.breiten[1], 2048.0 / 255.0);
-  EXPECT_EQ(a.host.breiten[511], 4096.0);
+  // Counted in walking order, block after block.
+  EXPECT_EQ(a.host.erledigt[256], 256u);
+  EXPECT_EQ(a.host.erledigt[7 * 256], 7u * 256);
 }
 
 // A chip still in its write cycle does not acknowledge its address; the attempts of the next
@@ -225,7 +222,7 @@ TEST(Operationen, LongWriteCycleIsWaitedOutWithinTheAttempts) {
       // The first byte is written, the second gives up after 39 attempts.
       EXPECT_EQ(b.schreiben.size(), 1u);
       EXPECT_EQ(b.fehlversuche, 39);
-      EXPECT_EQ(a.host.breiten.size(), 2u);
+      EXPECT_EQ(a.host.erledigt.size(), 2u);
     }
     EXPECT_EQ(a.adapter.violation_count(), 0u);
   }
@@ -240,7 +237,7 @@ TEST(Operationen, NoAdapterStopsAfterTheProbe) {
     EXPECT_EQ(e, Kind::NoAdapter);
     EXPECT_TRUE(a.fehler.fehler_fenster);
     EXPECT_FALSE(a.host.begonnen);
-    EXPECT_TRUE(a.host.breiten.empty());
+    EXPECT_TRUE(a.host.erledigt.empty());
     // The probe's five accesses and the window's two that put the lines at rest.
     EXPECT_EQ(a.port.zugriffe, 7);
     EXPECT_TRUE(a.adapter.trace().empty());
@@ -255,7 +252,7 @@ TEST(Operationen, NoChipReadStopsAtTheSecondByte) {
   Aufbau a(std::vector<uint8_t>(256, 0x5A), "24C02", opt);
   EXPECT_EQ(a.lesen().kind, Kind::NoAnswer);
   EXPECT_TRUE(a.fehler.ic_fehler);
-  EXPECT_EQ(a.host.breiten.size(), 1u);
+  EXPECT_EQ(a.host.erledigt.size(), 1u);
   EXPECT_EQ(kompakt(a.adapter.trace()), "S A0-");
   EXPECT_FALSE(a.adapter.scl());  // put at rest by the window
   EXPECT_TRUE(a.adapter.sda());
@@ -270,7 +267,7 @@ TEST(Operationen, NoChipBurnGivesUpAfter39Attempts) {
   EXPECT_EQ(b.fehlversuche, 39);
   EXPECT_TRUE(b.schreiben.empty());
   EXPECT_TRUE(b.rest.empty());
-  EXPECT_EQ(a.host.breiten.size(), 1u);
+  EXPECT_EQ(a.host.erledigt.size(), 1u);
   EXPECT_EQ(a.adapter.violation_count(), 0u);
 }
 
@@ -282,7 +279,7 @@ TEST(Operationen, DataByteNotAcknowledgedEndsTheBurnWithoutStop) {
   Aufbau a(std::vector<uint8_t>(256, 0x77), "24C02", opt);
   EXPECT_EQ(a.brennen(muster(256)).kind, Kind::NoAnswer);
   EXPECT_EQ(kompakt(a.adapter.trace()), "S A0+ 00+ 00-");
-  EXPECT_EQ(a.host.breiten.size(), 1u);
+  EXPECT_EQ(a.host.erledigt.size(), 1u);
   EXPECT_EQ(a.adapter.chip().image(), std::vector<uint8_t>(256, 0x77));
   EXPECT_FALSE(a.adapter.scl());
   EXPECT_TRUE(a.adapter.sda());
@@ -305,7 +302,7 @@ TEST(Operationen, ChipDyingDuringBurnKeepsTheBytesBeforeAndNoneAfter) {
     EXPECT_EQ(b.schreiben.size(), static_cast<size_t>(n));
     EXPECT_TRUE(b.rest.empty());
     // Byte n was attempted 39 times, the one after it never.
-    EXPECT_EQ(a.host.breiten.size(), static_cast<size_t>(n + 1));
+    EXPECT_EQ(a.host.erledigt.size(), static_cast<size_t>(n + 1));
     EXPECT_EQ(a.adapter.violation_count(), 0u);
   }
 }
@@ -324,7 +321,7 @@ TEST(Operationen, ChipDyingDuringReadKeepsTheBytesBeforeAndZerosAfter) {
   const read_trace l = lese_spur(a.adapter.trace());
   EXPECT_EQ(l.lesen.size(), 300u);
   EXPECT_EQ(l.rest, std::vector<std::string>{"S A2-"});  // block 1, offset 44: no answer
-  EXPECT_EQ(a.host.breiten.size(), 301u);
+  EXPECT_EQ(a.host.erledigt.size(), 301u);
 }
 
 // A failure at the very last address ends the walk like any other, at that address, with 0
@@ -348,7 +345,7 @@ TEST(Operationen, WindowsLeftOpenStopTheNextCommand) {
     Aufbau a(std::vector<uint8_t>(256, 0x11), "24C02");
     a.fehler.ic_fehler = true;
     EXPECT_EQ((brennen ? a.brennen(muster(256)) : a.lesen()).kind, Kind::NoAnswer);
-    EXPECT_TRUE(a.host.breiten.empty());
+    EXPECT_TRUE(a.host.erledigt.empty());
     EXPECT_TRUE(a.adapter.trace().empty());
     EXPECT_EQ(a.port.zugriffe, 5);  // the probe only
     EXPECT_EQ(a.adapter.chip().image(), std::vector<uint8_t>(256, 0x11));
@@ -383,7 +380,7 @@ TEST(Operationen, UnknownTypeIsWalkedAsA24C01) {
   ASSERT_EQ(b.schreiben.size(), 128u);
   EXPECT_EQ(b.schreiben.back().geraet, 0xA0);
   EXPECT_EQ(b.schreiben.back().wort, 127);
-  EXPECT_EQ(a.host.breiten.back(), 4095.0);
+  EXPECT_EQ(a.host.erledigt.back(), 127u);
 }
 
 }  // namespace
