@@ -5,7 +5,7 @@
 #include "app/textdatei.h"
 #include "source/listing.h"
 #include "tests/app/befehle/befehl_test.h"
-#include "tests/bus/adapters/fakes.h"
+#include "tests/drivers/fakes.h"
 
 namespace zub::test {
 namespace {

@@ -19,7 +19,7 @@
 #include "common/modul.h"
 #include "common/sperre.h"
 #include "tests/bus/aufzeichnung.h"
-#include "tests/sim/sim_bus.h"
+#include "tests/drivers/sim/sim_bus.h"
 
 namespace zub::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "bus/chip_bus.h"
 #include "operations/operations.h"
-#include "tests/bus/adapters/fakes.h"
+#include "tests/drivers/fakes.h"
 #include "tests/support/temp_dir.h"
 
 namespace zub::test {

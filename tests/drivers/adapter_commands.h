@@ -15,7 +15,7 @@
 
 #include "cli/cli.h"
 #include "drivers/programmer.h"
-#include "tests/bus/adapters/fakes.h"
+#include "tests/drivers/fakes.h"
 #include "tests/support/kommandozeile.h"
 
 namespace zub::test {
