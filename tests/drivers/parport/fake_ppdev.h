@@ -3,6 +3,7 @@
 // devices answering as configured; and a /proc/sys/dev/parport tree of the test's own.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "drivers/parport/ppdev_port.h"
+#include "ports/port.h"
 #include "tests/support/temp_dir.h"
 
 namespace zub::test {
@@ -18,7 +20,8 @@ inline const char* register_name(PortRegister r) {
   return r == PortRegister::Daten ? "D" : r == PortRegister::Status ? "S" : "C";
 }
 
-// Every ppdev call as one line of text; devices answer as configured.
+// Every ppdev call as one line of text; devices answer as configured, or with the registers of
+// the adapter on their pins.
 class FakePpdev final : public PpdevSystem {
  public:
   std::vector<std::string> log;
@@ -26,6 +29,10 @@ class FakePpdev final : public PpdevSystem {
   int belegen_fehler = 0;
   int lesen_fehler = 0;
   std::map<int, std::map<int, uint8_t>> register_;  // fd -> register -> value
+  // The adapter on the pins of every device (the simulated one, with its chip), its registers
+  // at adapter_basis and the two above; nullptr: the values in register_.
+  Port* adapter = nullptr;
+  int32_t adapter_basis = 0;
 
   int oeffnen(const std::filesystem::path& geraet) override {
     log.push_back("open " + geraet.string());
@@ -45,13 +52,17 @@ class FakePpdev final : public PpdevSystem {
   int lesen(int fd, PortRegister r, uint8_t& wert) override {
     log.push_back("read " + std::to_string(fd) + " " + register_name(r));
     if (lesen_fehler) return -lesen_fehler;
-    wert = register_[fd][static_cast<int>(r)];
+    wert = adapter ? adapter->read_register(adapter_basis + static_cast<int>(r))
+                   : register_[fd][static_cast<int>(r)];
     return 0;
   }
   int schreiben(int fd, PortRegister r, uint8_t wert) override {
     log.push_back("write " + std::to_string(fd) + " " + register_name(r) + " " +
                   std::to_string(wert));
-    register_[fd][static_cast<int>(r)] = wert;
+    if (adapter)
+      adapter->write_register(adapter_basis + static_cast<int>(r), wert);
+    else
+      register_[fd][static_cast<int>(r)] = wert;
     return 0;
   }
 
