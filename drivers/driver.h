@@ -88,7 +88,8 @@ struct Driver {
   // The adapters on the parallel port's registers open a Port (and take --trace); the others
   // a bus of whole transactions. Exactly one of the two is set. nullptr with a message in error.
   OpenedPort (*open_port)(const PortSpec& a, const ZUB_Modul& modul, Clock& clock,
-                          const std::filesystem::path& programm_dir, std::string& error) = nullptr;
+                          const std::filesystem::path& programm_dir, const DeviceAccess& access,
+                          std::string& error) = nullptr;
   std::unique_ptr<Bus> (*open_bus)(const PortSpec& a, Clock& clock, const DeviceAccess& access,
                                    std::string& error) = nullptr;
   // The default row's port without a --port text.
@@ -132,9 +133,11 @@ std::string brenner_kurzname(const std::optional<PortSpec>& port, int32_t port_a
 // reach the port still returns a Port whose reads give a constant, so the probe finds no adapter.
 // nullptr with a message in fehler for a malformed angabe or one that names no port (art Angabe),
 // and for a chip image that cannot be read or created or has a size no chip has (art Datei).
+// zugang: where the port's device or instructions are reached (fakes in tests).
 std::unique_ptr<Port> port_oeffnen(const std::optional<PortSpec>& angabe, const ZUB_Modul& modul,
                                    Clock& clock, const std::filesystem::path& programm_dir,
-                                   std::string& fehler, PortFehler* art = nullptr);
+                                   std::string& fehler, PortFehler* art = nullptr,
+                                   const DeviceAccess& zugang = DeviceAccess{});
 
 // Whether angabe names a bus of the PC itself (the mainboard's SMBus with the memory modules'
 // SPD, a graphics card's bus with the monitors' EDID).

@@ -103,7 +103,8 @@ std::string brenner_kurzname(const std::optional<PortSpec>& port, int32_t port_a
 
 std::unique_ptr<Port> port_oeffnen(const std::optional<PortSpec>& angabe, const ZUB_Modul& modul,
                                    Clock& clock, const std::filesystem::path& programm_dir,
-                                   std::string& fehler, PortFehler* art) {
+                                   std::string& fehler, PortFehler* art,
+                                   const DeviceAccess& zugang) {
   if (art) *art = PortFehler::Angabe;
   if (!angabe) return default_driver().open_default();
   const PortSpec& a = *angabe;
@@ -112,7 +113,7 @@ std::unique_ptr<Port> port_oeffnen(const std::optional<PortSpec>& angabe, const 
     fehler = unbekannte_angabe(a.text);
     return nullptr;
   }
-  OpenedPort opened = row->open_port(a, modul, clock, programm_dir, fehler);
+  OpenedPort opened = row->open_port(a, modul, clock, programm_dir, zugang, fehler);
   if (art) *art = opened.error;
   return std::move(opened.port);
 }

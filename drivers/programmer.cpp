@@ -166,7 +166,7 @@ Opened Programmer::open(const ProgrammerOptions& o) {
   if (o.khz && !BitBangBus::takt_pruefen(*o.khz, fehler)) return fehlt(Kind::Usage);
   PortFehler port_art = PortFehler::Angabe;
   std::unique_ptr<Port> port =
-      port_oeffnen(o.port, o.modul, o.clock, o.programm_dir, fehler, &port_art);
+      port_oeffnen(o.port, o.modul, o.clock, o.programm_dir, fehler, &port_art, o.zugang);
   if (!port) return fehlt(port_art == PortFehler::Datei ? Kind::File : Kind::Usage);
   // A parallel port device that is not there fails at the probe, with its reason.
   if (sperrpfad && !vorhanden && std::filesystem::exists(*sperrpfad, ec) && !sperren())

@@ -21,7 +21,9 @@ namespace zub {
 
 class Bus;
 class I2cDevSystem;
+class IoSystem;
 class Port;
+class PpdevSystem;
 class ByteWalk;
 class Sperre;
 class UsbSystem;
@@ -30,6 +32,8 @@ class UsbSystem;
 struct DeviceAccess {
   std::shared_ptr<I2cDevSystem> i2c;   // nullptr: the kernel's i2c-dev
   std::shared_ptr<UsbSystem> usb;      // nullptr: libusb
+  std::shared_ptr<PpdevSystem> ppdev;  // nullptr: the kernel's ppdev, for parport:/dev/parportN
+  std::shared_ptr<IoSystem> io;        // nullptr: ioperm and the processor's in and out
   std::filesystem::path i2c_sys;       // empty: /sys/class/i2c-dev
   std::filesystem::path parport_proc;  // empty: /proc/sys/dev/parport
   std::filesystem::path proc_locks;    // empty: /proc/locks, where a lock's holder is named

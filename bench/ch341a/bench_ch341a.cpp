@@ -22,7 +22,7 @@
 #include "drivers/ch341a/ch341a_bus.h"
 #include "operations/operations.h"
 #include "sim/simulated_chip.h"
-#include "tests/bus/adapters/fakes.h"
+#include "tests/drivers/ch341a/fake_ch341a.h"
 
 namespace {
 

@@ -15,12 +15,12 @@ constexpr std::array<AnschlussText, 1> kHilfe{{
 }};
 
 OpenedPort port(const PortSpec& a, const ZUB_Modul&, Clock&, const std::filesystem::path&,
-                std::string& fehler) {
+                const DeviceAccess& zugang, std::string& fehler) {
   if (a.target || !a.options.empty()) {
     fehler = unbekannte_angabe(a.text);
     return {};
   }
-  return {std::make_unique<DirectIoPort>()};
+  return {std::make_unique<DirectIoPort>(zugang.io ? zugang.io : linux_io())};
 }
 
 std::string short_name(const PortSpec&, int32_t port_address) {

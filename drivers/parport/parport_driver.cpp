@@ -32,7 +32,7 @@ void auflisten(const DeviceAccess& zugang, std::vector<AdapterEintrag>& liste) {
 }
 
 OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock&, const std::filesystem::path&,
-                std::string& fehler) {
+                const DeviceAccess& zugang, std::string& fehler) {
   if (!a.target || !a.options.empty()) {
     fehler = unbekannte_angabe(a.text);
     return {};
@@ -41,7 +41,8 @@ OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock&, const std::fi
     fehler = "--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0";
     return {};
   }
-  return {PpdevPort::geraet(std::filesystem::path(*a.target), modul.Port_Adresse)};
+  return {PpdevPort::geraet(std::filesystem::path(*a.target), modul.Port_Adresse,
+                            zugang.ppdev ? zugang.ppdev : linux_ppdev())};
 }
 
 // The port's registers are named by the settings' base address, whichever device reaches them.

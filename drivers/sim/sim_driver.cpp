@@ -120,7 +120,7 @@ void auflisten(const DeviceAccess&, std::vector<AdapterEintrag>& liste) {
 }
 
 OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock& clock,
-                const fs::path& programm_dir, std::string& fehler) {
+                const fs::path& programm_dir, const DeviceAccess&, std::string& fehler) {
   const std::optional<fs::path> datei = abbild(a, programm_dir);
   if (!datei) {
     fehler = unbekannte_angabe(a.text);

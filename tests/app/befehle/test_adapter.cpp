@@ -5,7 +5,8 @@
 #include "app/textdatei.h"
 #include "source/listing.h"
 #include "tests/app/befehle/befehl_test.h"
-#include "tests/bus/adapters/fakes.h"
+#include "tests/drivers/ch341a/fake_ch341a.h"
+#include "tests/drivers/i2c/fake_i2c_dev.h"
 
 namespace zub::test {
 namespace {

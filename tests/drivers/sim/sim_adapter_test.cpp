@@ -18,8 +18,10 @@
 #include "common/meldungen.h"
 #include "common/modul.h"
 #include "common/sperre.h"
+#include "drivers/driver.h"
 #include "tests/bus/aufzeichnung.h"
-#include "tests/sim/sim_bus.h"
+#include "tests/drivers/sim/sim_bus.h"
+#include "tests/support/temp_dir.h"
 
 namespace zub::test {
 namespace {
@@ -688,6 +690,20 @@ TEST_F(SimImage, ADanglingLinkGetsItsTarget) {
   ASSERT_TRUE(chip) << fehler;
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(file_bytes(ziel), bytes_of(2048, 0xFF));
+}
+
+// Opened through the drivers' table, an image of no chip's size is refused with its name.
+TEST(PortOeffnen, SimImageOfNoChipSizeIsRefused) {
+  test::TempDir dir;
+  test::schreiben(dir / "krumm.bin", std::string(300, '\0'));
+  ZUB_Modul modul;
+  ParallelPortState zustand;
+  VirtualClock clock;
+  std::string fehler;
+  EXPECT_EQ(port_oeffnen(PortSpec::parse("sim:" + (dir / "krumm.bin").string()), modul, clock,
+                         dir.path(), fehler),
+            nullptr);
+  EXPECT_NE(fehler.find("krumm.bin"), std::string::npos) << fehler;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "bus/chip_bus.h"
 #include "operations/operations.h"
-#include "tests/bus/adapters/fakes.h"
+#include "tests/drivers/i2c/fake_i2c_dev.h"
 #include "tests/support/temp_dir.h"
 
 namespace zub::test {

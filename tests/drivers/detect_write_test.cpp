@@ -18,7 +18,7 @@
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/sicherung.h"
-#include "tests/bus/adapters/kommandos.h"
+#include "tests/drivers/adapter_commands.h"
 #include "tests/support/zufall.h"
 
 namespace zub::test {

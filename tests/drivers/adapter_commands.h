@@ -15,7 +15,8 @@
 
 #include "cli/cli.h"
 #include "drivers/programmer.h"
-#include "tests/bus/adapters/fakes.h"
+#include "tests/drivers/ch341a/fake_ch341a.h"
+#include "tests/drivers/i2c/fake_i2c_dev.h"
 #include "tests/support/kommandozeile.h"
 
 namespace zub::test {

@@ -7,7 +7,7 @@
 
 #include "bus/chip_bus.h"
 #include "drivers/ch341a/ch341a_driver.h"
-#include "tests/bus/adapters/fakes.h"
+#include "tests/drivers/ch341a/fake_ch341a.h"
 
 namespace zub::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "common/meldungen.h"
 #include "drivers/programmer.h"
 #include "source/listing.h"
-#include "tests/bus/adapters/kommandos.h"
+#include "tests/drivers/adapter_commands.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zufall.h"
 
