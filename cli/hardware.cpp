@@ -76,9 +76,8 @@ std::string hex4(uint32_t a) {
 // The operation on the chip on the session's bus, after a probe of the adapter.
 template <class Op>
 OperationResult auf_chip(const Optionen& o, Sitzung& s, Op&& op) {
-  if (OperationResult probe = probe_adapter(*s.hw); !probe.ok()) return probe;
-  ChipBus chip(s.hw->bus(), chip_von(o, s));
-  return op(chip);
+  StillerHost still;
+  return on_chip(*s.hw, chip_von(o, s), still, std::forward<Op>(op));
 }
 
 // The plan of the session's burn, erase or verify, as the options ask for it.

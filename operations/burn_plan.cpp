@@ -17,15 +17,6 @@ namespace zub {
 
 namespace {
 
-// The operation on the chip behind a probe of the adapter.
-template <class Op>
-OperationResult on_chip(Programmer& hardware, const ChipSpec& spec, OperationHost& host, Op&& op) {
-  if (OperationResult probe = probe_adapter(hardware); !probe.ok()) return probe;
-  host.begin();
-  ChipBus chip(hardware.bus(), spec);
-  return op(chip);
-}
-
 std::optional<uint32_t> crc_of(std::span<const uint8_t> bytes) {
   return crc32(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

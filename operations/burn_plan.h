@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bus/chip_bus.h"
 #include "common/sicherung.h"
+#include "drivers/programmer.h"
 #include "operations/erkennung.h"
 #include "operations/operations.h"
 #include "source/abbild.h"
@@ -73,6 +75,16 @@ std::optional<Erkennung> contradicting_type(Programmer& hardware, const ChipSpec
 
 // The adapter's probe as an operation's outcome: NoAdapter with its reason, or Done.
 OperationResult probe_adapter(Programmer& hardware);
+
+// op on the chip target behind a probe of the adapter; the probe's failure where it fails.
+template <class Op>
+OperationResult on_chip(Programmer& hardware, const ChipSpec& target, OperationHost& host,
+                        Op&& op) {
+  if (OperationResult probe = probe_adapter(hardware); !probe.ok()) return probe;
+  host.begin();
+  ChipBus chip(hardware.bus(), target);
+  return op(chip);
+}
 
 // The pages of page_size bytes that a burn of ranges writes, each counted once.
 std::size_t pages_touched(std::span<const Bereich> ranges, int page_size);

@@ -452,13 +452,13 @@ ByteWalk* byte_walk_of(Programmer& hardware, const ChipSpec& chip) {
 // The window's command by whole transactions, on an adapter without the bit-level walk or for a
 // larger chip.
 template <class Op>
-OperationResult ueber_bus(Programmer& hardware, const ChipSpec& spec, OperationHost& host,
+OperationResult ueber_bus(Programmer& hardware, const ChipSpec& target, OperationHost& host,
                           Op&& op) {
   BusResult probe = hardware.bus().probe();
   if (!probe.ok()) return bus_fehler(std::move(probe), 0);
   host.begin();
-  ChipBus chip(hardware.bus(), spec);
-  return op(chip, spec.bytes());
+  ChipBus chip(hardware.bus(), target);
+  return op(chip, target.bytes());
 }
 
 // The walk's probe knows no reason; the adapter may.
