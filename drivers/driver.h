@@ -72,6 +72,11 @@ struct Driver {
   // Whether the window's Brenner list shows what it lists: the parallel port's own devices are
   // reached through the options' frame by their base address instead.
   bool in_brenner_list = true;
+  // Where a first start (no Brenner in ZUB.ini yet) looks for its Brenner: the rows of a rank
+  // above 0, lowest first, and the first entry of theirs that can be chosen. A row that lists
+  // something always present (the simulated chip) or nothing at all keeps 0: never taken by
+  // itself.
+  int first_start_rank = 0;
   // The file or device that stands for the adapter, locked while it is open; nothing if none.
   std::optional<std::filesystem::path> (*lock_path)(
       const PortSpec& a, const std::filesystem::path& programm_dir) = nullptr;
@@ -118,6 +123,10 @@ std::vector<AdapterEintrag> adapter_auflisten(const DeviceAccess& zugang);
 // chosen there) and after it these adapters: everything "zub ports" lists but the parallel ports'
 // own devices, which that frame reaches by their base address.
 std::vector<AdapterEintrag> brenner_auflisten(const DeviceAccess& zugang);
+// The Brenner a first start takes, spelt as ZUB.ini's Brenner line: the first present adapter
+// that can be used, a CH341A before an I²C bus that is not the PC's own before the parallel
+// port ("parport", the default row's kind); nothing when none is there.
+std::optional<std::string> first_present_programmer(const DeviceAccess& zugang);
 // The tenth line of ZUB.ini for a --port text: the text itself, or "parport" for the parallel
 // port at Port_Adresse (no text).
 std::string brenner_text(const std::optional<PortSpec>& port);

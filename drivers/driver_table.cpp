@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drivers/driver.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zub {
@@ -79,6 +80,24 @@ std::vector<AdapterEintrag> brenner_auflisten(const DeviceAccess& zugang) {
   for (const Driver* row : kTable)
     if (row->list && row->in_brenner_list) row->list(zugang, entries);
   return entries;
+}
+
+std::optional<std::string> first_present_programmer(const DeviceAccess& zugang) {
+  std::vector<const Driver*> rows;
+  for (const Driver* row : kTable)
+    if (row->first_start_rank > 0 && row->list) rows.push_back(row);
+  std::stable_sort(rows.begin(), rows.end(), [](const Driver* a, const Driver* b) {
+    return a->first_start_rank < b->first_start_rank;
+  });
+  for (const Driver* row : rows) {
+    std::vector<AdapterEintrag> entries;
+    row->list(zugang, entries);
+    for (const AdapterEintrag& e : entries)
+      // The parallel port is ZUB.ini's "parport": the port at the options' address, whichever
+      // device reaches it.
+      if (e.waehlbar) return row->is_default ? std::string(row->kind) : e.port;
+  }
+  return std::nullopt;
 }
 
 std::string brenner_text(const std::optional<PortSpec>& port) {

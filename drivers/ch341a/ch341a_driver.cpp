@@ -112,6 +112,7 @@ extern const Driver kCh341aDriver{
     .help = kHilfe,
     .clocks_help = clocks_help,
     .clocks = Driver::Clocks::Choice,
+    .first_start_rank = 1,
     .list = auflisten,
     .short_name = short_name,
     .open_bus = bus,

@@ -130,6 +130,7 @@ extern const Driver kI2cDriver{
     .help = kHilfe,
     .clocks_help = clocks_help,
     .clocks = Driver::Clocks::NotOurs,
+    .first_start_rank = 2,
     .lock_path = sperrpfad,
     .list = auflisten,
     .pc_bus = pc_bus_of,

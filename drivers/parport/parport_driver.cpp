@@ -69,6 +69,7 @@ extern const Driver kParportDriver{
     .clocks = Driver::Clocks::One,
     .is_default = true,
     .in_brenner_list = false,
+    .first_start_rank = 3,
     .lock_path = sperrpfad,
     .list = auflisten,
     .short_name = short_name,

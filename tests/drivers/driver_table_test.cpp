@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
+#include <fstream>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/clock.h"
 #include "drivers/driver.h"
+#include "tests/drivers/ch341a/fake_ch341a.h"
 #include "tests/support/temp_dir.h"
 
 namespace zub {
@@ -116,6 +120,73 @@ TEST(AdapterTabelle, EveryOptionErrorNamesTheOption) {
     EXPECT_FALSE(opened.programmer);
     EXPECT_NE(opened.error.reason.find(teil), std::string::npos) << opened.error.reason;
     EXPECT_EQ(opened.error.kind, OpenError::Kind::Usage);
+  }
+}
+
+// A first start takes the first adapter present that can be used: a CH341A before a bus that is
+// not the PC's own before the parallel port; a CH341A in serial mode, a bus of the PC and the
+// simulated chip (always listed) are never taken. Its text is ZUB.ini's Brenner line, which
+// brenner_port turns back into the adapter.
+TEST(AdapterTabelle, FirstStartTakesTheFirstPresentProgrammer) {
+  struct Fall {
+    std::string name;
+    std::vector<UsbGeraet> usb;
+    std::vector<std::pair<std::string, std::string>> busse;  // i2c-N and its adapter's name
+    bool parallelport;
+    std::optional<std::string> erwartet;
+  };
+  const UsbGeraet i2c_modus{3, 7, kWchVendor, kCh341aI2c};
+  const UsbGeraet seriell{1, 2, kWchVendor, kCh341aSeriell};
+  const UsbGeraet ohne_zugriff{
+      .bus = 1, .adresse = 5, .vendor = kWchVendor, .product = kCh341aI2c, .zugriff = false};
+  const UsbGeraet hub{1, 1, 0x1d6b, 0x0002};
+  const std::pair<std::string, std::string> smbus{"i2c-0", "SMBus I801 adapter at efa0"};
+  const std::pair<std::string, std::string> grafik{"i2c-3", "i915 gmbus dpb"};
+  const std::pair<std::string, std::string> bruecke{"i2c-7", "CP2112 SMBus Bridge on hidraw0"};
+  const std::vector<Fall> faelle = {
+      {"alles da", {hub, i2c_modus}, {smbus, bruecke}, true, "ch341a:003-007"},
+      {"CH341A seriell vor einem im I2C-Modus", {seriell, i2c_modus}, {}, true, "ch341a:003-007"},
+      {"CH341A seriell, Bus", {seriell}, {smbus, bruecke}, true, "i2c:/dev/i2c-7"},
+      {"nur Busse des PCs", {hub}, {smbus, grafik}, true, "parport"},
+      {"nichts", {hub, seriell}, {smbus}, false, std::nullopt},
+      // Listed "(kein Zugriff)" but choosable: the window's first run names it, and the probe
+      // says what is missing.
+      {"CH341A ohne Zugriff", {ohne_zugriff}, {bruecke}, true, "ch341a:001-005"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    test::TempDir dir;
+    VirtualClock clock;
+    SimulatedChip chip(std::vector<uint8_t>(256, 0xFF));
+    auto usb = std::make_shared<test::FakeCh341a>(chip, clock);
+    usb->geraete_liste = f.usb;
+    DeviceAccess zugang;
+    zugang.usb = usb;
+    zugang.i2c_sys = dir.path() / "sys";
+    zugang.parport_proc = dir.path() / "proc";
+    for (const auto& [bus, name] : f.busse) {
+      std::filesystem::create_directories(dir.path() / "sys" / bus);
+      std::ofstream(dir.path() / "sys" / bus / "name") << name << "\n";
+    }
+    std::filesystem::create_directories(dir.path() / "proc" / "default");
+    if (f.parallelport) {
+      std::filesystem::create_directories(dir.path() / "proc" / "parport0");
+      std::ofstream(dir.path() / "proc" / "parport0" / "base-addr") << "888\t1912\n";
+    }
+
+    const std::optional<std::string> brenner = first_present_programmer(zugang);
+    EXPECT_EQ(brenner, f.erwartet);
+    // Nothing was opened to find it.
+    EXPECT_TRUE(usb->log.empty());
+    if (!brenner) continue;
+    const std::optional<PortSpec> port = brenner_port(brenner);
+    if (*brenner == "parport") {
+      EXPECT_FALSE(port);
+    } else {
+      ASSERT_TRUE(port);
+      EXPECT_EQ(port->text, *brenner);
+      EXPECT_NE(find_driver(*port), nullptr);
+    }
   }
 }
 
