@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -25,7 +26,9 @@
 #include "app/option_fenster.h"
 #include "app/steuerelemente.h"
 #include "chips/ic_typen.h"
+#include "common/crc32.h"
 #include "common/meldungen.h"
+#include "common/sicherung.h"
 #include "common/verzeichnis.h"
 #include "operations/burn_plan.h"
 #include "operations/erkennung.h"
@@ -97,15 +100,25 @@ class WindowHost final : public OperationHost {
   bool walking_ = false;
 };
 
-// "gebrannt und geprüft: 3 Seiten geschrieben": what the status line keeps of a Burn or an Erase.
-QString brenn_ergebnis(Command befehl, std::size_t geschrieben) {
+// "gebrannt und geprüft: 3 Seiten geschrieben": what the status line keeps of a Burn or an Erase;
+// a Burn of the named addresses says so.
+QString brenn_ergebnis(Command befehl, std::size_t geschrieben, bool genannt) {
   if (geschrieben == 0) return qs(meldung::kHieltSchon);
   QString seiten = geschrieben == 1
                        ? qs(meldung::kEineSeiteFenster)
                        : qs(meldung::kSeitenFenster)
                              .replace(QStringLiteral("%zu"), QString::number(geschrieben));
-  return qs(befehl == Command::Erase ? meldung::kGeloescht : meldung::kGebrannt) +
-         QStringLiteral(": ") + seiten;
+  QString was = qs(befehl == Command::Erase ? meldung::kGeloescht : meldung::kGebrannt);
+  if (genannt) was += QStringLiteral(" (") + qs(meldung::kNurGenannte) + QLatin1Char(')');
+  return was + QStringLiteral(": ") + seiten;
+}
+
+// "32.768 Bytes, CRC-32 1A2B3C4D": what the editor now shows of the chip.
+QString chip_summary(std::span<const uint8_t> bytes) {
+  return QLocale(QLocale::German).toString(static_cast<qlonglong>(bytes.size())) +
+         QLatin1Char(' ') + qs(meldung::kBytes) + QStringLiteral(", CRC-32 ") +
+         QString::fromStdString(crc_text(
+             crc32(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
 }
 
 }  // namespace
@@ -173,11 +186,10 @@ void Main_Fenster::show_bar(std::string_view titel, const QColor& farbe) {
 }
 
 void Main_Fenster::onLesen() {
-  if (befehl_laeuft_) return;
+  if (befehl_laeuft_ || !ask_unsaved()) return;
   Befehl befehl(*this);
 
-  ask_unsaved();
-  daten_geaendert_ = true;
+  // The editor changes only with a listing: a failed Read leaves it, and its state, as it was.
   show_hourglass();
   Shape_Fortschritt->show();
   Label_Fortschritt->show();
@@ -218,7 +230,9 @@ void Main_Fenster::onLesen() {
     } else {
       load_editor(gelesen);
       if (ergebnis.ok())
-        remember_outcome(QString::fromStdString(plan.IC_Typ) + qs(meldung::kGelesen));
+        remember_outcome(QString::fromStdString(plan.IC_Typ) + qs(meldung::kGelesen) +
+                         QStringLiteral(": ") +
+                         chip_summary(std::span<const uint8_t>(daten.data(), chip.bytes())));
     }
   }
   std::error_code egal;
@@ -238,30 +252,48 @@ bool Main_Fenster::refuse_pc_bus() {
 }
 
 void Main_Fenster::onBrennen() {
+  burn_text(false);
+}
+
+void Main_Fenster::onBrennenGenannt() {
+  burn_text(true);
+}
+
+void Main_Fenster::burn_text(bool patch) {
   if (befehl_laeuft_ || refuse_pc_bus()) return;
   Befehl befehl(*this);
 
   // The image is built for the type of this moment and burnt with the same plan.
   ZUB_Modul plan = modul_;
   show_hourglass();
-  const std::optional<Brenn_Daten> daten = convert_text(plan, meldung::kKeineDatenBrennen, true);
-  if (!daten) return;
-  run_burn(plan, *daten, Command::Burn);
+  const std::optional<QuelltextErgebnis> quelle =
+      convert_text(plan, meldung::kKeineDatenBrennen, true);
+  if (!quelle) return;
+  std::vector<Bereich> genannt;
+  if (patch)
+    genannt = ranges_of(chip_spec(plan).bytes(), [&](uint32_t a) { return quelle->benannt[a]; });
+  run_burn(plan, quelle->daten, Command::Burn,
+           patch ? std::optional(std::span(genannt)) : std::nullopt);
 }
 
-void Main_Fenster::run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Command befehl) {
+void Main_Fenster::run_burn(const ZUB_Modul& plan, std::span<const uint8_t> bild, Command befehl,
+                            std::optional<std::span<const Bereich>> genannt) {
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
-  // What the chip held is kept before anything overwrites it, so a wrong text burnt from the
-  // window can be burnt back; a larger chip then gets only the pages that differ. The Burn of
-  // 24C01 to 24C16 keeps the captions and bar of its byte walk as they always were, with no
-  // read before it; an Erase keeps a backup on every type.
+  // The command line's plan: a chip that reading shows to be another type is left untouched
+  // until the user says otherwise, and what the chip held is kept before anything overwrites it,
+  // so a wrong text burnt from the window can be burnt back. A larger chip then gets only the
+  // pages that differ; the Burn of 24C01 to 24C16 on the parallel port keeps the captions, bar
+  // and registers of its byte walk, with the read for the backup before it.
   const ChipSpec chip = chip_spec(plan);
-  const bool sichern = chip.row().word_bytes > 1 || befehl == Command::Erase;
   BurnPlan brennplan;
   brennplan.command = befehl;
-  brennplan.image = std::span<const uint8_t>(daten.data(), daten.size());
-  brennplan.backup = sichern;
-  brennplan.all_pages = !sichern;
+  brennplan.image = bild;
+  if (genannt) {
+    brennplan.ranges = *genannt;
+    brennplan.patch = true;
+  }
+  brennplan.check_type = true;
+  brennplan.backup = true;
   brennplan.byte_walk = true;
   brennplan.port = brenner_ ? brenner_->text : "";
   WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_, nullptr,
@@ -273,7 +305,25 @@ void Main_Fenster::run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Com
                     if (s == Stage::Verify) show_bar(meldung::kPruefen, kGruen);
                   });
   host.walks(walks_bytes(*hardware_, chip) ? &chip.row() : nullptr);
-  const BurnOutcome ergebnis = burn(*hardware_, chip, brennplan, host);
+  BurnOutcome ergebnis = burn(*hardware_, chip, brennplan, host);
+  if (!ergebnis.other_type.empty()) {
+    // Nothing is written yet. The box names both types and the evidence; Nein is the default.
+    restore_pointer(false);
+    hide_progress();
+    const QString frage =
+        qs(meldung::kTypWiderspricht) + QLatin1Char(' ') +
+        QString::fromStdString(ergebnis.other_type) + QStringLiteral(", ") +
+        qs(meldung::kGewaehltIst) + QLatin1Char(' ') + QString::fromStdString(plan.IC_Typ) +
+        QStringLiteral(".\n") + QString::fromStdString(ergebnis.evidence) + QLatin1Char('\n') +
+        qs(befehl == Command::Erase ? meldung::kTrotzdemLoeschen : meldung::kTrotzdemBrennen);
+    if (Meldung(frage, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+      remember_outcome(qs(meldung::kTypNichtsGeschrieben));
+      return;
+    }
+    show_hourglass();
+    brennplan.check_type = false;
+    ergebnis = burn(*hardware_, chip, brennplan, host);
+  }
   if (!ergebnis.backup_error.empty()) {
     restore_pointer(false);
     hide_progress();
@@ -281,15 +331,20 @@ void Main_Fenster::run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Com
     return;
   }
   if (!show_outcome(ergebnis.result)) return;
-  if (ergebnis.ok() && !fehleranzeige_->chip_error_visible())
-    remember_outcome(brenn_ergebnis(befehl, ergebnis.pages.written));
+  if (ergebnis.ok() && !fehleranzeige_->chip_error_visible()) {
+    // After an Erase the editor shows the chip as a Read would.
+    if (befehl == Command::Erase)
+      load_editor(
+          write_listing(std::vector<uint8_t>(chip.bytes(), 0xFF), plan.IC_Typ, modul_.Datenformat));
+    remember_outcome(brenn_ergebnis(befehl, ergebnis.pages.written, genannt.has_value()));
+  }
   restore_pointer(ergebnis.result.kind == OperationResult::Kind::NoAdapter);
   hide_progress();
 }
 
-std::optional<Brenn_Daten> Main_Fenster::convert_text(const ZUB_Modul& plan,
-                                                      std::string_view leer_meldung,
-                                                      bool ueber_datei) {
+std::optional<QuelltextErgebnis> Main_Fenster::convert_text(const ZUB_Modul& plan,
+                                                            std::string_view leer_meldung,
+                                                            bool ueber_datei) {
   if (Rohdaten_Box->document()->isEmpty()) {
     restore_pointer(false);
     Meldung(qs(leer_meldung), QMessageBox::Ok, QMessageBox::Ok);
@@ -312,7 +367,7 @@ std::optional<Brenn_Daten> Main_Fenster::convert_text(const ZUB_Modul& plan,
     // A file that cannot be read back reads as an empty text: the header is missing.
     if (!datei_lesen(datei, text)) text.clear();
   }
-  const QuelltextErgebnis quelle = read_source(text, plan.IC_Typ, [this] {
+  QuelltextErgebnis quelle = read_source(text, plan.IC_Typ, [this] {
     QCoreApplication::processEvents();
     return !befehl_stoppen_;
   });
@@ -341,7 +396,7 @@ std::optional<Brenn_Daten> Main_Fenster::convert_text(const ZUB_Modul& plan,
     quelltext_warnung_ = QString::fromStdString(std::string(meldung::kWarnung) + " " +
                                                 Fehlertext(Dateifehler{Warnungstext(w), w.zeile}));
   }
-  return std::optional<Brenn_Daten>(quelle.daten);
+  return quelle;
 }
 
 // Verify: does the chip hold what the editor's text (a source text, or the listing of an opened
@@ -351,15 +406,15 @@ void Main_Fenster::onPruefen() {
   Befehl befehl(*this);
   ZUB_Modul plan = modul_;
   show_hourglass();
-  const std::optional<Brenn_Daten> daten = convert_text(plan, meldung::kKeineDatenPruefen);
-  if (!daten) return;
+  const std::optional<QuelltextErgebnis> quelle = convert_text(plan, meldung::kKeineDatenPruefen);
+  if (!quelle) return;
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
   show_bar(meldung::kPruefen, kGruen);
   WindowHost host(*Shape_Fortschritt, *Label_Fortschritt, befehl_stoppen_, *fehleranzeige_,
                   nullptr);
   BurnPlan pruefplan;
   pruefplan.command = Command::Verify;
-  pruefplan.image = std::span<const uint8_t>(daten->data(), daten->size());
+  pruefplan.image = quelle->daten;
   const OperationResult ergebnis = verify(*hardware_, chip_spec(plan), pruefplan, host);
   if (!show_outcome(ergebnis)) return;
   restore_pointer(ergebnis.kind == OperationResult::Kind::NoAdapter);
@@ -402,15 +457,15 @@ void Main_Fenster::Erkennen() {
 // of the chip's content is left afterwards.
 void Main_Fenster::onLoeschen() {
   if (befehl_laeuft_ || refuse_pc_bus()) return;
+  // The editor will show the erased chip: its own text is saved first if the user wants.
+  if (!ask_unsaved()) return;
   if (Meldung(qs(meldung::kLoeschenFrage), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
       QMessageBox::Yes)
     return;
   Befehl befehl(*this);
   ZUB_Modul plan = modul_;
   show_hourglass();
-  Brenn_Daten leer;
-  std::fill(leer.begin(), leer.end(), uint8_t{0xFF});
-  run_burn(plan, leer, Command::Erase);
+  run_burn(plan, {}, Command::Erase);
 }
 
 // What the window shows for the outcome of a device command: Fehler_Fenster for the adapter
@@ -446,7 +501,13 @@ bool Main_Fenster::show_outcome(const OperationResult& ergebnis) {
     case Kind::NoAckData:
     case Kind::TimedOut:
     case Kind::NoAnswer:
-      if (!fehleranzeige_->chip_error_visible()) fehleranzeige_->show_chip_error();
+      // Where and why, with the adapter's hint, as the command line prints them.
+      if (!fehleranzeige_->chip_error_visible()) {
+        std::string grund = chip_failure(ergebnis);
+        if (const std::string hinweis = hardware_->hinweis(); !hinweis.empty())
+          grund += (grund.empty() ? "" : "\n") + hinweis;
+        fehleranzeige_->show_chip_error(grund);
+      }
       return true;
     case Kind::Differs:
       break;

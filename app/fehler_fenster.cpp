@@ -25,9 +25,15 @@ QFont Meldungsschrift() {
   return f;
 }
 
-// Fehler_Fenster's second text and its O.K., before a reason moves them.
-const QRect kText2 = rechteck(180, 720, 4335, 375);
-const QRect kOk = rechteck(1860, 1200, 975, 375);
+// Each window's second text, where a reason goes, and its O.K., before a reason moves them.
+const ErrorWindowBase::Layout kFehlerFenster{.text2 = rechteck(180, 720, 4335, 375),
+                                             .reason = rechteck(180, 1140, 4335, 255),
+                                             .ok = rechteck(1860, 1200, 975, 375),
+                                             .size = QSize(px(4695), px(1695))};
+const ErrorWindowBase::Layout kIcFehler{.text2 = rechteck(240, 600, 4215, 855),
+                                        .reason = rechteck(240, 1320, 4215, 255),
+                                        .ok = rechteck(1860, 1320, 975, 375),
+                                        .size = QSize(px(4695), px(1830))};
 
 QLabel* Bildfeld(QWidget* parent, const char* name, const char* bild, double links) {
   auto* l = new QLabel(parent);
@@ -59,6 +65,34 @@ ErrorWindowBase::ErrorWindowBase(QWidget* parent, std::function<void()> aktivier
   Command_OK = new QPushButton(qs(text::kOK), this);
   Command_OK->setObjectName(QStringLiteral("Command_OK"));
   connect(Command_OK, &QPushButton::clicked, this, &QWidget::close);
+
+  reason_label = new QLabel(this);
+  reason_label->setObjectName(QStringLiteral("reason_label"));
+  reason_label->setAlignment(Qt::AlignCenter);
+  reason_label->setWordWrap(true);
+  reason_label->hide();
+}
+
+void ErrorWindowBase::show_reason(const std::string& grund) {
+  // The second text in as many lines as it needs; what follows moves down by what it takes more.
+  const QRect& text2 = layout_.text2;
+  const int text2_mehr = std::max(0, Label2->heightForWidth(text2.width()) - text2.height());
+  Label2->setGeometry(text2.adjusted(0, 0, 0, text2_mehr));
+  int mehr = text2_mehr;
+  if (grund.empty()) {
+    reason_label->hide();
+  } else {
+    reason_label->setText(QString::fromStdString(grund));
+    const QRect platz = layout_.reason.translated(0, text2_mehr);
+    const int hoehe = std::max(platz.height(), reason_label->heightForWidth(platz.width()));
+    reason_label->setGeometry(platz.x(), platz.y(), platz.width(), hoehe);
+    reason_label->show();
+    mehr += hoehe + px(60);
+  }
+  setFixedSize(layout_.size + QSize(0, mehr));
+  Command_OK->setGeometry(layout_.ok.translated(0, mehr));
+  fit_frame();
+  zentrieren(this);
 }
 
 void ErrorWindowBase::lay_frame(bool rechts_standardfarbe) {
@@ -97,43 +131,18 @@ Fehler_Fenster::Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren
     : ErrorWindowBase(parent, std::move(aktivieren)) {
   setObjectName(QStringLiteral("Fehler_Fenster"));
   setWindowTitle(qs(text::kFehlerFenster));
-  setFixedSize(px(4695), px(1695));
+  layout_ = kFehlerFenster;
+  setFixedSize(layout_.size);
   Label1->setText(qs(meldung::kBrennerNichtGefunden));
   Label1->setGeometry(rechteck(787, 240, 3135, 375));
   Label2->setText(qs(meldung::kHardwarePruefen));
-  Label2->setGeometry(kText2);
+  Label2->setGeometry(layout_.text2);
   // Wider than its box in today's fonts: two lines rather than a cut-off word at each end.
   Label2->setWordWrap(true);
-  Command_OK->setGeometry(kOk);
+  Command_OK->setGeometry(layout_.ok);
   Image1 = Bildfeld(this, "Image1", "stop.png", 127);
   Image2 = Bildfeld(this, "Image2", "stop.png", 4087);
-  reason_label = new QLabel(this);
-  reason_label->setObjectName(QStringLiteral("reason_label"));
-  reason_label->setAlignment(Qt::AlignCenter);
-  reason_label->setWordWrap(true);
-  reason_label->hide();
   lay_frame(true);
-  zentrieren(this);
-}
-
-void Fehler_Fenster::show_reason(const std::string& grund) {
-  // The second text in as many lines as it needs; what follows moves down by what it takes more.
-  const int text2_mehr = std::max(0, Label2->heightForWidth(kText2.width()) - kText2.height());
-  Label2->setGeometry(kText2.adjusted(0, 0, 0, text2_mehr));
-  int mehr = text2_mehr;
-  if (grund.empty()) {
-    reason_label->hide();
-  } else {
-    reason_label->setText(QString::fromStdString(grund));
-    const QRect platz = rechteck(180, 1140, 4335, 255).translated(0, text2_mehr);
-    const int hoehe = std::max(platz.height(), reason_label->heightForWidth(platz.width()));
-    reason_label->setGeometry(platz.x(), platz.y(), platz.width(), hoehe);
-    reason_label->show();
-    mehr += hoehe + px(60);
-  }
-  setFixedSize(px(4695), px(1695) + mehr);
-  Command_OK->setGeometry(kOk.translated(0, mehr));
-  fit_frame();
   zentrieren(this);
 }
 
@@ -141,13 +150,14 @@ IC_Fehler::IC_Fehler(QWidget* parent, std::function<void()> aktivieren)
     : ErrorWindowBase(parent, std::move(aktivieren)) {
   setObjectName(QStringLiteral("IC_Fehler"));
   setWindowTitle(qs(text::kIcFehler));
-  setFixedSize(px(4695), px(1830));
+  layout_ = kIcFehler;
+  setFixedSize(layout_.size);
   Label1->setText(qs(meldung::kIcAntwortetNicht));
   Label1->setGeometry(rechteck(780, 240, 3135, 375));
   Label2->setText(qs(meldung::kIcFehlerText));
   Label2->setWordWrap(true);
-  Label2->setGeometry(rechteck(240, 600, 4215, 855));
-  Command_OK->setGeometry(rechteck(1860, 1320, 975, 375));
+  Label2->setGeometry(layout_.text2);
+  Command_OK->setGeometry(layout_.ok);
   Image1[0] = Bildfeld(this, "Image1_0", "fehler.png", 120);
   Image1[1] = Bildfeld(this, "Image1_1", "fehler.png", 4080);
   lay_frame(false);
@@ -181,8 +191,9 @@ bool Fehleranzeige::adapter_error_visible() const {
   return !fehler_fenster_.isNull() && !fehler_fenster_->isHidden();
 }
 
-void Fehleranzeige::show_chip_error() {
+void Fehleranzeige::show_chip_error(const std::string& grund) {
   if (!chip_error_visible()) ic_fehler_ = new IC_Fehler(hauptfenster_, aktivieren_);
+  ic_fehler_->show_reason(grund);
   ic_fehler_->show();
   ic_fehler_->raise();
   ic_fehler_->activateWindow();

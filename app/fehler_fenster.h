@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -25,17 +27,29 @@ class ErrorWindowBase : public QWidget {
  public:
   ErrorWindowBase(QWidget* parent, std::function<void()> aktivieren);
 
+  // Where the second text, the reason and O.K. lie, and the window's size, without a reason.
+  struct Layout {
+    QRect text2, reason, ok;
+    QSize size;
+  };
+  // The reason the command line would print ("kein CH341A gefunden ...", "Adresse 0040h: keine
+  // Quittung ..."), on lines of its own below the two texts; hidden without one. The window
+  // grows by its height, O.K. moves down.
+  void show_reason(const std::string& grund);
+
  protected:
   bool event(QEvent* e) override;
   void lay_frame(bool rechts_standardfarbe);
   // The four lines along the window's edges at its present size.
   void fit_frame();
+  Layout layout_;
 
  public:
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
   QPushButton* Command_OK = nullptr;
   std::array<Linie*, 4> Line{};  // Line1 .. Line4: left, top, bottom, right
+  QLabel* reason_label = nullptr;
 
  private:
   std::function<void()> aktivieren_;
@@ -47,10 +61,6 @@ class Fehler_Fenster : public ErrorWindowBase {
   Fehler_Fenster(QWidget* parent, std::function<void()> aktivieren);
   QLabel* Image1 = nullptr;
   QLabel* Image2 = nullptr;
-  // The reason the command line would print ("kein CH341A gefunden ..."), on a line of its own
-  // below the two texts; hidden without one. The window grows by its height, O.K. moves down.
-  QLabel* reason_label = nullptr;
-  void show_reason(const std::string& grund);
 };
 
 class IC_Fehler : public ErrorWindowBase {
@@ -72,7 +82,8 @@ class Fehleranzeige final {
   bool adapter_error_visible() const;
   // The reason the next Fehler_Fenster shows (or the open one, at once); empty: none.
   void set_reason(std::string grund);
-  void show_chip_error();
+  // IC_Fehler, with where and why the chip failed (empty: nothing known).
+  void show_chip_error(const std::string& grund = {});
   bool chip_error_visible() const;
 
   Fehler_Fenster* fehler_fenster() const { return fehler_fenster_; }

@@ -2,20 +2,25 @@
 #include "app/main_fenster.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTime>
 #include <QToolButton>
 #include <QUrl>
@@ -30,8 +35,10 @@
 #include "app/steuerelemente.h"
 #include "app/textdatei.h"
 #include "app/texte.h"
+#include "common/crc32.h"
 #include "common/einstellungen.h"
 #include "common/meldungen.h"
+#include "common/sicherung.h"
 #include "common/verzeichnis.h"
 #include "operations/operations.h"
 #include "source/abbild.h"
@@ -48,25 +55,32 @@ bool ganz_sichtbar(const QRect& rahmen) {
                      [&](const QScreen* s) { return s->geometry().contains(rahmen); });
 }
 
-// The unsaved-changes question: only Ja and Nein answer it. Escape and the box's close button
-// do nothing, as in the system's message boxes this window follows; text is never lost
-// without the user choosing so.
+// A question with Ja and Nein: Escape and the box's close button answer it only where it has
+// Abbrechen, as in the system's message boxes this window follows; text is never lost without
+// the user choosing so.
 class question_box final : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
-    if (e->matches(QKeySequence::Cancel)) return;
+    if (e->matches(QKeySequence::Cancel) && !button(QMessageBox::Cancel)) return;
     QMessageBox::keyPressEvent(e);
   }
-  void closeEvent(QCloseEvent* e) override { e->ignore(); }
+  void closeEvent(QCloseEvent* e) override {
+    if (button(QMessageBox::Cancel)) {
+      QMessageBox::closeEvent(e);
+      return;
+    }
+    e->ignore();
+  }
 };
 
 // The layout at the start size, in layout units. A larger window gives its growth to the editor;
 // the toolbar stays, and the progress bar stays below the editor, as wide as it.
-// The start height has room for the status line below the progress caption.
-constexpr double kStatusOben = 3720 + 255 + 60, kStatusHoehe = 255;
+// The start height has room for the status line below the progress caption, two lines high: a
+// long outcome wraps instead of being cut.
+constexpr double kStatusOben = 3720 + 255 + 60, kStatusHoehe = 450;
 constexpr double kHoehe = 4065 + 60 + kStatusHoehe;
 // The window starts wide enough for all nine toolbar buttons; the editor keeps its start size
 // and takes what the window grows beyond it.
@@ -91,6 +105,18 @@ std::optional<std::string_view> image_kind(Dateiart art) {
     default:
       return std::nullopt;
   }
+}
+
+// "32.770 Zeilen, 180.234 Bytes, CRC-32 1A2B3C4D": the editor's content as a file holds it, for
+// the status line. No line is counted after the last line's end.
+QString content_summary(const QTextDocument& text, std::string_view bytes) {
+  const QLocale deutsch(QLocale::German);
+  int zeilen = text.blockCount();
+  if (zeilen > 0 && text.lastBlock().length() <= 1) --zeilen;
+  return deutsch.toString(zeilen) + QLatin1Char(' ') + qs(meldung::kZeilen) + QStringLiteral(", ") +
+         deutsch.toString(static_cast<qlonglong>(bytes.size())) + QLatin1Char(' ') +
+         qs(meldung::kBytes) + QStringLiteral(", CRC-32 ") +
+         QString::fromStdString(crc_text(crc32(bytes)));
 }
 
 // A closed window may wait a moment for its deletion; for the program it is gone already.
@@ -194,6 +220,19 @@ void Main_Fenster::Aufbauen() {
     links += 600;
   }
 
+  // The second Burn: the addresses the text names, nothing else. From its shortcut, or from the
+  // Burn button's context menu.
+  auto* genannt = new QAction(qs(meldung::kNurGenannteBrennen), this);
+  genannt->setObjectName(QStringLiteral("burn_named_action"));
+  genannt->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+B")));
+  addAction(genannt);
+  Command_Brennen->setContextMenuPolicy(Qt::ActionsContextMenu);
+  Command_Brennen->addAction(genannt);
+  Command_Brennen->setToolTip(Command_Brennen->toolTip() + QLatin1Char('\n') +
+                              qs(meldung::kNurGenannteBrennen) +
+                              QStringLiteral(" (Strg+Umschalt+B)"));
+  connect(genannt, &QAction::triggered, this, &Main_Fenster::onBrennenGenannt);
+
   Rohdaten_Box = new QPlainTextEdit(this);
   Rohdaten_Box->setObjectName(QStringLiteral("Rohdaten_Box"));
   Rohdaten_Box->setGeometry(kEditor);
@@ -230,29 +269,47 @@ void Main_Fenster::Aufbauen() {
   status_label->setGeometry(kStatus);
   status_label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   status_label->setTextFormat(Qt::PlainText);
+  status_label->setWordWrap(true);
+  status_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-QString Main_Fenster::Statuszeile() const {
+QString Main_Fenster::Statuszeile(bool mit_zeit) const {
   QString zeile = QString::fromStdString(modul_.IC_Typ) + QLatin1Char(' ') + qs(meldung::kAn) +
                   QLatin1Char(' ') +
                   QString::fromStdString(brenner_kurzname(brenner_, modul_.Port_Adresse));
-  if (!letztes_ergebnis_.isEmpty()) zeile += QStringLiteral(" – ") + letztes_ergebnis_;
+  if (!letztes_ergebnis_.isEmpty()) {
+    zeile += QStringLiteral(" – ") + letztes_ergebnis_;
+    if (mit_zeit) zeile += QStringLiteral(" (") + ergebnis_zeit_ + QLatin1Char(')');
+    if (!ergebnis_warnung_.isEmpty()) zeile += QStringLiteral(" – ") + ergebnis_warnung_;
+  }
   return zeile;
 }
 
 void Main_Fenster::show_status() {
   const QString zeile = Statuszeile();
-  // A line too long for the window ends in "…"; the whole of it is the tooltip.
-  const int platz = status_label->contentsRect().width() - 2 * status_label->margin() - 4;
-  status_label->setText(status_label->fontMetrics().elidedText(zeile, Qt::ElideRight, platz));
   status_label->setToolTip(zeile);
+  // The line wraps onto the label's second line; where even that is too short the time goes
+  // first, and only then does the end give way to "…" (the whole line is the tooltip).
+  const int breite = status_label->contentsRect().width() - 2 * status_label->margin();
+  const int hoehe = status_label->contentsRect().height();
+  const QFontMetrics m = status_label->fontMetrics();
+  auto passt = [&](const QString& text) {
+    return m.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, text).height() <= hoehe;
+  };
+  QString text = zeile;
+  if (!passt(text)) text = Statuszeile(false);
+  if (!passt(text)) {
+    const int zeilen = std::max(1, hoehe / m.lineSpacing());
+    text = m.elidedText(text, Qt::ElideRight, breite * zeilen - m.averageCharWidth() * 4);
+  }
+  status_label->setText(text);
 }
 
 void Main_Fenster::remember_outcome(const QString& ergebnis) {
-  letztes_ergebnis_ =
-      ergebnis + QStringLiteral(", ") + QTime::currentTime().toString(QStringLiteral("HH:mm"));
-  if (!quelltext_warnung_.isEmpty())
-    letztes_ergebnis_ += QStringLiteral(" – ") + quelltext_warnung_;
+  // "… stimmen überein (02:26)": a sentence's full stop does not stand before the time.
+  letztes_ergebnis_ = ergebnis.endsWith(QLatin1Char('.')) ? ergebnis.chopped(1) : ergebnis;
+  ergebnis_zeit_ = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+  ergebnis_warnung_ = quelltext_warnung_;
   show_status();
 }
 
@@ -338,14 +395,20 @@ void Main_Fenster::Laden() {
       move(mitte.topLeft());
     }
   }
-  // A Brenner line ZUB does not know, or none, is the parallel port, and is written back so.
+  // A first start (no Brenner line) takes the adapter that is there: a CH341A, else an I²C bus
+  // that is not the PC's own, else the parallel port. With none the options say so before a Read
+  // can fail. A Brenner line ZUB does not know is the parallel port, and is written back so.
+  if (!modul_.Brenner && !umgebung_.port_vorgabe) {
+    modul_.Brenner = first_present_programmer(umgebung_.zugang);
+    kein_brenner_ = !modul_.Brenner;
+  }
   modul_.Brenner = brenner_text(brenner_port(modul_.Brenner));
-  if (!gelesen) show_options();
 
   // zub --port P uses P for this run; ZUB.ini keeps its own Brenner.
   brenner_ = umgebung_.port_vorgabe ? umgebung_.port_vorgabe : brenner_port(modul_.Brenner);
   open_programmer();  // at the start the caller reports a port it could not open
   show_status();
+  if (!gelesen || kein_brenner_) show_options();
 }
 
 std::optional<OpenError> Main_Fenster::open_programmer() {
@@ -371,6 +434,9 @@ void Main_Fenster::change_programmer(const std::optional<PortSpec>& port) {
   if (ParallelPortExtras* p = hardware_->parallel_port()) p->restore_port_bytes();
   hardware_.reset();
   brenner_ = port;
+  kein_brenner_ = false;
+  // The last outcome spoke of the adapter before.
+  letztes_ergebnis_.clear();
   std::string grund;
   // Probed at once, so the user learns now, not at the next Read, that it is missing.
   if (const std::optional<OpenError> fehler = open_programmer())
@@ -396,9 +462,12 @@ void Main_Fenster::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // Abbrechen in the question, or a Save that did not happen, keeps the window open.
+  if (daten_geaendert_ && !ask_unsaved()) {
+    event->ignore();
+    return;
+  }
   beendet_ = true;
-  // Closing cannot be refused: whatever the prompt and the save bring, the program ends.
-  if (daten_geaendert_) ask_unsaved();
   // The start bytes go to the port the settings name now, as they always did.
   hardware_->take_settings(modul_);
   if (ParallelPortExtras* p = hardware_->parallel_port()) p->restore_port_bytes();
@@ -442,7 +511,8 @@ void Main_Fenster::write_settings() {
 }
 
 int Main_Fenster::Meldung(const QString& text, int knoepfe, int standard) {
-  // A box with Ja and Nein is a question that must be answered; one with OK is only read.
+  // A box with Ja and Nein is a question that must be answered (or, where it has Abbrechen,
+  // put aside); one with OK is only read.
   const bool frage = (knoepfe & QMessageBox::Yes) && (knoepfe & QMessageBox::No);
   std::unique_ptr<QMessageBox> feld =
       frage ? std::make_unique<question_box>(QMessageBox::NoIcon, qs(meldung::kTitel), text,
@@ -455,15 +525,25 @@ int Main_Fenster::Meldung(const QString& text, int knoepfe, int standard) {
   // The program speaks German whether or not Qt's own translations are installed.
   if (QAbstractButton* ja = box.button(QMessageBox::Yes)) ja->setText(QStringLiteral("&Ja"));
   if (QAbstractButton* nein = box.button(QMessageBox::No)) nein->setText(QStringLiteral("&Nein"));
+  if (QAbstractButton* abbrechen = box.button(QMessageBox::Cancel))
+    abbrechen->setText(QStringLiteral("Abbrechen"));
   return box.exec();
 }
 
-void Main_Fenster::ask_unsaved() {
-  if (!daten_geaendert_) return;
+bool Main_Fenster::ask_unsaved() {
+  if (!daten_geaendert_) return true;
   const QString text =
       qs(meldung::kNichtGespeichert) + QLatin1Char('\n') + qs(meldung::kJetztSpeichern);
-  if (Meldung(text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes)
-    onSpeichern();
+  switch (
+      Meldung(text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+      // An empty editor has nothing to lose: Save says so, and what was to follow goes on.
+      return save_editor() || Rohdaten_Box->document()->isEmpty();
+    case QMessageBox::No:
+      return true;
+    default:
+      return false;
+  }
 }
 
 QFileDialog& Main_Fenster::file_dialog() {
@@ -516,15 +596,14 @@ bool Main_Fenster::eventFilter(QObject* objekt, QEvent* e) {
 void Main_Fenster::drop_file(const QString& datei) {
   // As Open: the question about unsaved text first, then the same checks. Not while a command
   // runs (Open is off then too).
-  if (befehl_laeuft_) return;
-  ask_unsaved();
+  if (befehl_laeuft_ || !ask_unsaved()) return;
   letztes_verzeichnis_ = QFileInfo(datei).absolutePath();
   letzter_dateiname_ = QFileInfo(datei).fileName();
   load_file(datei);
 }
 
 void Main_Fenster::onOeffnen() {
-  ask_unsaved();
+  if (!ask_unsaved()) return;
   QFileDialog& d = file_dialog();
   d.setWindowTitle(qs(meldung::kTitelOeffnen));
   d.setAcceptMode(QFileDialog::AcceptOpen);
@@ -548,11 +627,14 @@ void Main_Fenster::load_file(const QString& datei) {
     return;
   }
   const std::optional<std::string_view> art = image_kind(detect_file_kind(bytes));
+  const QString name = QFileInfo(datei).fileName();
   if (!art) {
     load_editor(bytes);
     daten_geaendert_ = false;
     // A caption about the image opened before would now speak of another text.
     if (Label_Fortschritt->text() == datei_beschriftung_) Label_Fortschritt->hide();
+    remember_outcome(qs(meldung::kGeoeffnet) + name + QStringLiteral(", ") +
+                     content_summary(*Rohdaten_Box->document(), bytes));
     return;
   }
   // The image of another tool opens as the listing Read would give of a chip holding it.
@@ -563,6 +645,8 @@ void Main_Fenster::load_file(const QString& datei) {
   }
   load_editor(write_listing(e.abbild.daten, modul_.IC_Typ, modul_.Datenformat));
   daten_geaendert_ = false;
+  remember_outcome(qs(meldung::kGeoeffnet) + name + QStringLiteral(", ") +
+                   content_summary(*Rohdaten_Box->document(), bytes));
   datei_beschriftung_ =
       qs(*art) +
       QStringLiteral(": %1 von %2 ").arg(e.abbild.belegte_bytes()).arg(e.abbild.daten.size()) +
@@ -571,9 +655,13 @@ void Main_Fenster::load_file(const QString& datei) {
 }
 
 void Main_Fenster::onSpeichern() {
+  save_editor();
+}
+
+bool Main_Fenster::save_editor() {
   if (Rohdaten_Box->document()->isEmpty()) {
     Meldung(qs(meldung::kKeineDatenSpeichern), QMessageBox::Ok, QMessageBox::Ok);
-    return;
+    return false;
   }
   QFileDialog& d = file_dialog();
   d.setWindowTitle(qs(meldung::kTitelSpeichern));
@@ -591,17 +679,21 @@ void Main_Fenster::onSpeichern() {
   if (f == "ASCII") d.setNameFilters(qt_filter_list(meldung::kFilterAscii));
   d.setDirectory(dialog_dir());
   d.selectFile(QString());
-  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return;
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
   const QString datei = d.selectedFiles().constFirst();
   letzter_dateiname_ = QFileInfo(datei).fileName();
   letztes_verzeichnis_ = QFileInfo(datei).absolutePath();
   std::string grund;
-  if (!datei_atomar_schreiben(datei.toStdString(), editor_bytes(), &grund)) {
+  const std::string bytes = editor_bytes();
+  if (!datei_atomar_schreiben(datei.toStdString(), bytes, &grund)) {
     Meldung(qs(meldung::kDateiNichtGeschrieben) + QLatin1Char('\n') + QString::fromStdString(grund),
             QMessageBox::Ok, QMessageBox::Ok);
-    return;
+    return false;
   }
   daten_geaendert_ = false;
+  remember_outcome(qs(meldung::kGespeichert) + letzter_dateiname_ + QStringLiteral(", ") +
+                   content_summary(*Rohdaten_Box->document(), bytes));
+  return true;
 }
 
 void Main_Fenster::onOptionen() {
@@ -615,8 +707,10 @@ void Main_Fenster::show_options() {
     wahl.liste = brenner_auflisten(umgebung_.zugang);
     wahl.aktiv = brenner_;
     wahl.wechseln = [this](const std::optional<PortSpec>& port) { change_programmer(port); };
+    wahl.antwortet = [this] { return befehl_laeuft_ || probe_programmer(*hardware_).ok(); };
+    wahl.nichts_gefunden = kein_brenner_;
     wahl.erkennen = [this] { Erkennen(); };
-    // The type (and Brenner) chosen there shows when the options close.
+    // The type chosen there shows when the options close; a Brenner at once.
     option_fenster_ = new Option_Fenster(
         modul_,
         [this] {

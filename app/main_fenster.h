@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,8 +81,9 @@ class Main_Fenster : public QWidget {
   bool Daten_Geaendert() const { return daten_geaendert_; }
   void set_data_changed(bool wert) { daten_geaendert_ = wert; }
 
-  // The unsaved-changes prompt: asks only when Daten_Geaendert is true; Yes runs Save.
-  void ask_unsaved();
+  // The unsaved-changes prompt: asks only when Daten_Geaendert is true; Ja runs Save. False where
+  // the user chose Abbrechen or the Save did not happen: what was to follow does not.
+  bool ask_unsaved();
 
   // The editor text as the program's files hold it (Windows-1252, CR LF), and a listing or file
   // loaded into the editor (raises the change notification, as typing does).
@@ -111,8 +113,9 @@ class Main_Fenster : public QWidget {
   // type is chosen in the options, else a box says which types remain. The evidence is shown.
   void Erkennen();
 
-  // What the status line below the editor says.
-  QString Statuszeile() const;
+  // What the status line below the editor says: the type, the Brenner, the last outcome with the
+  // time it ended (where mit_zeit) and a warning of its text.
+  QString Statuszeile(bool mit_zeit = true) const;
 
   // Where Insructions.gif is taken from (the first directory that holds it).
   QString Bildpfad() const;
@@ -130,15 +133,17 @@ class Main_Fenster : public QWidget {
   void Laden();  // the load handler
 
   // Click handlers of the toolbar.
-  void onLesen();      // Read (app/befehle.cpp)
-  void onBrennen();    // Burn (app/befehle.cpp)
-  void onOeffnen();    // Command_Öffnen
-  void onSpeichern();  // Command_Speichern
-  void onOptionen();   // Command_Optionen
-  void onHilfe();      // Command_Hilfe
-  void onInfo();       // Command_Info
-  void onPruefen();    // Verify (app/befehle.cpp)
-  void onLoeschen();   // Erase (app/befehle.cpp)
+  void onLesen();           // Read (app/befehle.cpp)
+  void onBrennen();         // Burn (app/befehle.cpp)
+  void onBrennenGenannt();  // Burn of the named addresses only (app/befehle.cpp)
+  void onOeffnen();         // Command_Öffnen
+  void onSpeichern();       // Command_Speichern
+  bool save_editor();       // Save: false where nothing was saved
+  void onOptionen();        // Command_Optionen
+  void onHilfe();           // Command_Hilfe
+  void onInfo();            // Command_Info
+  void onPruefen();         // Verify (app/befehle.cpp)
+  void onLoeschen();        // Erase (app/befehle.cpp)
 
   // Around Read and Burn (app/befehle.cpp).
   class Befehl;  // the guard of a running command
@@ -151,11 +156,16 @@ class Main_Fenster : public QWidget {
   bool refuse_pc_bus();
   // The editor's text as the image Burn would write; nothing after a source error (shown), or
   // with leer_meldung for an empty editor. Burn's text goes through zubf.tmp (ueber_datei).
-  std::optional<Brenn_Daten> convert_text(const ZUB_Modul& plan, std::string_view leer_meldung,
-                                          bool ueber_datei = false);
-  // Burn and Erase alike, through the burn plan of the command line: the chip's content kept,
-  // daten written with the red bar, then read back.
-  void run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Command befehl);
+  std::optional<QuelltextErgebnis> convert_text(const ZUB_Modul& plan,
+                                                std::string_view leer_meldung,
+                                                bool ueber_datei = false);
+  // Burn: the editor's text, all of the chip or (patch) the addresses it names only.
+  void burn_text(bool patch);
+  // Burn and Erase alike, through the burn plan of the command line: the type checked, the chip's
+  // content kept, bild written with the red bar (an erase writes FFh), then read back. genannt:
+  // only these addresses, the chip's other bytes left as they are.
+  void run_burn(const ZUB_Modul& plan, std::span<const uint8_t> bild, Command befehl,
+                std::optional<std::span<const Bereich>> genannt = std::nullopt);
   bool show_outcome(const OperationResult& ergebnis);
   void Fehler_Melden(const QuelltextFehler& fehler);
   void show_hourglass();
@@ -192,6 +202,7 @@ class Main_Fenster : public QWidget {
   std::optional<std::optional<PortSpec>> brenner_wartet_;  // chosen while a command ran
   std::unique_ptr<Fehleranzeige> fehleranzeige_;
   bool daten_geaendert_ = false;
+  bool kein_brenner_ = false;  // a first start found no adapter
   bool beendet_ = false;
   bool befehl_laeuft_ = false;       // Read or Burn is running
   bool befehl_stoppen_ = false;      // closed meanwhile: the command stops at its next byte
@@ -214,6 +225,8 @@ class Main_Fenster : public QWidget {
   QLabel* Label_Fortschritt = nullptr;
   QLabel* status_label = nullptr;
   QString letztes_ergebnis_;
+  QString ergebnis_zeit_;     // "14:05", when the outcome came
+  QString ergebnis_warnung_;  // the text warning of the command of that outcome
   // The first warning of the text the running command converted ("Warnung: Zeile 3: ..."); the
   // status line shows it after the command's outcome.
   QString quelltext_warnung_;

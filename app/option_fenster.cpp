@@ -31,7 +31,10 @@ constexpr double kKnopfHoehe = 255;
 constexpr double kMehrIcTyp = 240 + 300;
 constexpr double kBrennerOben = 3240 + kMehrIcTyp + 735 + 105;
 constexpr double kBrennerHoehe = 1695;
-constexpr double kHoehe = kBrennerOben + kBrennerHoehe + 90;
+// Below it the row of "Schließen", right-aligned, with the note of a first start beside it.
+constexpr double kKnopfzeileOben = kBrennerOben + kBrennerHoehe + 120;
+constexpr double kKnopfzeileHoehe = 375;
+constexpr double kHoehe = kKnopfzeileOben + kKnopfzeileHoehe + 120;
 
 QGroupBox* Rahmen(QWidget* parent, const char* name, std::string_view titel, double l, double t,
                   double b, double h) {
@@ -201,6 +204,19 @@ void Option_Fenster::Aufbauen() {
 
   build_programmer_list();
 
+  close_button = new QPushButton(qs(text::kSchliessen), this);
+  close_button->setObjectName(QStringLiteral("close_button"));
+  close_button->setGeometry(rechteck(6735 - 1215, kKnopfzeileOben, 1215, kKnopfzeileHoehe));
+  connect(close_button, &QPushButton::clicked, this, &QWidget::close);
+  no_programmer_label = new QLabel(qs(text::kKeinBrennerGefunden), this);
+  no_programmer_label->setObjectName(QStringLiteral("no_programmer_label"));
+  no_programmer_label->setGeometry(rechteck(120, kKnopfzeileOben - 60, 6735 - 1215 - 240, 495));
+  no_programmer_label->setWordWrap(true);
+  QPalette hinweis = no_programmer_label->palette();
+  hinweis.setColor(QPalette::WindowText, Qt::red);
+  no_programmer_label->setPalette(hinweis);
+  no_programmer_label->setVisible(brenner_.nichts_gefunden);
+
   // Click handlers.
   for (const auto& [name, knopf] : typen_)
     on_selection(knopf, [this, typ = name] {
@@ -261,10 +277,15 @@ void Option_Fenster::build_programmer_list() {
       e->setToolTip(QString::fromStdString(a.grund.empty() ? a.name : a.grund));
     }
   }
-  // The adapter in use, or the one ZUB.ini names, unplugged since: shown, so the choice is seen.
-  if (!aktiv_gefunden)
-    eintrag(QString::fromStdString(brenner_.aktiv->text + "  ") + qs(text::kNichtVorhanden),
+  // The adapter in use under another name than the list's (--port ch341a, a chip image), or the
+  // one ZUB.ini names, unplugged since: shown, so the choice is seen, and called missing only
+  // when it does not answer.
+  if (!aktiv_gefunden) {
+    const bool antwortet = brenner_.antwortet && brenner_.antwortet();
+    eintrag(QString::fromStdString(brenner_.aktiv->text + "  ") +
+                qs(antwortet ? text::kInGebrauch : text::kNichtVorhanden),
             brenner_.aktiv->text);
+  }
   for (int i = 0; i < programmer_list->count(); ++i) {
     QListWidgetItem* e = programmer_list->item(i);
     const QVariant port = e->data(Qt::UserRole);
@@ -273,7 +294,6 @@ void Option_Fenster::build_programmer_list() {
                        : !port.isValid();
     if (ist_aktiv) programmer_list->setCurrentItem(e);
   }
-  brenner_gewaehlt_ = brenner_.aktiv;
   // The frame "Parallelport" counts only while the parallel port is the Brenner.
   Frame1[0]->setEnabled(!brenner_.aktiv);
   connect(programmer_list, &QListWidget::itemClicked, this, [this] { on_programmer_clicked(); });
@@ -284,10 +304,16 @@ void Option_Fenster::on_programmer_clicked() {
   if (!e || !(e->flags() & Qt::ItemIsEnabled)) return;
   const QVariant port = e->data(Qt::UserRole);
   // The entry's --port text, taken as ZUB.ini's Brenner line takes it.
-  brenner_gewaehlt_ = port.isValid() ? brenner_port(port.toString().toStdString()) : std::nullopt;
-  brenner_geklickt_ = true;
-  modul_.Brenner = brenner_text(brenner_gewaehlt_);
-  Frame1[0]->setEnabled(!brenner_gewaehlt_);
+  const std::optional<PortSpec> gewaehlt =
+      port.isValid() ? brenner_port(port.toString().toStdString()) : std::nullopt;
+  modul_.Brenner = brenner_text(gewaehlt);
+  Frame1[0]->setEnabled(!gewaehlt);
+  no_programmer_label->hide();
+  if (gewaehlt == brenner_.aktiv) return;
+  // Taken into use at once: the next Erkennen, Read or Burn goes to it, and the status line
+  // names it.
+  brenner_.aktiv = gewaehlt;
+  if (brenner_.wechseln) brenner_.wechseln(gewaehlt);
 }
 
 void Option_Fenster::on_selection(QRadioButton* knopf, std::function<void()> handler) {
@@ -382,9 +408,6 @@ void Option_Fenster::closeEvent(QCloseEvent* event) {
     }
     modul_.Port_Adresse = static_cast<int32_t>(adresse);
   }
-  // Another Brenner takes over now: the old one is released, the new one opened and probed.
-  if (brenner_geklickt_ && brenner_gewaehlt_ != brenner_.aktiv && brenner_.wechseln)
-    brenner_.wechseln(brenner_gewaehlt_);
   if (speichern_) speichern_();
   event->accept();
 }

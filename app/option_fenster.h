@@ -28,19 +28,25 @@ namespace zub::app {
 class ClickableLabel;
 class Linie;
 
+// The frame "Brenner": the adapters listed after "Parallelport", the one in use, and what
+// takes another one into use at once when the user picks it.
+struct ProgrammerChoice {
+  std::vector<AdapterEintrag> liste;
+  std::optional<PortSpec> aktiv;
+  std::function<void(const std::optional<PortSpec>&)> wechseln;
+  // Whether the Brenner in use answers: one the list names otherwise is in use, not missing.
+  std::function<bool()> antwortet;
+  // A first start that found no adapter says so below the frame.
+  bool nichts_gefunden = false;
+  // "Erkennen": the chip on the Brenner in use, found by reading.
+  std::function<void()> erkennen;
+};
+
 class Option_Fenster : public QWidget {
  public:
   // speichern writes ZUB.ini (with the main window's position at that moment); piepen is the
   // system beep.
-  // The frame "Brenner": the adapters listed after "Parallelport", the one in use, and what
-  // takes another one into use when the window closes.
-  struct ProgrammerChoice {
-    std::vector<AdapterEintrag> liste;
-    std::optional<PortSpec> aktiv;
-    std::function<void(const std::optional<PortSpec>&)> wechseln;
-    // "Erkennen": the chip on the Brenner in use, found by reading.
-    std::function<void()> erkennen;
-  };
+  using ProgrammerChoice = app::ProgrammerChoice;
   Option_Fenster(ZUB_Modul& modul, std::function<void()> speichern, std::function<void()> piepen,
                  ProgrammerChoice brenner = {}, QWidget* parent = nullptr);
   // The button that chooses the chip type of that name; nullptr for a type without one.
@@ -83,6 +89,8 @@ class Option_Fenster : public QWidget {
   QRadioButton* Option_ASCII = nullptr;
   // programmer_frame: "Parallelport", then the adapters; a PC's own bus is greyed.
   QListWidget* programmer_list = nullptr;
+  QLabel* no_programmer_label = nullptr;  // "Kein Brenner gefunden: ..."
+  QPushButton* close_button = nullptr;    // "Schließen", bottom right
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -104,8 +112,6 @@ class Option_Fenster : public QWidget {
   std::map<QRadioButton*, std::function<void()>> handler_;
   std::map<std::string, QRadioButton*> typen_;
   ProgrammerChoice brenner_;
-  std::optional<PortSpec> brenner_gewaehlt_;
-  bool brenner_geklickt_ = false;
   QGroupBox* Frame3 = nullptr;
   QGroupBox* programmer_frame = nullptr;
   QGroupBox* Frame2 = nullptr;

@@ -57,6 +57,12 @@ inline constexpr std::string_view kRahmenBrenner = "Brenner";
 inline constexpr std::string_view kParallelport = "Parallelport";
 // An adapter ZUB.ini or --port names that is not there now.
 inline constexpr std::string_view kNichtVorhanden = "nicht vorhanden";
+// The Brenner in use where the list names it otherwise (--port ch341a, sim:chip.bin).
+inline constexpr std::string_view kInGebrauch = "in Gebrauch";
+// A first start that found no adapter at all.
+inline constexpr std::string_view kKeinBrennerGefunden =
+    "Kein Brenner gefunden: CH341A anstecken, i2c-dev laden, oder den simulierten Chip wählen";
+inline constexpr std::string_view kSchliessen = "Schließen";
 
 // Info_Fenster
 inline constexpr std::string_view kInfo = "ZUB Info";

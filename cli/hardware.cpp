@@ -267,7 +267,7 @@ int melden(const OperationResult& r, const Umgebung& env, const std::string& hin
     case Kind::Stopped:
       env.err << meldung::kIcAntwortetNicht << "\n";
       // The walk's byte that failed, and what the chip did not acknowledge there.
-      if (!r.reason.empty()) env.err << "Adresse " << hex4(r.address) << ": " << r.reason << "\n";
+      if (const std::string wo = chip_failure(r); !wo.empty()) env.err << wo << "\n";
       break;
     case Kind::AdapterFault:
       env.err << meldung::kAdapterMeldetFehler << "\n"
@@ -277,8 +277,7 @@ int melden(const OperationResult& r, const Umgebung& env, const std::string& hin
     case Kind::NoAckWord:
     case Kind::NoAckData:
     case Kind::TimedOut:
-      env.err << meldung::kIcAntwortetNicht << "\n"
-              << "Adresse " << hex4(r.address) << ": " << beschreibung(r) << "\n";
+      env.err << meldung::kIcAntwortetNicht << "\n" << chip_failure(r) << "\n";
       break;
   }
   if (!hinweis.empty()) env.err << hinweis << "\n";

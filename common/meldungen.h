@@ -114,6 +114,23 @@ inline constexpr std::string_view kEineSeiteFenster = "1 Seite geschrieben";
 inline constexpr std::string_view kHieltSchon =
     "geprüft, nichts geschrieben: der Chip hielt die Daten schon";
 inline constexpr std::string_view kAn = "an";  // "24C256 an CH341A 3-7"
+// Where the editor's content came from: "geöffnet: name.txt, 32.770 Zeilen, 180.234 Bytes,
+// CRC-32 1A2B3C4D"; after a Read "24C256 gelesen: 32.768 Bytes, CRC-32 1A2B3C4D".
+inline constexpr std::string_view kGeoeffnet = "geöffnet: ";
+inline constexpr std::string_view kGespeichert = "gespeichert: ";
+inline constexpr std::string_view kZeilen = "Zeilen";
+inline constexpr std::string_view kBytes = "Bytes";
+// A Burn of the addresses the text names only, the chip's other bytes left as they are: the
+// second Burn entry, and what the status line adds to its outcome.
+inline constexpr std::string_view kNurGenannteBrennen = "Nur genannte Adressen brennen";
+inline constexpr std::string_view kNurGenannte = "nur genannte Adressen";
+// The window's type guard: kTypWiderspricht + " 24C256, " + kGewaehltIst + " 24C02.", the
+// evidence, then the question.
+inline constexpr std::string_view kGewaehltIst = "gewählt ist";
+inline constexpr std::string_view kTrotzdemBrennen = "Trotzdem brennen?";
+inline constexpr std::string_view kTrotzdemLoeschen = "Trotzdem löschen?";
+inline constexpr std::string_view kTypNichtsGeschrieben =
+    "anderer Typ im Sockel: nichts geschrieben";
 // The options' "Erkennen", above the evidence of the detection.
 inline constexpr std::string_view kErkanntGewaehlt = "erkannt und gewählt.";  // after the type
 inline constexpr std::string_view kNichtSicherErkannt =

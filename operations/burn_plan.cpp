@@ -80,7 +80,12 @@ BurnOutcome burn(Programmer& hardware, const ChipSpec& chip, const BurnPlan& pla
   const std::vector<Bereich> whole = all_addresses(image.size());
   const std::span<const Bereich> ranges = plan.ranges.empty() ? whole : plan.ranges;
 
-  if (plan.check_type) {
+  e.walked = plan.byte_walk && !plan.patch && walks_bytes(hardware, chip);
+  e.compared = !e.walked && !plan.all_pages;
+  // An error window still open stops the byte walk before its first byte, and with it the reads
+  // that would come before it: the chip sees nothing.
+  const bool walk_stops = e.walked && (host.adapter_error_open() || host.chip_error_open());
+  if (plan.check_type && !walk_stops) {
     host.stage(Stage::Check);
     if (const std::optional<Erkennung> other = contradicting_type(hardware, chip)) {
       e.other_type = std::string(other->kandidaten.front()->name);
@@ -88,12 +93,10 @@ BurnOutcome burn(Programmer& hardware, const ChipSpec& chip, const BurnPlan& pla
       return e;
     }
   }
-  e.walked = plan.byte_walk && !plan.patch && walks_bytes(hardware, chip);
-  e.compared = !e.walked && !plan.all_pages;
   // The chip's content, for the backup and for the pages that differ, read before the first
   // write; a chip that stops answering on the way leaves it untouched.
   std::vector<uint8_t> old;
-  if (plan.backup || e.compared) {
+  if ((plan.backup || e.compared) && !walk_stops) {
     e.stage = Stage::Backup;
     host.stage(Stage::Backup);
     old.assign(bytes, 0);

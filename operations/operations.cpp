@@ -439,6 +439,16 @@ std::string beschreibung(const OperationResult& r) {
   return {};
 }
 
+std::string chip_failure(const OperationResult& r) {
+  const bool walk =
+      r.kind == OperationResult::Kind::NoAnswer || r.kind == OperationResult::Kind::Stopped;
+  const std::string grund = walk ? r.reason : beschreibung(r);
+  if (grund.empty()) return {};
+  char adresse[16];
+  std::snprintf(adresse, sizeof adresse, "%04Xh", r.address);
+  return "Adresse " + std::string(adresse) + ": " + grund;
+}
+
 namespace {
 
 // The window's walk reaches the chips of one word address byte; a larger chip is read and

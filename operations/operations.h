@@ -125,6 +125,9 @@ OperationResult read_chip(Programmer& hardware, const ChipSpec& chip, OperationH
 std::string pruef_meldung(const OperationResult& r);
 // The German text of a failure of the chip or the adapter (the address aside), for messages.
 std::string beschreibung(const OperationResult& r);
+// Where and why the chip failed, as both edges show it below "IC antwortet nicht !":
+// "Adresse 0040h: keine Quittung auf die Geräteadresse"; empty where the walk knows no reason.
+std::string chip_failure(const OperationResult& r);
 
 // Sequential reads of the whole span from address 0, a transaction per 256-byte block, progress
 // and a yield per block.

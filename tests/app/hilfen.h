@@ -26,6 +26,7 @@
 #include "common/verzeichnis.h"
 #include "drivers/programmer.h"
 #include "ports/port.h"
+#include "tests/support/rechner.h"
 
 // Readable QStrings in failure messages.
 QT_BEGIN_NAMESPACE
@@ -209,6 +210,7 @@ class Fenstertest : public ::testing::Test {
     Testkontext() = nullptr;
     fenster_.reset();
     std::filesystem::remove_all(dir_);
+    std::filesystem::remove_all(pc_dir(dir_));
   }
 
   app::Main_Fenster::Umgebung Umgebung() {
@@ -218,6 +220,7 @@ class Fenstertest : public ::testing::Test {
     u.programmer_opener = [this](const std::optional<PortSpec>&, ZUB_Modul& m) {
       return Programmer::on_port(std::make_unique<ProtocolPort>(port_), m, clock_);
     };
+    u.zugang = pc_in(dir_);
     u.piepen = [this] { ++piepser_; };
     return u;
   }

@@ -38,12 +38,13 @@ class Hauptfenster : public Fenstertest {
 TEST_F(Hauptfenster, LayoutAndToolbar) {
   EXPECT_EQ(fenster_->windowTitle(), "ZUB");
   // As wide as the nine toolbar buttons need (5535 in 1/1440 inch) and higher by the status
-  // line; the controls as ever.
-  EXPECT_EQ(fenster_->size(), QSize(369, 292));
+  // line of two lines; the controls as ever.
+  EXPECT_EQ(fenster_->size(), QSize(369, 305));
   // The tooltips name the shortcuts.
   const std::pair<const char*, const char*> knoepfe[] = {
       {"Command_Lesen", "E²Prom lesen (Strg+L)"},
-      {"Command_Brennen", "E²Prom brennen (Strg+B)"},
+      {"Command_Brennen",
+       "E²Prom brennen (Strg+B)\nNur genannte Adressen brennen (Strg+Umschalt+B)"},
       {"Command_Öffnen", "Datei Öffnen (Strg+O)"},
       {"Command_Speichern", "Datei Speichern (Strg+S)"},
       {"Command_Optionen", "Optionen (Strg+,)"},
@@ -74,12 +75,12 @@ TEST_F(Hauptfenster, LayoutAndToolbar) {
 TEST_F(Hauptfenster, GrowsWithTheEditorAndKeepsTheToolbar) {
   EXPECT_TRUE(fenster_->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(fenster_->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(fenster_->minimumSize(), QSize(369, 292));  // the start size is the smallest
+  EXPECT_EQ(fenster_->minimumSize(), QSize(369, 305));  // the start size is the smallest
   const QRect knopf = Kind<QToolButton>("Command_Info")->geometry();
 
   // 400 pixels wider and 300 higher than at the start: the editor takes them.
-  fenster_->resize(769, 592);
-  EXPECT_EQ(fenster_->size(), QSize(769, 592));
+  fenster_->resize(769, 605);
+  EXPECT_EQ(fenster_->size(), QSize(769, 605));
   EXPECT_EQ(editor_->geometry(), QRect(8, 48, 673, 493));
   EXPECT_EQ(Kind<QLabel>("Label_Fortschritt")->geometry(), QRect(8, 548, 673, 17));
   EXPECT_EQ(Kind<QWidget>("Shape_Fortschritt")->pos(), QPoint(8, 548));
@@ -96,7 +97,7 @@ TEST_F(Hauptfenster, GrowsWithTheEditorAndKeepsTheToolbar) {
   fenster_->close();
   std::vector<std::string> erwartet = kStandardIni;
   erwartet.insert(erwartet.end(),
-                  {"Brenner = parport", "Window Width = 11535", "Window Height = 8880"});
+                  {"Brenner = parport", "Window Width = 11535", "Window Height = 9075"});
   EXPECT_EQ(Datei(dir_ / "ZUB.ini"), Ini(erwartet));
 }
 

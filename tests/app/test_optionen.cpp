@@ -36,8 +36,12 @@ class Optionen : public Fenstertest {
 TEST_F(Optionen, WindowAndControls) {
   auto* o = Oeffnen();
   EXPECT_EQ(o->windowTitle(), "ZUB Optionen");
-  // Grown for the larger types and the frame "Brenner"; the width is as ever.
-  EXPECT_EQ(o->size(), QSize(457, 427));
+  // Grown for the larger types, the frame "Brenner" and the row of "Schließen"; the width is as
+  // ever.
+  EXPECT_EQ(o->size(), QSize(457, 462));
+  EXPECT_EQ(o->close_button->text(), "Schließen");
+  EXPECT_EQ(o->close_button->geometry().right(), 457 - 9);
+  EXPECT_GT(o->close_button->y(), o->findChild<QWidget*>("programmer_frame")->geometry().bottom());
   EXPECT_EQ(o->Option_24C02->text(), "24C02       256 Byte");
   EXPECT_EQ(o->Option_24C02->pos(), QPoint(16, 40));
   EXPECT_EQ(o->Option_LPT1->text(), "LPT1            Dez.888");

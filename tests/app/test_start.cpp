@@ -187,26 +187,44 @@ TEST_F(Start, ClosingAfterTheUserEmptiedTheEditorAsksAndStillEnds) {
   EXPECT_EQ(Neun(Datei(dir_ / "ZUB.ini")), Ini(kStandardIni));
 }
 
-// The unsaved-changes prompt is answered by Ja or Nein only: Escape and the box's close button
-// leave it open, and the text is not lost.
-TEST_F(Start, EscapeAndCloseLeaveTheUnsavedChangesPromptOpen) {
+// The unsaved-changes question at the close offers Abbrechen: it, Escape and the box's close
+// button keep the window open with its text, and so does a Save cancelled in its dialog; Ja
+// with a file name saves, and the window closes.
+TEST_F(Start, CancelKeepsTheWindowAndItsText) {
   Schreiben(dir_ / "ZUB.ini", Ini(kStandardIni));
   Starten();
   QTest::keyClicks(Kind<QPlainTextEdit>("Rohdaten_Box"), "0000:41");
-  bool nach_escape = false, nach_schliessen = false;
+  const std::function<void(QMessageBox*)> wege[] = {
+      [](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); },
+      [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); },
+      [](QMessageBox* box) { box->close(); },
+      [](QMessageBox* box) {
+        answer_dialog(QString());
+        box->button(QMessageBox::Yes)->click();
+      },
+  };
+  for (std::size_t i = 0; i < std::size(wege); ++i) {
+    SCOPED_TRACE(i);
+    QString abbrechen;
+    Antworten([&, weg = wege[i]](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box) return Wegraeumen(w, "a message box");
+      abbrechen = box->button(QMessageBox::Cancel)->text();
+      weg(box);
+    });
+    fenster_->close();
+    EXPECT_EQ(abbrechen, "Abbrechen");
+    EXPECT_TRUE(fenster_->isVisible());
+    EXPECT_TRUE(fenster_->Daten_Geaendert());
+    EXPECT_EQ(Kind<QPlainTextEdit>("Rohdaten_Box")->toPlainText(), "0000:41");
+  }
   Antworten([&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     if (!box) return Wegraeumen(w, "a message box");
-    QTest::keyClick(box, Qt::Key_Escape);
-    nach_escape = box->isVisible();
-    box->close();
-    nach_schliessen = box->isVisible();
     answer_dialog(QString::fromStdString((dir_ / "gerettet.txt").string()));
     box->button(QMessageBox::Yes)->click();
   });
   fenster_->close();
-  EXPECT_TRUE(nach_escape);
-  EXPECT_TRUE(nach_schliessen);
   EXPECT_EQ(Datei(dir_ / "gerettet.txt"), "0000:41");
   EXPECT_FALSE(fenster_->isVisible());
 }

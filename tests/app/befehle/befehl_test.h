@@ -33,6 +33,7 @@
 #include "common/verzeichnis.h"
 #include "drivers/programmer.h"
 #include "drivers/sim/sim_adapter.h"
+#include "tests/support/rechner.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -97,6 +98,7 @@ class Befehlstest : public ::testing::Test {
     delete waechter_;
     fenster_.reset();
     std::filesystem::remove_all(dir_);
+    std::filesystem::remove_all(pc_dir(dir_));
   }
 
   // ZUB.ini with the chip type and the listing notation (so no options window comes up).
@@ -123,6 +125,7 @@ class Befehlstest : public ::testing::Test {
       sim_ = &port->sim();
       return Programmer::on_port(std::move(port), m, clock_);
     };
+    u.zugang = pc_in(dir_);
     u.piepen = [this] { ++piepser_; };
     fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
     fenster_->show();

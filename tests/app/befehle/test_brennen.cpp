@@ -5,6 +5,7 @@
 
 #include "app/textdatei.h"
 #include "common/meldungen.h"
+#include "common/sicherung.h"
 #include "source/abbild.h"
 #include "tests/app/befehle/befehl_test.h"
 
@@ -44,14 +45,19 @@ TEST_P(BrennenJeNotation, ChipHaeltDenText) {
   EXPECT_EQ(piepser_, 0) << Label()->text().toStdString();
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 
-  // While the text is converted: the caption alone; then the red bar, one turn per byte; then
-  // the check over the green bar.
-  std::vector<Momentaufnahme> schreiben, pruefen;
+  // While the text is converted: the caption alone; then the backup's read over the green bar;
+  // then the red bar, one turn per byte; then the check over the green bar.
+  std::vector<Momentaufnahme> sichern, schreiben, pruefen;
   for (const Momentaufnahme& b : beobachter.bilder) {
     EXPECT_TRUE(b.label_sichtbar);
     EXPECT_TRUE(b.sanduhr);
     if (b.label == U(m::kQuellcodeWandeln)) {
       EXPECT_FALSE(b.balken_sichtbar);
+    } else if (b.label == U(m::kSichern)) {
+      EXPECT_TRUE(b.balken_sichtbar);
+      EXPECT_EQ(b.farbe, QColor(0, 255, 0));
+      EXPECT_TRUE(schreiben.empty());
+      sichern.push_back(b);
     } else if (b.label == U(m::kPruefen)) {
       EXPECT_TRUE(b.balken_sichtbar);
       EXPECT_EQ(b.farbe, QColor(0, 255, 0));
@@ -62,10 +68,13 @@ TEST_P(BrennenJeNotation, ChipHaeltDenText) {
       schreiben.push_back(b);
     }
   }
+  EXPECT_FALSE(sichern.empty());
   EXPECT_FALSE(pruefen.empty());
   const int zeilen = static_cast<int>(QString::fromUtf8(fall.text).split('\n').size());
-  EXPECT_EQ(beobachter.bilder.size() - schreiben.size() - pruefen.size(),
+  EXPECT_EQ(beobachter.bilder.size() - sichern.size() - schreiben.size() - pruefen.size(),
             static_cast<std::size_t>(zeilen));
+  // The chip's old content is kept before the walk overwrites it.
+  EXPECT_EQ(BackupStore(dir_ / "zustand" / "zub" / "backups").liste().size(), 1u);
   ASSERT_EQ(schreiben.size(), 256u);
   for (const Momentaufnahme& b : schreiben) {
     EXPECT_TRUE(b.balken_sichtbar);
@@ -243,9 +252,13 @@ TEST_F(Befehlstest, BrennenOhneAdapter) {
   EXPECT_FALSE(Vorhanden("zubf.tmp"));
 }
 
+// What a Burn of a 24C02 reads before its walk writes: the type check's first 32 bytes and the
+// backup of all 256.
+constexpr int kVorDemWalk = 32 + 256;
+
 TEST_F(Befehlstest, BrennenChipVerstummt) {
   SimOptions tot;
-  tot.dead_after_bytes = 5;
+  tot.dead_after_bytes = kVorDemWalk + 5;
   Starten(Abbild(256, 0xFF), tot);
   Text(".Format=Hex\n0:01\n1:02\n2:03\n3:04\n4:05\n5:06\n6:07\n7:08");
 
@@ -258,6 +271,28 @@ TEST_F(Befehlstest, BrennenChipVerstummt) {
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_TRUE(pointer_normal());
 }
+
+// A chip that stops answering while it is checked or kept gets nothing written, and no backup
+// stands for a content that was not read whole.
+class VerstummtVorDemSchreiben : public Befehlstest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VerstummtVorDemSchreiben, NichtsGeschrieben) {
+  SimOptions tot;
+  tot.dead_after_bytes = GetParam();
+  Starten(Abbild(256, 0xFF), tot);
+  Text(".Format=Hex\n0:01");
+  fenster_->set_data_changed(false);
+
+  Klicken("Command_Brennen");
+
+  EXPECT_TRUE(fenster_->fehleranzeige().chip_error_visible());
+  EXPECT_EQ(Chip(), Abbild(256, 0xFF));
+  EXPECT_TRUE(BackupStore(dir_ / "zustand" / "zub" / "backups").liste().empty());
+  EXPECT_FALSE(Balken()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(ImTypOderInDerSicherung, VerstummtVorDemSchreiben,
+                         ::testing::Values(5, kVorDemWalk - 1));
 
 TEST_F(Befehlstest, OffenesFehlerfensterStopptBrennenVorDemErstenByte) {
   Starten(Abbild(256, 0xFF));
@@ -340,7 +375,7 @@ TEST_F(Befehlstest, BrennenAufSchreibgeschuetztenChip) {
 // A chip that takes the burn but no longer answers for the check: IC_Fehler, as for any byte.
 TEST_F(Befehlstest, PruefenOhneAntwortZeigtIcFehler) {
   SimOptions tot;
-  tot.dead_after_bytes = 256;
+  tot.dead_after_bytes = kVorDemWalk + 256;
   Starten(Abbild(256, 0xFF), tot);
   Text(".Format=Hex\n0000:01");
   Klicken("Command_Brennen");

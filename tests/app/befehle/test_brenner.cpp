@@ -12,6 +12,8 @@
 
 #include "app/option_fenster.h"
 #include "app/textdatei.h"
+#include "common/crc32.h"
+#include "common/sicherung.h"
 #include "source/listing.h"
 #include "tests/app/befehle/befehl_test.h"
 #include "tests/drivers/ch341a/fake_ch341a.h"
@@ -128,7 +130,7 @@ class BrennerFenster : public Befehlstest {
 };
 
 TEST_F(BrennerFenster, TheOptionsListTheFakeCh341aAndTheFakeI2cBuses) {
-  Ini({});
+  Ini({"Brenner = parport"});
   Oeffnen();
   app::Option_Fenster* o = Optionen();
   const auto eintraege = Eintraege(o);
@@ -156,14 +158,16 @@ TEST_F(BrennerFenster, TheOptionsListTheFakeCh341aAndTheFakeI2cBuses) {
   EXPECT_EQ(geoeffnet_, std::vector<std::string>{"Parallelport"});
 }
 
-TEST_F(BrennerFenster, ChoosingTheCh341aTakesItWhenTheOptionsCloseAndKeepsIt) {
-  Ini({});
+TEST_F(BrennerFenster, ChoosingTheCh341aTakesItAtOnceAndKeepsIt) {
+  Ini({"Brenner = parport"});
   Oeffnen();
   app::Option_Fenster* o = Optionen();
   Waehlen(o, 3);
-  // The parallel port's frame no longer counts; nothing is opened before the window closes.
+  // The parallel port's frame no longer counts; the CH341A is opened at the click, and the status
+  // line names it while the options are still open.
   EXPECT_FALSE(o->findChild<QWidget*>("Frame1_0")->isEnabled());
-  EXPECT_EQ(geoeffnet_, std::vector<std::string>{"Parallelport"});
+  EXPECT_EQ(geoeffnet_, (std::vector<std::string>{"Parallelport", kCh341a}));
+  EXPECT_EQ(Kind<QLabel>("status_label")->text(), "24C16 an CH341A 001-005");
   o->close();
   EXPECT_EQ(geoeffnet_, (std::vector<std::string>{"Parallelport", kCh341a}));
   EXPECT_FALSE(fenster_->fehleranzeige().adapter_error_visible());
@@ -195,9 +199,9 @@ TEST_F(BrennerFenster, ChoosingTheCh341aTakesItWhenTheOptionsCloseAndKeepsIt) {
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 }
 
-TEST_F(BrennerFenster, NineLinesOrAnUnknownTenthMeanTheParallelPort) {
-  const std::vector<std::vector<std::string>> faelle = {
-      {}, {"Brenner = parport"}, {"Brenner = usb:irgendwas"}, {"Irgendwas = ch341a"}};
+TEST_F(BrennerFenster, AnUnknownBrennerMeansTheParallelPort) {
+  const std::vector<std::vector<std::string>> faelle = {{"Brenner = parport"},
+                                                        {"Brenner = usb:irgendwas"}};
   for (const auto& danach : faelle) {
     SCOPED_TRACE(danach.empty() ? "nine lines" : danach[0]);
     Ini(danach);
@@ -233,13 +237,12 @@ TEST_F(BrennerFenster, PortInFrontOfTheWindowIsForThisRunOnly) {
 }
 
 TEST_F(BrennerFenster, AMissingAdapterShowsFehlerFensterWithTheReason) {
-  Ini({});
+  Ini({"Brenner = parport"});
   Oeffnen();
   app::Option_Fenster* o = Optionen();
-  Waehlen(o, 3);
-  // Unplugged before the options close.
+  // Unplugged after the options listed it.
   usb_->geraete_liste.clear();
-  o->close();
+  Waehlen(o, 3);
   ASSERT_TRUE(fenster_->fehleranzeige().adapter_error_visible());
   app::Fehler_Fenster* f = fenster_->fehleranzeige().fehler_fenster();
   EXPECT_EQ(f->Label1->text(), "Brenner nicht gefunden !");
@@ -250,6 +253,7 @@ TEST_F(BrennerFenster, AMissingAdapterShowsFehlerFensterWithTheReason) {
   EXPECT_GT(f->Command_OK->y(), f->reason_label->geometry().bottom());
   EXPECT_LE(f->Command_OK->geometry().bottom(), f->height());
   // The choice is kept: plugged in again, the next Read finds it.
+  o->close();
   EXPECT_EQ(ini_lines().at(9), std::string("Brenner = ") + kCh341a);
   fenster_->fehleranzeige().schliessen();
   usb_->geraete_liste.push_back({1, 5, kWchVendor, kCh341aI2c});
@@ -348,18 +352,27 @@ TEST_F(BrennerFenster, TheStatusLineSaysWhatTheWindowTalksTo) {
   EXPECT_EQ(status->text(), "24C16 an CH341A 001-005");
   EXPECT_GT(status->y(), Label()->geometry().bottom());
   Klicken("Command_Lesen");
-  EXPECT_TRUE(QRegularExpression("^24C16 an CH341A 001-005 – 24C16 gelesen, \\d\\d:\\d\\d$")
-                  .match(status->toolTip())
-                  .hasMatch())
+  // The chip's size and CRC-32 (crc32 of the 2048 bytes), and the time in parentheses.
+  EXPECT_TRUE(
+      QRegularExpression("^24C16 an CH341A 001-005 – 24C16 gelesen: 2.048 Bytes, CRC-32 " +
+                         QString::fromStdString(crc_text(crc32(std::string_view(
+                             reinterpret_cast<const char*>(Inhalt().data()), Inhalt().size())))) +
+                         " \\(\\d\\d:\\d\\d\\)$")
+          .match(status->toolTip())
+          .hasMatch())
       << status->toolTip().toStdString();
+  // At the start size the whole line is shown, on two lines where it needs them.
+  EXPECT_EQ(status->text(), status->toolTip());
 
-  // Another type and the parallel port, shown when the options close; a failed Read says so.
+  // Another type shown when the options close, the parallel port at once; the outcome of the
+  // adapter before is gone with it. A failed Read says so.
   app::Option_Fenster* o = Optionen();
   o->Options_24C64->click();
   Waehlen(o, 0);
+  EXPECT_EQ(status->toolTip(), "24C64 an Parallelport Dez.888");
   o->close();
-  EXPECT_TRUE(status->toolTip().startsWith("24C64 an Parallelport Dez.888 – "))
-      << status->toolTip().toStdString();
+  EXPECT_EQ(status->toolTip(), "24C64 an Parallelport Dez.888");
+  fenster_->set_data_changed(false);
   fenster_->fehleranzeige().schliessen();
   Klicken("Command_Lesen");
   EXPECT_TRUE(status->toolTip().contains("Brenner nicht gefunden !"))

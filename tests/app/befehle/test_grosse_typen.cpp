@@ -117,6 +117,7 @@ TEST_F(Befehlstest, SimulierterChipNimmtDenGewaehltenTyp) {
     EXPECT_TRUE(opened.programmer) << opened.error.reason;
     return opened;
   };
+  u.zugang = pc_in(dir_);
   u.piepen = [this] { ++piepser_; };
   fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
   fenster_->show();

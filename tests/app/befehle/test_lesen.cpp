@@ -72,7 +72,7 @@ TEST_P(LesenJeFormat, ListingImEditor) {
 
 TEST_F(Befehlstest, InEinemGroesserenFensterWaechstDerBalkenMit) {
   Starten(Abbild(256, 0xFF, kInhalt), {}, "24C02", "Hex");
-  fenster_->resize(642, 392);  // 273 pixels wider than at the start (369 x 292)
+  fenster_->resize(642, 405);  // 273 pixels wider than at the start (369 x 305)
   Beobachter beobachter(Label(), Balken());
 
   Klicken("Command_Lesen");
@@ -138,7 +138,7 @@ TEST_F(Befehlstest, LesenOhneAdapter) {
   ASSERT_NE(fenster_->fehleranzeige().fehler_fenster(), nullptr);
   EXPECT_TRUE(fenster_->fehleranzeige().adapter_error_visible());
   EXPECT_EQ(Editor()->toPlainText(), "alt");
-  EXPECT_TRUE(fenster_->Daten_Geaendert());  // set before anything is read
+  EXPECT_FALSE(fenster_->Daten_Geaendert());  // a failed Read leaves the editor as it was
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_TRUE(pointer_arrow());
@@ -151,6 +151,7 @@ TEST_F(Befehlstest, LesenChipVerstummt) {
   tot.dead_after_bytes = 10;
   Starten(Abbild(256, 0x11), tot);
   Text("alt");
+  fenster_->set_data_changed(false);
 
   Klicken("Command_Lesen");
 
@@ -162,7 +163,7 @@ TEST_F(Befehlstest, LesenChipVerstummt) {
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_TRUE(pointer_normal());
-  EXPECT_TRUE(fenster_->Daten_Geaendert());
+  EXPECT_FALSE(fenster_->Daten_Geaendert());
 }
 
 // Nothing checks for the window after the last byte: the listing comes with 0 there.
@@ -191,7 +192,7 @@ TEST_F(Befehlstest, OffenesFehlerfensterStopptLesenVorDemErstenByte) {
 
   EXPECT_EQ(bytes_from_chip(), 0);
   EXPECT_EQ(Editor()->toPlainText(), "alt");
-  EXPECT_TRUE(fenster_->Daten_Geaendert());
+  EXPECT_FALSE(fenster_->Daten_Geaendert());
   EXPECT_FALSE(Label()->isVisible());
   EXPECT_FALSE(Balken()->isVisible());
   EXPECT_FALSE(Vorhanden("ZUB.tmp"));

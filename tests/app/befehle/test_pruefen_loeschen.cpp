@@ -161,9 +161,9 @@ TEST_F(Befehlstest, TheStatusLineCountsThePagesWritten) {
     Text(app::text_from_file(write_listing(neu, "24C256", "Hex")));
     Klicken("Command_Brennen");
     EXPECT_EQ(Chip(), neu);
-    // "24C256 an Parallelport Dez.888 – ..., 14:05"
+    // "24C256 an Parallelport Dez.888 – ... (14:05)"
     const QString tip = status->toolTip();
-    return tip.mid(tip.indexOf(QStringLiteral(" – ")) + 3).chopped(7);
+    return tip.mid(tip.indexOf(QStringLiteral(" – ")) + 3).chopped(8);
   };
   std::vector<uint8_t> neu = inhalt;
   neu[0x10] ^= 1;    // page 0
@@ -172,12 +172,13 @@ TEST_F(Befehlstest, TheStatusLineCountsThePagesWritten) {
   EXPECT_EQ(brennen(neu), "geprüft, nichts geschrieben: der Chip hielt die Daten schon");
   neu[0x7FFF] ^= 1;
   EXPECT_EQ(brennen(neu), "gebrannt und geprüft: 1 Seite geschrieben");
-  EXPECT_TRUE(QRegularExpression(", \\d\\d:\\d\\d$").match(status->toolTip()).hasMatch());
+  EXPECT_TRUE(QRegularExpression(" \\(\\d\\d:\\d\\d\\)$").match(status->toolTip()).hasMatch());
 
+  fenster_->set_data_changed(false);
   Box ja;
   answer_box(ja, QMessageBox::Yes);
   Klicken("erase_button");
-  EXPECT_TRUE(status->toolTip().contains(" – gelöscht und geprüft: 512 Seiten geschrieben, "))
+  EXPECT_TRUE(status->toolTip().contains(" – gelöscht und geprüft: 512 Seiten geschrieben ("))
       << status->toolTip().toStdString();
 }
 
@@ -202,7 +203,9 @@ TEST_F(Befehlstest, TheStatusLineShowsTheFirstWarningOfTheText) {
 
   Klicken("verify_button");
   EXPECT_TRUE(status->toolTip().endsWith(warnung)) << status->toolTip().toStdString();
-  EXPECT_TRUE(status->toolTip().contains(U(meldung::kStimmtUeberein)));
+  // "... stimmen überein (14:05)": no full stop before the time.
+  EXPECT_TRUE(status->toolTip().contains(U(meldung::kStimmtUeberein).chopped(1) + " ("))
+      << status->toolTip().toStdString();
 
   Text(QStringLiteral(".Format=Dez\n0127:255\n0000:007\n0003:001"));
   Klicken("verify_button");
@@ -213,6 +216,7 @@ TEST_F(Befehlstest, TheStatusLineShowsTheFirstWarningOfTheText) {
   EXPECT_TRUE(status->toolTip().endsWith(
       QStringLiteral(" – Warnung: Zeile 2: „Rest“ nach der Zahl wird übergangen")))
       << status->toolTip().toStdString();
+  fenster_->set_data_changed(false);
   Box ja;
   answer_box(ja, QMessageBox::Yes);
   Klicken("erase_button");
@@ -240,12 +244,12 @@ TEST_F(Befehlstest, TheStatusLineCountsEveryPageOfTheWalk) {
   Klicken("Command_Brennen");
   EXPECT_TRUE(Kind<QLabel>("status_label")
                   ->toolTip()
-                  .contains(" – gebrannt und geprüft: 32 Seiten geschrieben, "))
+                  .contains(" – gebrannt und geprüft: 32 Seiten geschrieben ("))
       << Kind<QLabel>("status_label")->toolTip().toStdString();
 }
 
-// Each type the options now offer: its content read into the editor, the chip erased, the
-// editor's listing burnt back, and Verify agrees.
+// Each type the options now offer: its content read into the editor, the chip erased (the editor
+// then shows the erased chip), the listing read before burnt back, and Verify agrees.
 class NeueTypen : public Befehlstest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(NeueTypen, ReadBurnVerifyThroughTheEditor) {
@@ -253,19 +257,26 @@ TEST_P(NeueTypen, ReadBurnVerifyThroughTheEditor) {
   const std::vector<uint8_t> inhalt = Zufall(static_cast<std::size_t>(typ.bytes), typ.bytes);
   Starten(inhalt, {}, GetParam(), "Hex");
   Klicken("Command_Lesen");
-  EXPECT_EQ(Editor()->toPlainText(), app::text_from_file(write_listing(inhalt, GetParam(), "Hex")));
+  const QString gelesen = app::text_from_file(write_listing(inhalt, GetParam(), "Hex"));
+  EXPECT_EQ(Editor()->toPlainText(), gelesen);
 
+  fenster_->set_data_changed(false);
   Box ja;
   answer_box(ja, QMessageBox::Yes);
   Klicken("erase_button");
   ASSERT_EQ(Chip(), Abbild(inhalt.size(), 0xFF));
+  EXPECT_EQ(Editor()->toPlainText(),
+            app::text_from_file(write_listing(Abbild(inhalt.size(), 0xFF), GetParam(), "Hex")));
 
+  Text(gelesen);
   Klicken("Command_Brennen");
   EXPECT_EQ(Chip(), inhalt);
   Klicken("verify_button");
   EXPECT_EQ(Label()->text(), U(meldung::kStimmtUeberein));
   EXPECT_FALSE(fenster_->fehleranzeige().chip_error_visible());
   EXPECT_EQ(sim_->violation_count(), 0u);
+  // The Erase and the Burn each kept what the chip held before.
+  EXPECT_EQ(BackupStore(dir_ / "zustand" / "zub" / "backups").liste().size(), 2u);
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 }
 

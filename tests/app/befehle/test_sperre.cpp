@@ -65,7 +65,9 @@ TEST_F(Sperre, WaehrendDesBrennensStartetNichtsAnderes) {
 
   EXPECT_TRUE(waehrenddessen_);
   EXPECT_EQ(Chip(), Abbild(256, 0, {{0, 1}, {1, 2}}));
-  EXPECT_EQ(bytes_from_chip(), 256);  // the check after the burn, and no Read
+  // The type check's look at the first 32 bytes, the backup, the check after the burn, and no
+  // Read.
+  EXPECT_EQ(bytes_from_chip(), 32 + 256 + 256);
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
   EXPECT_EQ(Editor()->toPlainText(), ".Format=Hex\n0000:01\n0001:02");
   EXPECT_NE(fenster_->info_fenster(), nullptr);
@@ -83,7 +85,6 @@ TEST_F(Sperre, SchliessenWaehrendDesLesens) {
   Box box;
   bool offen_nach_erstem_schliessen = false;
   QTimer::singleShot(0, [&] {
-    answer_box(box, QMessageBox::No);  // the Read set Daten_Geaendert: the exit asks
     fenster_->close();
     offen_nach_erstem_schliessen = fenster_->isVisible();
   });
@@ -94,9 +95,9 @@ TEST_F(Sperre, SchliessenWaehrendDesLesens) {
   EXPECT_FALSE(fenster_->isVisible());
   EXPECT_EQ(bytes_from_chip(), 0);  // stopped at its next byte, the first
   EXPECT_EQ(Editor()->toPlainText(), "alt");
-  // The shutdown ran once: the prompt, the port bytes back, the settings, the scratch files.
-  EXPECT_EQ(box.gezeigt, 1);
-  EXPECT_EQ(box.text, U(m::kNichtGespeichert) + "\n" + U(m::kJetztSpeichern));
+  // The shutdown ran once: the port bytes back, the settings, the scratch files. The Read stopped
+  // before it changed the editor, so there is nothing to ask about.
+  EXPECT_EQ(box.gezeigt, 0);
   ASSERT_GE(schreibzugriffe_.size(), 2u);
   const std::vector<Schreibzugriff> zuletzt(schreibzugriffe_.end() - 2, schreibzugriffe_.end());
   EXPECT_EQ(zuletzt, (std::vector<Schreibzugriff>{{888, daten_start}, {889, status_start}}));
