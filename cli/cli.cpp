@@ -16,6 +16,7 @@
 #include "common/einstellungen.h"
 #include "common/ganzzahl.h"
 #include "common/seriennummer.h"
+#include "drivers/driver.h"
 #include "source/formate.h"
 
 namespace zub::cli {
@@ -359,6 +360,15 @@ std::optional<int> run(const std::vector<std::string>& args, const Umgebung& env
   if (o.chip_select_gegeben && ic_typ_plan(o.modul.IC_Typ).word_bytes == 1)
     return aufruf_fehler(env, befehl->name,
                          std::string(hilfe::kChipSelectKleinerTyp) + " " + o.modul.IC_Typ);
+  // Without --port a command on hardware takes the Brenner of ZUB.ini, as the window does; a line
+  // naming the parallel port or a kind no adapter has, and no line, mean the parallel port at
+  // the settings' address. From here on it is as if --port had named it: the PC's own buses are
+  // refused the same way, and its chip image is checked against the other files.
+  if (o.ports.empty() && std::find(optionen.begin(), optionen.end(),
+                                   hilfe::option_suchen("--port")) != optionen.end()) {
+    o.port = brenner_port(o.modul.Brenner);
+    if (o.port) o.ports.push_back(*o.port);
+  }
   if (const std::optional<int> code = dieselbe_datei_pruefen(o, env)) return *code;
   return befehl->ausfuehren(o, env);
 }

@@ -23,9 +23,11 @@ inline constexpr int kUnsicher = 4;         // reading alone cannot tell the chi
 inline constexpr int kUsage = 64;
 
 struct Optionen {
-  std::string befehl;                 // read, burn, ..., scan, detect
-  std::optional<PortSpec> port;       // --port: the first; the adapter of this command
-  std::vector<PortSpec> ports;        // every --port, in order (burn --batch takes several)
+  std::string befehl;  // read, burn, ..., scan, detect
+  // The adapter of this command: the first --port, else ZUB.ini's Brenner; nothing for the
+  // parallel port at Port_Adresse.
+  std::optional<PortSpec> port;
+  std::vector<PortSpec> ports;  // every --port, in order (burn --batch takes several), or that one
   std::optional<std::string> output;  // -o
   std::optional<std::string> trace;   // --trace (read, burn)
   std::vector<std::string> dateien;   // positional arguments

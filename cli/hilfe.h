@@ -61,7 +61,8 @@ struct OptionText {
 
 inline constexpr std::array<OptionText, 28> kOptionen{{
     {"--port", "PORT",
-     "Anschluss des Programmers; Vorgabe: der Parallelport an der Adresse aus ZUB.ini",
+     "Anschluss des Programmers; Vorgabe: Brenner aus ZUB.ini, sonst der Parallelport an der "
+     "Adresse aus ZUB.ini",
      &setzen::port, true},
     {"--type", "TYP",
      "Chiptyp, oder auto: lesend erkennen und nur weiter, wenn sicher; Vorgabe: IC Typ aus ZUB.ini",

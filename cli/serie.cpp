@@ -292,7 +292,7 @@ std::vector<Bereich> mit_feld(std::span<const Bereich> bereiche, const Serienfel
 
 int burn_batch(const Optionen& o, const Umgebung& env) {
   std::vector<Optionen> adapter;
-  // No --port: the parallel port at Port_Adresse, as a single adapter.
+  // No --port and no Brenner in ZUB.ini: the parallel port at Port_Adresse, as a single adapter.
   std::vector<std::optional<PortSpec>> ports(o.ports.begin(), o.ports.end());
   if (ports.empty()) ports.emplace_back();
   for (const std::optional<PortSpec>& port : ports) {

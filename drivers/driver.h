@@ -2,9 +2,10 @@
 // The drivers' table, as flashrom's programmer table: one row per --port kind, defined in the
 // driver's own folder (drivers/KIND/) and listed in drivers/driver_table.cpp alone. A row holds
 // every fact of its kind: how --port names it, its lines in the help, its clocks, what it locks,
-// how it lists what is present on this machine, its short name, whether it is a bus of the PC
-// itself, and how it opens. The help, the manual page, the completion, "zub ports", the window's
-// Brenner list and Programmer::open all read it.
+// how it lists what is present on this machine, whether a first start takes it, its short name,
+// whether it is a bus of the PC itself, and how it opens. The help, the manual page, the
+// completion, "zub ports", the window's Brenner list and first start, and Programmer::open all
+// read it.
 #pragma once
 
 #include <filesystem>
