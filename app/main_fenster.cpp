@@ -240,6 +240,14 @@ QString Main_Fenster::Statuszeile() const {
   return zeile;
 }
 
+void Main_Fenster::bring_to_front() {
+  if (isMinimized()) showNormal();
+  raise();
+  // The desktop may still only mark the window as wanting attention (Wayland and most X11
+  // window managers refuse focus to a process the user did not click).
+  activateWindow();
+}
+
 void Main_Fenster::show_status() {
   const QString zeile = Statuszeile();
   // A line too long for the window ends in "…"; the whole of it is the tooltip.
