@@ -285,6 +285,14 @@ QString Main_Fenster::Statuszeile(bool mit_zeit) const {
   return zeile;
 }
 
+void Main_Fenster::bring_to_front() {
+  if (isMinimized()) showNormal();
+  raise();
+  // The desktop may still only mark the window as wanting attention (Wayland and most X11
+  // window managers refuse focus to a process the user did not click).
+  activateWindow();
+}
+
 void Main_Fenster::show_status() {
   const QString zeile = Statuszeile();
   status_label->setToolTip(zeile);

@@ -117,6 +117,10 @@ class Main_Fenster : public QWidget {
   // time it ended (where mit_zeit) and a warning of its text.
   QString Statuszeile(bool mit_zeit = true) const;
 
+  // A later start of the program for this directory: the window comes back from the taskbar and
+  // to the front instead of a second window opening.
+  void bring_to_front();
+
   // Where Insructions.gif is taken from (the first directory that holds it).
   QString Bildpfad() const;
 

@@ -56,9 +56,15 @@ int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec
     return 1;
   }
   // A second window of the program ends silently, before it touches a display, the settings
-  // or the port.
+  // or the port; it only asks the running window to come to the front. The core application
+  // object gives the socket its event dispatcher and loads no display plugin. A running window
+  // that does not answer (one still starting, or one from before this) changes nothing.
   const auto sperre = zub::app::Einzelinstanz::sperren(dir);
-  if (!sperre) return 0;
+  if (!sperre) {
+    QCoreApplication kern(argc, argv);
+    zub::app::Einzelinstanz::ask_running_to_raise(dir);
+    return 0;
+  }
 
   QApplication app(argc, argv);
   // Desktops find the entry zub.desktop, and with it the icon, by this name; the window's own
@@ -94,6 +100,8 @@ int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec
   if (port_fehler && port_fehler->kind == zub::OpenError::Kind::Usage && port_spec)
     return aufruf_fehler(port_fehler->reason);
   hauptfenster.show();
+  // From now on a later start brings this window forward; without the socket it just ends.
+  sperre->listen_for_raise([&hauptfenster] { hauptfenster.bring_to_front(); });
   // A chip image that cannot be used is no mistake in the call: the window says so and works
   // on without an adapter.
   if (port_fehler)

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Startup and shutdown of the window: settings, the two port bytes, scratch files, one instance.
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -10,6 +13,8 @@
 #include <QTest>
 
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include "app/einzelinstanz.h"
 #include "app/option_fenster.h"
@@ -268,7 +273,25 @@ TEST(Einzelinstanz, SecondLockInTheSameDirectoryFailsUntilTheFirstEnds) {
   std::filesystem::remove_all(dir);
 }
 
-// The real program twice: the second start ends at once, without a window, and touches nothing.
+// A directory of its own under the temp directory, gone at the end.
+struct Verzeichnis {
+  explicit Verzeichnis(const std::string& name)
+      : pfad(std::filesystem::temp_directory_path() /
+             ("zub-" + name + "-" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(pfad);
+    std::filesystem::create_directories(pfad);
+  }
+  ~Verzeichnis() { std::filesystem::remove_all(pfad); }
+  std::filesystem::path pfad;
+};
+
+// Where Qt puts the socket of a name without a directory.
+std::string socket_pfad(const std::filesystem::path& dir) {
+  return (QDir::tempPath() + '/' + app::Einzelinstanz::server_name(dir)).toStdString();
+}
+
+// The real program twice: the second start ends at once, without a window, and touches nothing;
+// the first comes to the front and still listens for later starts afterwards.
 TEST(Einzelinstanz, SecondProgramStartEndsSilently) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("zub-zweimal-" + std::to_string(getpid()));
@@ -276,6 +299,9 @@ TEST(Einzelinstanz, SecondProgramStartEndsSilently) {
   std::filesystem::create_directories(dir);
   const auto programm = dir / "zub";
   std::filesystem::copy_file(ZUB_PROGRAMM, programm);
+  // Settings, so that no options window opens (and raises itself) at the first start.
+  const std::string ini = Ini(kStandardIni);
+  Schreiben(dir / "ZUB.ini", ini);
   const QString prog = QString::fromStdString(programm.string());
   const QStringList args = {"--port", QString::fromStdString("sim:" + (dir / "chip.bin").string())};
 
@@ -296,6 +322,18 @@ TEST(Einzelinstanz, SecondProgramStartEndsSilently) {
     if (!gesperrt) QTest::qWait(20);
   }
   ASSERT_TRUE(gesperrt);
+  // And until its window listens under the directory's name (it does once the window shows).
+  const auto hoert = [&] {
+    QLocalSocket probe;
+    probe.connectToServer(app::Einzelinstanz::server_name(dir));
+    return probe.waitForConnected(1000);
+  };
+  bool hoert_zu = false;
+  for (int i = 0; i < 500 && !hoert_zu; ++i) {
+    hoert_zu = hoert();
+    if (!hoert_zu) QTest::qWait(20);
+  }
+  ASSERT_TRUE(hoert_zu);
 
   QProcess zweiter;
   zweiter.setProcessEnvironment(env);
@@ -306,10 +344,172 @@ TEST(Einzelinstanz, SecondProgramStartEndsSilently) {
   EXPECT_EQ(zweiter.readAllStandardOutput(), "");
   EXPECT_EQ(zweiter.readAllStandardError(), "");
   EXPECT_EQ(erster.state(), QProcess::Running);
+  // The first window came forward: raising is the one thing the offscreen platform reports,
+  // and nothing else raised a window in that run.
+  QByteArray erster_fehler;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    erster_fehler += erster.readAllStandardError();
+    return erster_fehler.contains("This plugin does not support raise()");
+  }));
+  EXPECT_TRUE(hoert());  // the second start left the first one's socket alone
   erster.kill();
   erster.waitForFinished();
-  EXPECT_FALSE(std::filesystem::exists(dir / "ZUB.ini"));  // neither run wrote settings
+  std::filesystem::remove(socket_pfad(dir));  // what the killed run could not remove
+  EXPECT_EQ(Datei(dir / "ZUB.ini"), ini);     // neither run wrote settings
   std::filesystem::remove_all(dir);
+}
+
+// Lets the listening side read what the asking side wrote; nothing that follows can call raise
+// again without a new message.
+void nachlaufen() {
+  for (int i = 0; i < 3; ++i)
+    QCoreApplication::processEvents();
+}
+
+TEST(Einzelinstanz, LaterStartRaisesTheWindowOfItsOwnDirectoryOnce) {
+  Verzeichnis eins("vorne-eins"), zwei("vorne-zwei"), leer("vorne-leer");
+  int eins_gerufen = 0, zwei_gerufen = 0;
+  auto sperre_eins = app::Einzelinstanz::sperren(eins.pfad);
+  auto sperre_zwei = app::Einzelinstanz::sperren(zwei.pfad);
+  ASSERT_NE(sperre_eins, nullptr);
+  ASSERT_NE(sperre_zwei, nullptr);
+  ASSERT_TRUE(sperre_eins->listen_for_raise([&] { ++eins_gerufen; }));
+  ASSERT_TRUE(sperre_zwei->listen_for_raise([&] { ++zwei_gerufen; }));
+  EXPECT_NE(app::Einzelinstanz::server_name(eins.pfad), app::Einzelinstanz::server_name(zwei.pfad));
+  // Only this user may connect.
+  EXPECT_EQ(std::filesystem::status(socket_pfad(eins.pfad)).permissions() &
+                (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+  // Listening changes nothing about the lock.
+  EXPECT_EQ(app::Einzelinstanz::sperren(eins.pfad), nullptr);
+
+  EXPECT_TRUE(app::Einzelinstanz::ask_running_to_raise(eins.pfad));
+  EXPECT_EQ(eins_gerufen, 0);  // the window answers from its event loop, not inside the call
+  ASSERT_TRUE(QTest::qWaitFor([&] { return eins_gerufen > 0; }));
+  nachlaufen();
+  EXPECT_EQ(eins_gerufen, 1);
+  EXPECT_EQ(zwei_gerufen, 0);
+
+  // A directory without a window: nobody answers, nothing is called.
+  EXPECT_FALSE(app::Einzelinstanz::ask_running_to_raise(leer.pfad));
+  nachlaufen();
+  EXPECT_EQ(eins_gerufen, 1);
+  EXPECT_EQ(zwei_gerufen, 0);
+
+  // Another spelling of the first directory reaches the same window.
+  std::filesystem::create_directory_symlink(eins.pfad, leer.pfad / "verweis");
+  EXPECT_EQ(app::Einzelinstanz::server_name(leer.pfad / "verweis" / "."),
+            app::Einzelinstanz::server_name(eins.pfad));
+  EXPECT_TRUE(app::Einzelinstanz::ask_running_to_raise(leer.pfad / "verweis" / "."));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return eins_gerufen > 1; }));
+  nachlaufen();
+  EXPECT_EQ(eins_gerufen, 2);
+  EXPECT_EQ(zwei_gerufen, 0);
+
+  // The socket ends with the lock: a later start finds no window and ends as before.
+  sperre_eins.reset();
+  EXPECT_FALSE(std::filesystem::exists(socket_pfad(eins.pfad)));
+  EXPECT_FALSE(app::Einzelinstanz::ask_running_to_raise(eins.pfad));
+}
+
+// Only the one fixed line raises the window; the window hangs up on anything else and still
+// answers the next start.
+TEST(Einzelinstanz, OtherMessagesRaiseNothing) {
+  Verzeichnis dir("fremd");
+  int gerufen = 0;
+  auto sperre = app::Einzelinstanz::sperren(dir.pfad);
+  ASSERT_NE(sperre, nullptr);
+  ASSERT_TRUE(sperre->listen_for_raise([&] { ++gerufen; }));
+  for (const QByteArray& nachricht :
+       {QByteArray("raise now\n"), QByteArray("RAISE\n"), QByteArray("\n"), QByteArray(100, 'r')}) {
+    SCOPED_TRACE(nachricht.toStdString());
+    QLocalSocket fremder;
+    fremder.connectToServer(app::Einzelinstanz::server_name(dir.pfad));
+    ASSERT_TRUE(fremder.waitForConnected(1000));
+    fremder.write(nachricht);
+    ASSERT_TRUE(fremder.waitForBytesWritten(1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fremder.state() == QLocalSocket::UnconnectedState; }));
+    nachlaufen();
+    EXPECT_EQ(gerufen, 0);
+  }
+  EXPECT_TRUE(app::Einzelinstanz::ask_running_to_raise(dir.pfad));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gerufen > 0; }));
+  nachlaufen();
+  EXPECT_EQ(gerufen, 1);
+}
+
+// What a crashed run leaves at the socket's place does not stop the next window from listening.
+TEST(Einzelinstanz, StaleSocketDoesNotStopTheNextWindow) {
+  // A socket that was bound and never removed, as the kernel leaves it after a crash.
+  const auto verwaister_socket = [](const std::string& pfad) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    ASSERT_LT(pfad.size(), sizeof adresse.sun_path);
+    pfad.copy(adresse.sun_path, pfad.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    ::close(fd);
+  };
+  const auto datei = [](const std::string& pfad) {
+    QFile f(QString::fromStdString(pfad));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  };
+  const std::pair<const char*, std::function<void(const std::string&)>> faelle[] = {
+      {"socket", verwaister_socket}, {"datei", datei}};
+  for (const auto& [name, hinterlassen] : faelle) {
+    SCOPED_TRACE(name);
+    Verzeichnis dir(std::string("verwaist-") + name);
+    const std::string pfad = socket_pfad(dir.pfad);
+    std::filesystem::remove(pfad);
+    hinterlassen(pfad);
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(pfad)));
+    // Nothing answers there: a start now ends quietly, as one did before windows listened.
+    EXPECT_FALSE(app::Einzelinstanz::ask_running_to_raise(dir.pfad));
+
+    int gerufen = 0;
+    auto sperre = app::Einzelinstanz::sperren(dir.pfad);
+    ASSERT_NE(sperre, nullptr);
+    ASSERT_TRUE(sperre->listen_for_raise([&] { ++gerufen; }));
+    EXPECT_TRUE(app::Einzelinstanz::ask_running_to_raise(dir.pfad));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gerufen > 0; }));
+    nachlaufen();
+    EXPECT_EQ(gerufen, 1);
+  }
+}
+
+// Without the lock (its file cannot be made) the window does not listen, and whatever lies at
+// the socket's place stays: it could be a live window's.
+TEST(Einzelinstanz, WithoutTheLockNothingListensAndNothingIsRemoved) {
+  Verzeichnis eltern("ohne-sperre");
+  const auto dir = eltern.pfad / "fehlt";  // no such directory: no lock file
+  const std::string pfad = socket_pfad(dir);
+  {
+    QFile f(QString::fromStdString(pfad));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  auto sperre = app::Einzelinstanz::sperren(dir);
+  ASSERT_NE(sperre, nullptr);  // the program still starts
+  EXPECT_FALSE(sperre->listen_for_raise([] { ADD_FAILURE(); }));
+  EXPECT_TRUE(std::filesystem::is_regular_file(pfad));
+  std::filesystem::remove(pfad);
+}
+
+TEST_F(Start, LaterStartBringsTheMinimisedWindowBack) {
+  Starten();
+  auto sperre = app::Einzelinstanz::sperren(dir_);
+  ASSERT_NE(sperre, nullptr);
+  ASSERT_TRUE(sperre->listen_for_raise([this] { fenster_->bring_to_front(); }));
+  fenster_->showMinimized();
+  ASSERT_TRUE(fenster_->isMinimized());
+  EXPECT_TRUE(app::Einzelinstanz::ask_running_to_raise(dir_));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !fenster_->isMinimized(); }));
+  EXPECT_TRUE(fenster_->isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(fenster_.get()));
+  fenster_->close();
 }
 
 }  // namespace
