@@ -249,14 +249,15 @@ void Main_Fenster::onBrennen() {
   run_burn(plan, *daten, Command::Burn);
 }
 
+bool keeps_backup(const IcTyp& typ, Command befehl) {
+  return typ.word_bytes > 1 || befehl == Command::Erase;
+}
+
 void Main_Fenster::run_burn(const ZUB_Modul& plan, const Brenn_Daten& daten, Command befehl) {
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
-  // What the chip held is kept before anything overwrites it, so a wrong text burnt from the
-  // window can be burnt back; a larger chip then gets only the pages that differ. The Burn of
-  // 24C01 to 24C16 keeps the captions and bar of its byte walk as they always were, with no
-  // read before it; an Erase keeps a backup on every type.
+  // With the backup the chip's content is known: only the pages that differ are written.
   const ChipSpec chip = chip_spec(plan);
-  const bool sichern = chip.row().word_bytes > 1 || befehl == Command::Erase;
+  const bool sichern = keeps_backup(chip.row(), befehl);
   BurnPlan brennplan;
   brennplan.command = befehl;
   brennplan.image = std::span<const uint8_t>(daten.data(), daten.size());

@@ -93,6 +93,14 @@ std::optional<std::string_view> image_kind(Dateiart art) {
   }
 }
 
+// "Strg+L" as a German keyboard names a shortcut, whatever Qt's translations say.
+QString tasten_name(const QKeySequence& taste) {
+  QString name = taste.toString(QKeySequence::PortableText);
+  name.replace(QStringLiteral("Ctrl+"), QStringLiteral("Strg+"));
+  name.replace(QStringLiteral("Shift+"), QStringLiteral("Umschalt+"));
+  return name;
+}
+
 // A closed window may wait a moment for its deletion; for the program it is gone already.
 template <class Fenster>
 bool offen(const QPointer<Fenster>& f) {
@@ -111,6 +119,51 @@ QStringList qt_filter_list(std::string_view liste) {
     filter << (name.endsWith(klammer) ? name : name + QLatin1Char(' ') + klammer);
   }
   return filter;
+}
+
+// The toolbar, left to right: each button with its picture, its tooltip, what a click does and
+// its shortcut. The help page lists the shortcuts from here.
+struct Main_Fenster::Knopf {
+  QToolButton* Main_Fenster::*ziel;
+  const char* name;
+  const char* bild;
+  std::string_view tip;
+  void (Main_Fenster::*klick)();
+  const char* taste = nullptr;
+};
+
+std::span<const Main_Fenster::Knopf> Main_Fenster::knoepfe() {
+  static const Knopf leiste[] = {
+      {&Main_Fenster::Command_Lesen, "Command_Lesen", "lesen.png", text::kTipLesen,
+       &Main_Fenster::onLesen, "Ctrl+L"},
+      {&Main_Fenster::Command_Brennen, "Command_Brennen", "brennen.png", text::kTipBrennen,
+       &Main_Fenster::onBrennen, "Ctrl+B"},
+      {&Main_Fenster::Command_Öffnen, "Command_Öffnen", "oeffnen.png", text::kTipOeffnen,
+       &Main_Fenster::onOeffnen, "Ctrl+O"},
+      {&Main_Fenster::Command_Speichern, "Command_Speichern", "speichern.png", text::kTipSpeichern,
+       &Main_Fenster::onSpeichern, "Ctrl+S"},
+      {&Main_Fenster::Command_Optionen, "Command_Optionen", "optionen.png", text::kTipOptionen,
+       &Main_Fenster::onOptionen, "Ctrl+,"},
+      {&Main_Fenster::Command_Hilfe, "Command_Hilfe", "hilfe.png", text::kTipHilfe,
+       &Main_Fenster::onHilfe},
+      {&Main_Fenster::Command_Info, "Command_Info", "info_klein.png", text::kTipInfo,
+       &Main_Fenster::onInfo},
+      // Beside the seven, in their size and spacing.
+      {&Main_Fenster::verify_button, "verify_button", "pruefen.png", text::kTipPruefen,
+       &Main_Fenster::onPruefen, "Ctrl+P"},
+      // Erase has no shortcut: a chip is not blanked by a slip of the fingers.
+      {&Main_Fenster::erase_button, "erase_button", "loeschen.png", text::kTipLoeschen,
+       &Main_Fenster::onLoeschen},
+  };
+  return leiste;
+}
+
+std::vector<Main_Fenster::Shortcut> Main_Fenster::shortcuts() {
+  std::vector<Shortcut> tasten;
+  for (const Knopf& k : knoepfe())
+    if (k.taste)
+      tasten.push_back({tasten_name(QKeySequence(QString::fromLatin1(k.taste))), qs(k.tip)});
+  return tasten;
 }
 
 Main_Fenster::Main_Fenster(ZUB_Modul& modul, Clock& clock, Umgebung umgebung, QWidget* parent)
@@ -145,52 +198,23 @@ void Main_Fenster::Aufbauen() {
   setMinimumSize(size());
   setFont(Fensterschrift());
 
-  struct Knopf {
-    QToolButton*& ziel;
-    const char* name;
-    const char* bild;
-    std::string_view tip;
-    void (Main_Fenster::*klick)();
-    const char* taste = nullptr;  // the shortcut, shown in the tooltip
-  };
-  Knopf knoepfe[] = {
-      {Command_Lesen, "Command_Lesen", "lesen.png", text::kTipLesen, &Main_Fenster::onLesen,
-       "Ctrl+L"},
-      {Command_Brennen, "Command_Brennen", "brennen.png", text::kTipBrennen,
-       &Main_Fenster::onBrennen, "Ctrl+B"},
-      {Command_Öffnen, "Command_Öffnen", "oeffnen.png", text::kTipOeffnen, &Main_Fenster::onOeffnen,
-       "Ctrl+O"},
-      {Command_Speichern, "Command_Speichern", "speichern.png", text::kTipSpeichern,
-       &Main_Fenster::onSpeichern, "Ctrl+S"},
-      {Command_Optionen, "Command_Optionen", "optionen.png", text::kTipOptionen,
-       &Main_Fenster::onOptionen, "Ctrl+,"},
-      {Command_Hilfe, "Command_Hilfe", "hilfe.png", text::kTipHilfe, &Main_Fenster::onHilfe},
-      {Command_Info, "Command_Info", "info_klein.png", text::kTipInfo, &Main_Fenster::onInfo},
-      // Beside the seven, in their size and spacing.
-      {verify_button, "verify_button", "pruefen.png", text::kTipPruefen, &Main_Fenster::onPruefen,
-       "Ctrl+P"},
-      {erase_button, "erase_button", "loeschen.png", text::kTipLoeschen, &Main_Fenster::onLoeschen},
-  };
   double links = 120;
-  for (Knopf& k : knoepfe) {
-    k.ziel = new QToolButton(this);
-    k.ziel->setObjectName(QString::fromUtf8(k.name));
-    k.ziel->setGeometry(rechteck(links, 120, 495, 495));
+  for (const Knopf& k : knoepfe()) {
+    QToolButton*& ziel = this->*k.ziel;
+    ziel = new QToolButton(this);
+    ziel->setObjectName(QString::fromUtf8(k.name));
+    ziel->setGeometry(rechteck(links, 120, 495, 495));
     const QPixmap bild = Bild(k.bild);
-    k.ziel->setIcon(bild);
-    k.ziel->setIconSize(bild.size());
+    ziel->setIcon(bild);
+    ziel->setIconSize(bild.size());
     if (k.taste) {
-      // Erase has none: a chip is not blanked by a slip of the fingers.
       const QKeySequence taste(QString::fromLatin1(k.taste));
-      k.ziel->setShortcut(taste);
-      // "Strg+L" as a German keyboard names it, whatever Qt's translations say.
-      QString name = taste.toString(QKeySequence::PortableText);
-      name.replace(QStringLiteral("Ctrl+"), QStringLiteral("Strg+"));
-      k.ziel->setToolTip(qs(k.tip) + QStringLiteral(" (") + name + QLatin1Char(')'));
+      ziel->setShortcut(taste);
+      ziel->setToolTip(qs(k.tip) + QStringLiteral(" (") + tasten_name(taste) + QLatin1Char(')'));
     } else {
-      k.ziel->setToolTip(qs(k.tip));
+      ziel->setToolTip(qs(k.tip));
     }
-    connect(k.ziel, &QToolButton::clicked, this, k.klick);
+    connect(ziel, &QToolButton::clicked, this, k.klick);
     links += 600;
   }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,12 @@ QStringList qt_filter_list(std::string_view liste);
 // Where Insructions.gif is looked for, in this order, for a program in exe_dir: the installed
 // data directory relative to it (../share/zub), beside it, the configured data directory.
 std::vector<std::filesystem::path> Bildverzeichnisse(const std::filesystem::path& exe_dir);
+
+// Whether the window's Burn or Erase keeps what the chip held before anything overwrites it, so a
+// wrong text burnt from the window can be burnt back: every Erase, and the Burn of a chip with
+// two address bytes. The Burn of 24C01 to 24C16 keeps the captions and bar of its byte walk as
+// they always were, with no read before it.
+bool keeps_backup(const IcTyp& typ, Command befehl);
 
 class Main_Fenster : public QWidget {
  public:
@@ -114,6 +121,14 @@ class Main_Fenster : public QWidget {
   // What the status line below the editor says.
   QString Statuszeile() const;
 
+  // A shortcut of the window as a German keyboard names it ("Strg+L") and what it does (the
+  // button's tooltip), in the toolbar's order.
+  struct Shortcut {
+    QString keys;
+    QString text;
+  };
+  static std::vector<Shortcut> shortcuts();
+
   // Where Insructions.gif is taken from (the first directory that holds it).
   QString Bildpfad() const;
 
@@ -128,6 +143,8 @@ class Main_Fenster : public QWidget {
  private:
   void Aufbauen();
   void Laden();  // the load handler
+  struct Knopf;  // a toolbar button
+  static std::span<const Knopf> knoepfe();
 
   // Click handlers of the toolbar.
   void onLesen();      // Read (app/befehle.cpp)
