@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/info_fenster.h"
 
+#include <QBoxLayout>
 #include <QEvent>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QScrollBar>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 
+#include "app/help_page.h"
 #include "app/masse.h"
 #include "app/steuerelemente.h"
 #include "app/texte.h"
@@ -85,60 +93,99 @@ Instruction_Set::Instruction_Set(const QString& bildpfad, QWidget* parent)
   setObjectName(QStringLiteral("Instruction_Set"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(qs(text::kKurzbeschreibung));
-  setFixedSize(px(11835), px(7815));
+  // The picture's old window size to start with; a page of text may be read larger.
+  resize(px(11835), px(7815));
+  setMinimumSize(px(6000), px(3000));
   setFont(Fensterschrift());
   QPalette grau = palette();
   grau.setColor(QPalette::Window, QColor(224, 224, 224));
   setPalette(grau);
   setAutoFillBackground(true);
 
-  Picture_Box = new QLabel(this);
-  Picture_Box->setObjectName(QStringLiteral("Picture_Box"));
-  Picture_Box->setGeometry(rechteck(0, 0, 11415, 16250));
-  Picture_Box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  QPalette fenster = Picture_Box->palette();
-  fenster.setColor(QPalette::Window, fenster.color(QPalette::Base));
-  Picture_Box->setPalette(fenster);
-  Picture_Box->setAutoFillBackground(true);
+  auto* suchen = new QLabel(qs(text::kSuchen), this);
+  find_field = new QLineEdit(this);
+  find_field->setObjectName(QStringLiteral("find_field"));
+  find_field->setClearButtonEnabled(true);
+  suchen->setBuddy(find_field);
+  find_status = new QLabel(this);
+  find_status->setObjectName(QStringLiteral("find_status"));
+  help_text = new QTextBrowser(this);
+  help_text->setObjectName(QStringLiteral("help_text"));
+  // Selected with the mouse or the keyboard, copied with Strg+C; the links jump within the page.
+  help_text->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
 
-  // Qt counts a vertical bar from 0 at the top; the program counts from 8500 at the top down to
-  // 0, so the program's value is 8500 minus Qt's.
-  Scroll_Bar = new QScrollBar(Qt::Vertical, this);
-  Scroll_Bar->setObjectName(QStringLiteral("Scroll_Bar"));
-  Scroll_Bar->setGeometry(rechteck(11450, 0, 375, 7815));
-  Scroll_Bar->setRange(0, kOben);
-  Scroll_Bar->setSingleStep(100);
-  Scroll_Bar->setPageStep(300);
-  Scroll_Bar->setValue(0);
-  // The picture moves when the value has changed: after a step, or when a dragged thumb is let
-  // go, not while it is dragged.
-  Scroll_Bar->setTracking(false);
-  connect(Scroll_Bar, &QScrollBar::valueChanged, this, &Instruction_Set::Scroll_Bar_Change);
+  auto* zeile = new QHBoxLayout;
+  zeile->addWidget(suchen);
+  zeile->addWidget(find_field, 1);
+  zeile->addWidget(find_status, 1);
+  auto* spalte = new QVBoxLayout(this);
+  spalte->addLayout(zeile);
+  spalte->addWidget(help_text, 1);
+
+  // Typing searches from where the present find starts, so the selection grows with the word.
+  connect(find_field, &QLineEdit::textEdited, this, [this] {
+    QTextCursor ab = help_text->textCursor();
+    ab.setPosition(ab.selectionStart());
+    find_from(ab, false);
+  });
+  find_field->installEventFilter(this);
+  auto* strg_f = new QShortcut(QKeySequence::Find, this);
+  connect(strg_f, &QShortcut::activated, this, [this] {
+    find_field->setFocus(Qt::ShortcutFocusReason);
+    find_field->selectAll();
+  });
 
   zentrieren(this);
   Laden(bildpfad);
 }
 
-int Instruction_Set::Wert() const {
-  return kOben - Scroll_Bar->value();
+bool Instruction_Set::eventFilter(QObject* objekt, QEvent* event) {
+  if (objekt == find_field && event->type() == QEvent::KeyPress) {
+    const auto* taste = static_cast<QKeyEvent*>(event);
+    if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) {
+      find(taste->modifiers() & Qt::ShiftModifier);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(objekt, event);
+}
+
+bool Instruction_Set::find(bool rueckwaerts) {
+  return find_from(help_text->textCursor(), rueckwaerts);
+}
+
+bool Instruction_Set::find_from(const QTextCursor& ab, bool rueckwaerts) {
+  const QString gesucht = find_field->text();
+  find_status->clear();
+  if (gesucht.isEmpty()) return false;
+  const QTextCursor vorher = help_text->textCursor();
+  const QTextDocument::FindFlags richtung =
+      rueckwaerts ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+  help_text->setTextCursor(ab);
+  if (help_text->find(gesucht, richtung)) return true;
+  // Round from the other end of the page; where the text is nowhere, the selection stays.
+  QTextCursor c(help_text->document());
+  c.movePosition(rueckwaerts ? QTextCursor::End : QTextCursor::Start);
+  help_text->setTextCursor(c);
+  if (help_text->find(gesucht, richtung)) return true;
+  help_text->setTextCursor(vorher);
+  find_status->setText(qs(text::kNichtGefunden));
+  return false;
 }
 
 void Instruction_Set::Laden(const QString& bildpfad) {
-  QPixmap bild;
-  if (bildpfad.isEmpty() || !bild.load(bildpfad)) {
-    Picture_Box->hide();
-    Scroll_Bar->hide();
+  QImage bild;
+  const bool geladen = !bildpfad.isEmpty() && bild.load(bildpfad);
+  if (geladen)
+    help_text->document()->addResource(QTextDocument::ImageResource, QUrl(picture_url(bildpfad)),
+                                       bild);
+  help_text->setHtml(help_page_html(geladen ? bildpfad : QString()));
+  if (!geladen) {
     QMessageBox box(QMessageBox::Warning, qs(meldung::kTitel), qs(meldung::kInstructionsFehlt),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("Meldung"));
     box.exec();
-    return;
   }
-  Picture_Box->setPixmap(bild);
-}
-
-void Instruction_Set::Scroll_Bar_Change() {
-  Picture_Box->move(Picture_Box->x(), px(Wert() - kOben));
 }
 
 }  // namespace zub::app

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Info_Fenster: the program's name and the chips it was tested with; any click closes it.
-// Instruction_Set: the picture Insructions.gif (source text and adapter wiring), scrolled by a
-// vertical scroll bar.
+// Instruction_Set: the help page (app/help_page.h) in a text browser with a find field; its text
+// can be selected and copied.
 #pragma once
 
+#include <QTextCursor>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
 class QLabel;
-class QScrollBar;
+class QLineEdit;
+class QTextBrowser;
 
 namespace zub::app {
 
@@ -34,22 +36,25 @@ class Info_Fenster : public QWidget {
 
 class Instruction_Set : public QWidget {
  public:
-  // bildpfad: where Insructions.gif is expected. A picture that cannot be loaded leaves only
-  // the grey background and shows the warning box (modal, from the load handler).
+  // bildpfad: where Insructions.gif is expected, shown in the page's section on the parallel
+  // port. A picture that cannot be loaded shows the warning box (modal, from the load handler),
+  // and the page says there that it is missing.
   Instruction_Set(const QString& bildpfad, QWidget* parent = nullptr);
 
-  QLabel* Picture_Box = nullptr;
-  QScrollBar* Scroll_Bar = nullptr;
+  QLineEdit* find_field = nullptr;  // Enter: the next place, Shift+Enter: the one before
+  QLabel* find_status = nullptr;    // "nicht gefunden", else empty
+  QTextBrowser* help_text = nullptr;
 
-  // The scroll bar's value as the program counts it: 8500 with the thumb at the top, 0 at the
-  // bottom.
-  int Wert() const;
+  // Selects the next (or previous) place of the find field's text in the page, from the present
+  // selection on, going round at the end; false, with the selection kept, where there is none.
+  bool find(bool rueckwaerts = false);
 
-  static constexpr int kOben = 8500;
+ protected:
+  bool eventFilter(QObject* objekt, QEvent* event) override;
 
  private:
   void Laden(const QString& bildpfad);
-  void Scroll_Bar_Change();
+  bool find_from(const QTextCursor& ab, bool rueckwaerts);
 };
 
 }  // namespace zub::app

@@ -119,6 +119,18 @@ QString content_summary(const QTextDocument& text, std::string_view bytes) {
          QString::fromStdString(crc_text(crc32(bytes)));
 }
 
+// "Strg+L" as a German keyboard names a shortcut, whatever Qt's translations say.
+QString tasten_name(const QKeySequence& taste) {
+  QString name = taste.toString(QKeySequence::PortableText);
+  name.replace(QStringLiteral("Ctrl+"), QStringLiteral("Strg+"));
+  name.replace(QStringLiteral("Shift+"), QStringLiteral("Umschalt+"));
+  return name;
+}
+
+// The second Burn, of the addresses the text names: not on the toolbar, from its shortcut or the
+// Burn button's context menu.
+constexpr const char* kBrennenGenanntTaste = "Ctrl+Shift+B";
+
 // A closed window may wait a moment for its deletion; for the program it is gone already.
 template <class Fenster>
 bool offen(const QPointer<Fenster>& f) {
@@ -137,6 +149,55 @@ QStringList qt_filter_list(std::string_view liste) {
     filter << (name.endsWith(klammer) ? name : name + QLatin1Char(' ') + klammer);
   }
   return filter;
+}
+
+// The toolbar, left to right: each button with its picture, its tooltip, what a click does and
+// its shortcut. The help page lists the shortcuts from here.
+struct Main_Fenster::Knopf {
+  QToolButton* Main_Fenster::*ziel;
+  const char* name;
+  const char* bild;
+  std::string_view tip;
+  void (Main_Fenster::*klick)();
+  const char* taste = nullptr;
+};
+
+std::span<const Main_Fenster::Knopf> Main_Fenster::knoepfe() {
+  static const Knopf leiste[] = {
+      {&Main_Fenster::Command_Lesen, "Command_Lesen", "lesen.png", text::kTipLesen,
+       &Main_Fenster::onLesen, "Ctrl+L"},
+      {&Main_Fenster::Command_Brennen, "Command_Brennen", "brennen.png", text::kTipBrennen,
+       &Main_Fenster::onBrennen, "Ctrl+B"},
+      {&Main_Fenster::Command_Öffnen, "Command_Öffnen", "oeffnen.png", text::kTipOeffnen,
+       &Main_Fenster::onOeffnen, "Ctrl+O"},
+      {&Main_Fenster::Command_Speichern, "Command_Speichern", "speichern.png", text::kTipSpeichern,
+       &Main_Fenster::onSpeichern, "Ctrl+S"},
+      {&Main_Fenster::Command_Optionen, "Command_Optionen", "optionen.png", text::kTipOptionen,
+       &Main_Fenster::onOptionen, "Ctrl+,"},
+      {&Main_Fenster::Command_Hilfe, "Command_Hilfe", "hilfe.png", text::kTipHilfe,
+       &Main_Fenster::onHilfe},
+      {&Main_Fenster::Command_Info, "Command_Info", "info_klein.png", text::kTipInfo,
+       &Main_Fenster::onInfo},
+      // Beside the seven, in their size and spacing.
+      {&Main_Fenster::verify_button, "verify_button", "pruefen.png", text::kTipPruefen,
+       &Main_Fenster::onPruefen, "Ctrl+P"},
+      // Erase has no shortcut: a chip is not blanked by a slip of the fingers.
+      {&Main_Fenster::erase_button, "erase_button", "loeschen.png", text::kTipLoeschen,
+       &Main_Fenster::onLoeschen},
+  };
+  return leiste;
+}
+
+std::vector<Main_Fenster::Shortcut> Main_Fenster::shortcuts() {
+  std::vector<Shortcut> tasten;
+  for (const Knopf& k : knoepfe())
+    if (k.taste)
+      tasten.push_back({tasten_name(QKeySequence(QString::fromLatin1(k.taste))), qs(k.tip)});
+  // After Burn's own.
+  tasten.insert(tasten.begin() + 2,
+                {tasten_name(QKeySequence(QString::fromLatin1(kBrennenGenanntTaste))),
+                 qs(meldung::kNurGenannteBrennen)});
+  return tasten;
 }
 
 Main_Fenster::Main_Fenster(ZUB_Modul& modul, Clock& clock, Umgebung umgebung, QWidget* parent)
@@ -171,52 +232,23 @@ void Main_Fenster::Aufbauen() {
   setMinimumSize(size());
   setFont(Fensterschrift());
 
-  struct Knopf {
-    QToolButton*& ziel;
-    const char* name;
-    const char* bild;
-    std::string_view tip;
-    void (Main_Fenster::*klick)();
-    const char* taste = nullptr;  // the shortcut, shown in the tooltip
-  };
-  Knopf knoepfe[] = {
-      {Command_Lesen, "Command_Lesen", "lesen.png", text::kTipLesen, &Main_Fenster::onLesen,
-       "Ctrl+L"},
-      {Command_Brennen, "Command_Brennen", "brennen.png", text::kTipBrennen,
-       &Main_Fenster::onBrennen, "Ctrl+B"},
-      {Command_Öffnen, "Command_Öffnen", "oeffnen.png", text::kTipOeffnen, &Main_Fenster::onOeffnen,
-       "Ctrl+O"},
-      {Command_Speichern, "Command_Speichern", "speichern.png", text::kTipSpeichern,
-       &Main_Fenster::onSpeichern, "Ctrl+S"},
-      {Command_Optionen, "Command_Optionen", "optionen.png", text::kTipOptionen,
-       &Main_Fenster::onOptionen, "Ctrl+,"},
-      {Command_Hilfe, "Command_Hilfe", "hilfe.png", text::kTipHilfe, &Main_Fenster::onHilfe},
-      {Command_Info, "Command_Info", "info_klein.png", text::kTipInfo, &Main_Fenster::onInfo},
-      // Beside the seven, in their size and spacing.
-      {verify_button, "verify_button", "pruefen.png", text::kTipPruefen, &Main_Fenster::onPruefen,
-       "Ctrl+P"},
-      {erase_button, "erase_button", "loeschen.png", text::kTipLoeschen, &Main_Fenster::onLoeschen},
-  };
   double links = 120;
-  for (Knopf& k : knoepfe) {
-    k.ziel = new QToolButton(this);
-    k.ziel->setObjectName(QString::fromUtf8(k.name));
-    k.ziel->setGeometry(rechteck(links, 120, 495, 495));
+  for (const Knopf& k : knoepfe()) {
+    QToolButton*& ziel = this->*k.ziel;
+    ziel = new QToolButton(this);
+    ziel->setObjectName(QString::fromUtf8(k.name));
+    ziel->setGeometry(rechteck(links, 120, 495, 495));
     const QPixmap bild = Bild(k.bild);
-    k.ziel->setIcon(bild);
-    k.ziel->setIconSize(bild.size());
+    ziel->setIcon(bild);
+    ziel->setIconSize(bild.size());
     if (k.taste) {
-      // Erase has none: a chip is not blanked by a slip of the fingers.
       const QKeySequence taste(QString::fromLatin1(k.taste));
-      k.ziel->setShortcut(taste);
-      // "Strg+L" as a German keyboard names it, whatever Qt's translations say.
-      QString name = taste.toString(QKeySequence::PortableText);
-      name.replace(QStringLiteral("Ctrl+"), QStringLiteral("Strg+"));
-      k.ziel->setToolTip(qs(k.tip) + QStringLiteral(" (") + name + QLatin1Char(')'));
+      ziel->setShortcut(taste);
+      ziel->setToolTip(qs(k.tip) + QStringLiteral(" (") + tasten_name(taste) + QLatin1Char(')'));
     } else {
-      k.ziel->setToolTip(qs(k.tip));
+      ziel->setToolTip(qs(k.tip));
     }
-    connect(k.ziel, &QToolButton::clicked, this, k.klick);
+    connect(ziel, &QToolButton::clicked, this, k.klick);
     links += 600;
   }
 
@@ -224,13 +256,14 @@ void Main_Fenster::Aufbauen() {
   // Burn button's context menu.
   auto* genannt = new QAction(qs(meldung::kNurGenannteBrennen), this);
   genannt->setObjectName(QStringLiteral("burn_named_action"));
-  genannt->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+B")));
+  const QKeySequence taste(QString::fromLatin1(kBrennenGenanntTaste));
+  genannt->setShortcut(taste);
   addAction(genannt);
   Command_Brennen->setContextMenuPolicy(Qt::ActionsContextMenu);
   Command_Brennen->addAction(genannt);
   Command_Brennen->setToolTip(Command_Brennen->toolTip() + QLatin1Char('\n') +
-                              qs(meldung::kNurGenannteBrennen) +
-                              QStringLiteral(" (Strg+Umschalt+B)"));
+                              qs(meldung::kNurGenannteBrennen) + QStringLiteral(" (") +
+                              tasten_name(taste) + QLatin1Char(')'));
   connect(genannt, &QAction::triggered, this, &Main_Fenster::onBrennenGenannt);
 
   Rohdaten_Box = new QPlainTextEdit(this);

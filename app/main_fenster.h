@@ -121,6 +121,14 @@ class Main_Fenster : public QWidget {
   // to the front instead of a second window opening.
   void bring_to_front();
 
+  // A shortcut of the window as a German keyboard names it ("Strg+L") and what it does (the
+  // button's tooltip), in the toolbar's order.
+  struct Shortcut {
+    QString keys;
+    QString text;
+  };
+  static std::vector<Shortcut> shortcuts();
+
   // Where Insructions.gif is taken from (the first directory that holds it).
   QString Bildpfad() const;
 
@@ -135,6 +143,8 @@ class Main_Fenster : public QWidget {
  private:
   void Aufbauen();
   void Laden();  // the load handler
+  struct Knopf;  // a toolbar button
+  static std::span<const Knopf> knoepfe();
 
   // Click handlers of the toolbar.
   void onLesen();           // Read (app/befehle.cpp)

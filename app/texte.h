@@ -78,6 +78,8 @@ inline constexpr std::string_view kInfoVorhaben =
 // Instruction_Set
 inline constexpr std::string_view kKurzbeschreibung =
     "ZUB Kurzbeschreibung zur Dateneingabe und Hardware";
+inline constexpr std::string_view kSuchen = "&Suchen:";
+inline constexpr std::string_view kNichtGefunden = "nicht gefunden";
 
 // The two error windows: their window texts, never visible (they have no title bar).
 inline constexpr std::string_view kFehlerFenster = "ZUB Error";

@@ -11,6 +11,7 @@
 
 #include "chips/ic_typen.h"
 #include "drivers/driver.h"
+#include "source/formate.h"
 
 namespace zub::cli::hilfe {
 
@@ -60,7 +61,7 @@ void werte_schreiben(std::ostream& out, const std::vector<std::string_view>& nam
   }
   if (hat("--format")) {
     out << "  FORMAT: ";
-    for (const WertText& f : kFormate)
+    for (const FormatHelp& f : kFormatHelp)
       out << f.name << ' ';
     out << "(Vorgabe: ZUB.ini)\n";
   }

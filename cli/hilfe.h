@@ -2,8 +2,9 @@
 // The command line in one table, with its German texts: the commands and their options, what an
 // option does with its value, the usage, each command's help, the version. The parser (cli.cpp)
 // reads these rows, and the manual page and the bash completion are made from them
-// (data/doku.cpp), so a new command, option, format or exit code is one row here; the kinds of
-// --port and their options are the drivers' table's (drivers/driver.h).
+// (data/doku.cpp), so a new command, option or exit code is one row here; the kinds of --port and
+// their options are the drivers' table's (drivers/driver.h), the values of --format the formats'
+// (source/formate.h).
 #pragma once
 
 #include <array>
@@ -174,25 +175,6 @@ inline constexpr std::array<BefehlText, 11> kBefehle{{
      "Nennt die Sicherungen, die burn und erase vor dem Schreiben anlegen, die neueste zuerst",
      "--prune", "", "zub backups --prune 20", &backups},
     {"help", "Zeigt die Hilfe zu einem Befehl", "", "[BEFEHL]", "zub help burn"},
-}};
-
-struct WertText {
-  std::string_view name;
-  std::string_view text;
-};
-
-// The notations of --format, as ZUB.ini spells them, and the files of other tools (the command
-// line takes any case). DATEI of burn, verify, convert and list is any of them, told by its
-// content; burn, verify and convert take raw, ihex, srec or text as the kind of DATEI.
-inline constexpr std::array<WertText, 8> kFormate{{
-    {"Hex", "Adresse und Wert hexadezimal (0000:FF)"},
-    {"Dez", "Adresse und Wert dezimal (0000:255)"},
-    {"Bin", "Adresse und Wert als Bitfolge (000000000000:11111111)"},
-    {"ASCII", "Adresse dezimal, ein Zeichen (0000:\"A\")"},
-    {"raw", "Rohdaten: die Bytes des Chips, ab Adresse 0"},
-    {"ihex", "Intel-HEX, 16 Bytes je Zeile"},
-    {"srec", "Motorola S-Records"},
-    {"text", "Quelltext mit .FORMAT= (nur als Art der Datei von burn, verify, convert)"},
 }};
 
 // The value of --type that names no type: what it does.

@@ -13,6 +13,7 @@
 #include "chips/ic_typen.h"
 #include "cli/hilfe.h"
 #include "drivers/driver.h"
+#include "source/formate.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ std::map<std::string, std::string> man_bloecke() {
     typen += ".TP\n\\fB" + std::string(t.name) + "\\fR\n" + std::to_string(t.bytes) + " Bytes\n";
   typen += ".TP\n\\fB" + std::string(h::kTypAuto) + "\\fR\n" + troff(h::kTypAutoText) + "\n";
   b["TYPEN"] = typen;
-  b["FORMATE"] = tp_liste(h::kFormate);
+  b["FORMATE"] = tp_liste(zub::kFormatHelp);
   b["ANSCHLUESSE"] = tp_liste(zub::anschluss_hilfe());
   b["SIMOPTIONEN"] = tp_liste(zub::anschluss_optionen());
 
@@ -192,7 +193,7 @@ std::map<std::string, std::string> bash_bloecke() {
   for (const zub::IcTyp& t : zub::kIcTypen)
     typen += (typen.empty() ? "" : " ") + std::string(t.name);
   typen += " " + std::string(h::kTypAuto);
-  for (const h::WertText& f : h::kFormate)
+  for (const zub::FormatHelp& f : zub::kFormatHelp)
     formate += (formate.empty() ? "" : " ") + std::string(f.name);
   for (const zub::AnschlussText& a : zub::anschluss_hilfe())
     anschluesse += (anschluesse.empty() ? "" : " ") + std::string(fester_teil(a.name));

@@ -9,14 +9,26 @@
 
 namespace zub {
 
+namespace {
+
+bool gleich_ohne_fall(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
 const Formatname* format_suchen(std::string_view text) {
-  for (const Formatname& f : kFormate) {
-    if (std::equal(text.begin(), text.end(), f.name.begin(), f.name.end(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) ==
-                 std::tolower(static_cast<unsigned char>(b));
-        }))
-      return &f;
-  }
+  for (const Formatname& f : kFormate)
+    if (gleich_ohne_fall(text, f.name)) return &f;
+  return nullptr;
+}
+
+const FormatHelp* format_help(std::string_view name) {
+  for (const FormatHelp& f : kFormatHelp)
+    if (gleich_ohne_fall(name, f.name)) return &f;
   return nullptr;
 }
 

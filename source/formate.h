@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The formats a chip's bytes are written in: the four listings of Read (Datenformat) and the
-// three image files of other tools, by the names --format takes.
+// three image files of other tools, by the names --format takes, and what each name means.
 #pragma once
 
 #include <array>
@@ -32,6 +32,30 @@ inline constexpr std::array<Formatname, 7> kFormate{{
 
 // The row whose name equals text in any case, or nullptr.
 const Formatname* format_suchen(std::string_view text);
+
+// What each name --format takes stands for, in German, for the command line's help, the manual
+// page and the window's help: the formats above in their order, then each kind of input file
+// that is no such format (kEingabearten), as ZUB.ini spells them (the command line takes any
+// case). DATEI of burn, verify, convert and list is any of them, told by its content; burn,
+// verify and convert take raw, ihex, srec or text as the kind of DATEI.
+struct FormatHelp {
+  std::string_view name;
+  std::string_view text;
+};
+
+inline constexpr std::array<FormatHelp, 8> kFormatHelp{{
+    {"Hex", "Adresse und Wert hexadezimal (0000:FF)"},
+    {"Dez", "Adresse und Wert dezimal (0000:255)"},
+    {"Bin", "Adresse und Wert als Bitfolge (000000000000:11111111)"},
+    {"ASCII", "Adresse dezimal, ein Zeichen (0000:\"A\")"},
+    {"raw", "Rohdaten: die Bytes des Chips, ab Adresse 0"},
+    {"ihex", "Intel-HEX, 16 Bytes je Zeile"},
+    {"srec", "Motorola S-Records"},
+    {"text", "Quelltext mit .FORMAT= (nur als Art der Datei von burn, verify, convert)"},
+}};
+
+// The row of kFormatHelp whose name equals name in any case, or nullptr.
+const FormatHelp* format_help(std::string_view name);
 
 // The file's bytes for the chip type ic_typ in format datenformat (a name of kFormate as spelt
 // there; anything else lists decimal, as write_listing does). A listing and a raw image hold

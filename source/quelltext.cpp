@@ -281,22 +281,12 @@ class SelfLeser {
   int32_t aktuelle_adresse_ = 0;  // Aktuelle_Adresse
 };
 
-struct Kopf {
-  std::string_view kennung;
-  Notation notation;
-};
-constexpr Kopf kKoepfe[] = {
-    {".FORMAT=HEX", Notation::Hex},   {".FORMAT=DEZ", Notation::Dez},
-    {".FORMAT=BIN", Notation::Bin},   {".FORMAT=ASCII", Notation::Ascii},
-    {".FORMAT=SELF", Notation::Self},
-};
-
 }  // namespace
 
 std::optional<Notation> detect_notation(std::string_view erste_zeile) {
   const std::string kopf = cp1252::gross(erste_zeile);
-  for (const Kopf& k : kKoepfe)
-    if (kopf.starts_with(k.kennung)) return k.notation;
+  for (const NotationHeader& k : kNotationen)
+    if (kopf.starts_with(k.header)) return k.notation;
   return std::nullopt;
 }
 

@@ -21,6 +21,22 @@ using Brenn_Daten = FixedBytes<kMaxBytes>;
 // The five notations of a source text, named by its header line.
 enum class Notation { Hex, Dez, Bin, Ascii, Self };
 
+// The header line of each notation as the reader looks for it (in any case): ".FORMAT=" and the
+// notation's name. The window's help lists the notations from here.
+struct NotationHeader {
+  std::string_view header;
+  Notation notation;
+  // "HEX" of ".FORMAT=HEX".
+  constexpr std::string_view name() const { return header.substr(header.find('=') + 1); }
+};
+inline constexpr std::array<NotationHeader, 5> kNotationen{{
+    {".FORMAT=HEX", Notation::Hex},
+    {".FORMAT=DEZ", Notation::Dez},
+    {".FORMAT=BIN", Notation::Bin},
+    {".FORMAT=ASCII", Notation::Ascii},
+    {".FORMAT=SELF", Notation::Self},
+}};
+
 // The notation the header line names (".FORMAT=HEX" ... in any case, as Burn takes it), or
 // nothing for a line that names none of the five.
 std::optional<Notation> detect_notation(std::string_view erste_zeile);

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <iostream>
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
       QMetaObject::invokeMethod(knopf("Command_Hilfe"), "click");
     if (was == "hilfe-unten") {
       QMetaObject::invokeMethod(knopf("Command_Hilfe"), "click");
-      fenster.instruction_set()->Scroll_Bar->triggerAction(QAbstractSlider::SliderToMaximum);
+      QScrollBar* bar = fenster.instruction_set()->help_text->verticalScrollBar();
+      bar->setValue(bar->maximum());
     }
     if (was == "nachfrage") {
       fenster.set_data_changed(true);
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
       QWidget* w = &fenster;
       if (was == "optionen") w = fenster.option_fenster();
       if (was == "info") w = fenster.info_fenster();
+      if (was.starts_with("hilfe") || was == "ohne-bild") w = fenster.instruction_set();
       if (was.starts_with("fehler")) w = fenster.fehleranzeige().fehler_fenster();
       if (was == "ic") w = fenster.fehleranzeige().ic_fehler();
       if (w) w->grab().save(QString::fromLocal8Bit(argv[3]));

@@ -219,7 +219,7 @@ TEST(Hilfe, FormatNamesAreThoseOfTheReadersAndWriters) {
   for (const auto& [name, art] : kEingabearten)
     if (!format_suchen(name)) erwartet.push_back(name);
   std::vector<std::string_view> hilfe;
-  for (const h::WertText& w : h::kFormate)
+  for (const FormatHelp& w : kFormatHelp)
     hilfe.push_back(w.name);
   EXPECT_EQ(hilfe, erwartet);
   for (const auto& [name, art] : kEingabearten)

@@ -17,6 +17,7 @@
 #include "chips/ic_typen.h"
 #include "cli/hilfe.h"
 #include "drivers/driver.h"
+#include "source/formate.h"
 #include "tests/support/ausfuehren.h"
 #include "tests/support/dateien.h"
 
@@ -64,7 +65,7 @@ TEST(Handbuch, NenntAllesAusDenTabellen) {
     erwartet.emplace_back(o.name);
     erwartet.emplace_back(cli::hilfe::option_text(o));
   }
-  for (const h::WertText& w : h::kFormate)
+  for (const zub::FormatHelp& w : zub::kFormatHelp)
     erwartet.emplace_back(w.name);
   for (const auto& tabelle : {zub::anschluss_hilfe(), zub::anschluss_optionen()})
     for (const zub::AnschlussText& w : tabelle)

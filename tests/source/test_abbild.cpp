@@ -509,6 +509,16 @@ TEST(Formate, NamenInJederSchreibweise) {
   EXPECT_EQ(format_suchen("He"), nullptr);
 }
 
+// What a name of --format means, found as the window's help finds it from a notation's name.
+TEST(Formate, TextJedesNamens) {
+  for (const FormatHelp& f : kFormatHelp)
+    EXPECT_EQ(format_help(f.name), &f);
+  EXPECT_EQ(format_help("HEX")->text, "Adresse und Wert hexadezimal (0000:FF)");
+  EXPECT_EQ(format_help("TEXT")->name, "text");
+  EXPECT_EQ(format_help("SELF"), nullptr);
+  EXPECT_EQ(format_help(""), nullptr);
+}
+
 TEST(Formate, DatenSchreibenJedesFormat) {
   std::vector<uint8_t> bild(256, 0);
   bild[3] = 0x33;

@@ -2,7 +2,10 @@
 // The five notations, line by line: every check in its order and every message.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/meldungen.h"
 #include "source/quelltext.h"
@@ -222,6 +225,21 @@ INSTANTIATE_TEST_SUITE_P(
                     self({".Org 1 \xE4"}, meldet(m::kAdressfehler, 2, ".ORG 1 \xC4")),
                     self({".org%200"}, meldet(m::kAdresseFehlt, 2, ".ORG%200")),
                     self({"\"ab"}, meldet(kFehltText, 2, "\"ab"))));
+
+// The table the window's help lists the notations from is the one the reader goes by.
+TEST(Kopfzeile, DieTabelleIstDieDesLesers) {
+  std::vector<std::string_view> namen;
+  for (const NotationHeader& n : kNotationen) {
+    namen.push_back(n.name());
+    EXPECT_EQ(detect_notation(n.header), n.notation) << n.header;
+    std::string klein(n.header);
+    for (char& c : klein)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(detect_notation(klein), n.notation) << klein;
+  }
+  EXPECT_EQ(namen, (std::vector<std::string_view>{"HEX", "DEZ", "BIN", "ASCII", "SELF"}));
+  EXPECT_EQ(detect_notation(".FORMAT=OCT"), std::nullopt);
+}
 
 TEST(BitStrings, ZiffernNormieren) {
   EXPECT_EQ(Ziffern_Normieren("000101"), "101");
