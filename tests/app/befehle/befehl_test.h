@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -160,6 +161,7 @@ class Befehlstest : public ::testing::Test {
     QString text;
     QString titel;
     QMessageBox::StandardButtons knoepfe;
+    QMessageBox::StandardButton standard = QMessageBox::NoButton;  // what Enter answers
     int gezeigt = 0;
   };
   void answer_box(Box& box, QMessageBox::StandardButton antwort, int versuche = 400) {
@@ -176,9 +178,28 @@ class Befehlstest : public ::testing::Test {
       box.text = w->text();
       box.titel = w->windowTitle();
       box.knoepfe = w->standardButtons();
+      box.standard = w->standardButton(w->defaultButton());
       ++box.gezeigt;
       w->button(antwort)->click();
     });
+  }
+
+  // Answers two boxes that come one after the other: the second is looked for once the first is
+  // answered.
+  void answer_boxes(Box& erste, QMessageBox::StandardButton antwort1, Box& zweite,
+                    QMessageBox::StandardButton antwort2) {
+    answer_box(erste, antwort1);
+    ++erwartet_;
+    auto* warten = new QTimer;
+    warten->setInterval(2);
+    QObject::connect(warten, &QTimer::timeout, [this, warten, &erste, &zweite, antwort2] {
+      if (erste.gezeigt == 0) return;
+      warten->stop();
+      warten->deleteLater();
+      --erwartet_;
+      answer_box(zweite, antwort2);
+    });
+    warten->start();
   }
 
   // Chooses pfad in the file dialog that comes next, as the user types it into the name field.

@@ -2,6 +2,7 @@
 // The options choose the Brenner: the frame lists the parallel port and the adapters present
 // (here the fake CH341A and the fake I2C buses), the choice takes over when the options close and
 // stays in the tenth line of ZUB.ini; zub --port in front of the window is for one run only.
+#include <QAction>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,15 +10,19 @@
 #include <QTest>
 
 #include <fstream>
+#include <sstream>
 
 #include "app/option_fenster.h"
 #include "app/textdatei.h"
+#include "chips/ic_typen.h"
+#include "cli/cli.h"
 #include "common/crc32.h"
 #include "common/sicherung.h"
 #include "source/listing.h"
 #include "tests/app/befehle/befehl_test.h"
 #include "tests/drivers/ch341a/fake_ch341a.h"
 #include "tests/drivers/i2c/fake_i2c_dev.h"
+#include "tests/support/zufall.h"
 
 namespace zub::test {
 namespace {
@@ -216,6 +221,178 @@ TEST_F(BrennerFenster, AnUnknownBrennerMeansTheParallelPort) {
     EXPECT_EQ(zeilen[9], "Brenner = parport");
     fenster_.reset();
   }
+}
+
+// A first start (a ZUB.ini without a Brenner line, or none at all) takes the adapter that is
+// there: a CH341A before an I²C bus that is not the PC's own before the parallel port. With none
+// the options open and say so.
+TEST_F(BrennerFenster, AFirstStartTakesTheAdapterThatIsThere) {
+  struct Fall {
+    const char* name;
+    bool ch341a, bus, parallelport;
+    std::string erwartet;  // the Brenner line written back
+  };
+  const Fall faelle[] = {
+      {"everything", true, true, true, kCh341a},
+      {"no CH341A", false, true, true, kBus},
+      {"the PC's bus and a parallel port", false, false, true, "parport"},
+      {"only the PC's bus", false, false, false, ""},
+  };
+  for (const bool mit_ini : {true, false}) {
+    for (const Fall& f : faelle) {
+      SCOPED_TRACE(std::string(f.name) + (mit_ini ? ", nine lines" : ", no ZUB.ini"));
+      std::filesystem::remove_all(dir_ / "sys" / "i2c-7");
+      if (f.bus) make_bus("i2c-7", "CH341 I2C USB bus");
+      std::filesystem::remove_all(dir_ / "proc");
+      if (f.parallelport) {
+        std::filesystem::create_directories(dir_ / "proc" / "parport0");
+        std::ofstream(dir_ / "proc" / "parport0" / "base-addr") << "888\t1912\n";
+      }
+      usb_->geraete_liste.clear();
+      if (f.ch341a) usb_->geraete_liste.push_back({1, 5, kWchVendor, kCh341aI2c});
+      std::filesystem::remove(dir_ / "ZUB.ini");
+      if (mit_ini) Ini({});
+      geoeffnet_.clear();
+      Oeffnen();
+
+      const bool gefunden = !f.erwartet.empty();
+      EXPECT_EQ(geoeffnet_, std::vector<std::string>{f.erwartet == kCh341a || f.erwartet == kBus
+                                                         ? f.erwartet
+                                                         : std::string("Parallelport")});
+      // The options open at a first start without ZUB.ini, and where nothing was found.
+      app::Option_Fenster* o = fenster_->option_fenster();
+      ASSERT_EQ(o != nullptr, !mit_ini || !gefunden);
+      if (o) {
+        EXPECT_EQ(o->no_programmer_label->isVisible(), !gefunden);
+        EXPECT_EQ(o->no_programmer_label->text(),
+                  QString::fromUtf8("Kein Brenner gefunden: CH341A anstecken, i2c-dev laden, oder "
+                                    "den simulierten Chip wählen"));
+        const QListWidgetItem* gewaehlt = o->programmer_list->currentItem();
+        ASSERT_NE(gewaehlt, nullptr);
+        EXPECT_EQ(gewaehlt->data(Qt::UserRole).toString().toStdString(),
+                  gefunden && f.erwartet != "parport" ? f.erwartet : "");
+        o->close();
+      }
+      fenster_->close();
+      EXPECT_EQ(ini_lines().at(9), "Brenner = " + (gefunden ? f.erwartet : "parport"));
+      fenster_.reset();
+    }
+  }
+}
+
+// A Brenner chosen in the options answers the very next Erkennen.
+TEST_F(BrennerFenster, ErkennenRightAfterAChoiceUsesTheNewBrenner) {
+  std::vector<uint8_t> zufall(2048);
+  unsigned x = 99;
+  for (auto& b : zufall) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  chip_.emplace(zufall);
+  Ini({"Brenner = parport"});
+  Oeffnen();
+  modul_.IC_Typ = "24C02";
+  app::Option_Fenster* o = Optionen();
+  Waehlen(o, 3);
+  Box erkannt;
+  answer_box(erkannt, QMessageBox::Ok);
+  o->detect_button->click();
+  EXPECT_TRUE(erkannt.text.startsWith("24C16 erkannt und gewählt.\n"))
+      << erkannt.text.toStdString();
+  EXPECT_FALSE(fenster_->fehleranzeige().adapter_error_visible());
+  EXPECT_TRUE(o->Option_24C16->isChecked());
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
+// The adapter in use under another name than the list's (--port ch341a without its place) is in
+// use, not missing, while it answers.
+TEST_F(BrennerFenster, TheAdapterInUseIsNeverListedAsMissingWhileItAnswers) {
+  Ini({"Brenner = parport"});
+  usb_->geraete_liste.clear();
+  Oeffnen("ch341a");
+  EXPECT_EQ(Eintraege(Optionen()).back(), Eintrag("ch341a  nicht vorhanden", true));
+  fenster_->option_fenster()->close();
+  // Plugged in: listed by its place, and the text it was given stands for it in use.
+  usb_->geraete_liste.push_back({1, 5, kWchVendor, kCh341aI2c});
+  const auto eintraege = Eintraege(Optionen());
+  EXPECT_EQ(eintraege.back(), Eintrag("ch341a  in Gebrauch", true));
+  EXPECT_EQ(fenster_->option_fenster()->programmer_list->currentRow(),
+            static_cast<int>(eintraege.size()) - 1);
+}
+
+// A newcomer's first hour, on a CH341A holding a 24C256, without --port and without ZUB.ini: the
+// options preselect the CH341A; Read shows the chip; Burn with 24C02 chosen asks, and Nein
+// leaves every byte; Ja and every other Burn and Erase leave a backup; the second Burn changes
+// only the named addresses; zub read without --port afterwards reads the same CH341A.
+TEST_F(BrennerFenster, ANewcomerOnACh341aHoldingA24C256) {
+  SimOptions im_sockel;
+  im_sockel.typ = ic_typ_suchen("24C256");
+  const std::vector<uint8_t> inhalt = zufall(32768, 21);
+  chip_.emplace(inhalt, std::filesystem::path{}, im_sockel);
+  Oeffnen();
+  app::Option_Fenster* o = fenster_->option_fenster();
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->programmer_list->currentItem()->data(Qt::UserRole).toString().toStdString(),
+            kCh341a);
+  o->Option_24C256->click();
+  o->Option_Hexadezimal->click();
+  o->close_button->click();
+  EXPECT_EQ(fenster_->option_fenster(), nullptr);
+
+  Klicken("Command_Lesen");
+  const QString gelesen = app::text_from_file(write_listing(inhalt, "24C256", "Hex"));
+  EXPECT_EQ(Editor()->toPlainText(), gelesen);
+  const auto sicherungen = [this] {
+    return BackupStore(dir_ / "zustand" / "zub" / "backups").liste().size();
+  };
+
+  // 24C02 chosen: asked before anything is written.
+  Optionen()->Option_24C02->click();
+  fenster_->option_fenster()->close();
+  Text(".Format=Hex\n0000:41");
+  fenster_->set_data_changed(false);
+  Box nein;
+  answer_box(nein, QMessageBox::No);
+  Klicken("Command_Brennen");
+  EXPECT_TRUE(nein.text.endsWith("Trotzdem brennen?")) << nein.text.toStdString();
+  EXPECT_EQ(chip_->image(), inhalt);
+  EXPECT_EQ(sicherungen(), 0u);
+  Box ja;
+  answer_box(ja, QMessageBox::Yes);
+  Klicken("Command_Brennen");
+  EXPECT_EQ(sicherungen(), 1u);
+
+  // Back to 24C256: the listing read at first burns back, then a patch of two addresses.
+  Optionen()->Option_24C256->click();
+  fenster_->option_fenster()->close();
+  Text(gelesen);
+  Klicken("Command_Brennen");
+  EXPECT_EQ(chip_->image(), inhalt);
+  EXPECT_EQ(sicherungen(), 2u);
+  Text(".Format=Hex\n1234:00\n7FFF:01");
+  fenster_->set_data_changed(false);
+  QMetaObject::invokeMethod(fenster_->findChild<QAction*>("burn_named_action"), "trigger");
+  std::vector<uint8_t> soll = inhalt;
+  soll[0x1234] = 0x00;
+  soll[0x7FFF] = 0x01;
+  EXPECT_EQ(chip_->image(), soll);
+  EXPECT_EQ(sicherungen(), 3u);
+  fenster_->set_data_changed(false);
+  Box loeschen;
+  answer_box(loeschen, QMessageBox::Yes);
+  Klicken("erase_button");
+  EXPECT_EQ(chip_->image(), std::vector<uint8_t>(32768, 0xFF));
+  EXPECT_EQ(sicherungen(), 4u);
+  fenster_->set_data_changed(false);
+  fenster_->close();
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+
+  // The command line takes ZUB.ini's Brenner as it takes its type.
+  std::ostringstream out, err;
+  cli::Umgebung env{.programm_verzeichnis = dir_, .out = out, .err = err, .zugang = &zugang_};
+  EXPECT_EQ(cli::run({"zub", "read"}, env), std::optional<int>(0)) << err.str();
+  EXPECT_EQ(out.str(), write_listing(std::vector<uint8_t>(32768, 0xFF), "24C256", "Hex"));
+  EXPECT_FALSE(usb_->pakete.empty());
 }
 
 TEST_F(BrennerFenster, PortInFrontOfTheWindowIsForThisRunOnly) {
