@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -259,8 +260,15 @@ void Main_Fenster::Aufbauen() {
   const QKeySequence taste(QString::fromLatin1(kBrennenGenanntTaste));
   genannt->setShortcut(taste);
   addAction(genannt);
-  Command_Brennen->setContextMenuPolicy(Qt::ActionsContextMenu);
-  Command_Brennen->addAction(genannt);
+  // A menu of its own, not the button's actions: a tool button with actions draws a menu arrow,
+  // and Burn keeps its face.
+  Command_Brennen->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Command_Brennen, &QWidget::customContextMenuRequested, this, [this, genannt](QPoint p) {
+    QMenu menue(this);
+    menue.setObjectName(QStringLiteral("burn_menu"));
+    menue.addAction(genannt);
+    menue.exec(Command_Brennen->mapToGlobal(p));
+  });
   Command_Brennen->setToolTip(Command_Brennen->toolTip() + QLatin1Char('\n') +
                               qs(meldung::kNurGenannteBrennen) + QStringLiteral(" (") +
                               tasten_name(taste) + QLatin1Char(')'));

@@ -4,6 +4,7 @@
 // the chip as it was and keeps no backup, Ja goes on as zub burn --force does and keeps the
 // chip's content first. A blank chip cannot be told apart by reading: the Burn goes ahead.
 #include <QAction>
+#include <QMenu>
 #include <QTest>
 
 #include "app/textdatei.h"
@@ -147,7 +148,15 @@ TEST_F(Befehlstest, NamedAddressesOnly) {
   fenster_->set_data_changed(false);
   auto* genannt = fenster_->findChild<QAction*>("burn_named_action");
   ASSERT_NE(genannt, nullptr);
-  EXPECT_TRUE(Knopf("Command_Brennen")->actions().contains(genannt));
+  // In the Burn button's context menu.
+  QTimer::singleShot(20, [genannt] {
+    auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menue, nullptr);
+    EXPECT_EQ(menue->actions(), QList<QAction*>{genannt});
+    menue->close();
+  });
+  emit Knopf("Command_Brennen")->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_EQ(Chip(), bild);
   EXPECT_EQ(genannt->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+B")));
   EXPECT_EQ(genannt->text(), U(meldung::kNurGenannteBrennen));
 
