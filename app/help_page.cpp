@@ -203,10 +203,9 @@ QString sicherungen() {
            "seinen Inhalt als Rohdaten-Abbild (") +
        zitat(meldung::kSichern) +
        QStringLiteral(
-           " über dem Balken); danach schreibt es nur die Seiten, die sich ändern (24C01 bis 24C16 "
-           "am "
-           "Parallelport: Byte für Byte, wie immer). So lässt sich "
-           "ein falsch gebrannter Text zurückbrennen. Die Sicherungen liegen, benannt nach Zeit "
+           " über dem Balken); danach schreibt es nur die Seiten, die sich ändern (24C01 bis "
+           "24C16 am Parallelport: Byte für Byte, wie immer). So lässt sich ein falsch "
+           "gebrannter Text zurückbrennen. Die Sicherungen liegen, benannt nach Zeit "
            "(UTC), Typ und Prüfsumme, im Verzeichnis</p>\n<p><code>") +
        h(QString::fromStdString(backups_dir().string())) +
        QStringLiteral(

@@ -282,13 +282,7 @@ TEST_F(BrennerFenster, AFirstStartTakesTheAdapterThatIsThere) {
 
 // A Brenner chosen in the options answers the very next Erkennen.
 TEST_F(BrennerFenster, ErkennenRightAfterAChoiceUsesTheNewBrenner) {
-  std::vector<uint8_t> zufall(2048);
-  unsigned x = 99;
-  for (auto& b : zufall) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(x >> 16);
-  }
-  chip_.emplace(zufall);
+  chip_.emplace(zufall(2048, 99));
   Ini({"Brenner = parport"});
   Oeffnen();
   modul_.IC_Typ = "24C02";
