@@ -327,7 +327,9 @@ void Main_Fenster::run_burn(const ZUB_Modul& plan, std::span<const uint8_t> bild
   if (!ergebnis.backup_error.empty()) {
     restore_pointer(false);
     hide_progress();
-    Meldung(QString::fromStdString(ergebnis.backup_error), QMessageBox::Ok, QMessageBox::Ok);
+    Meldung(QString::fromStdString(ergebnis.backup_error) + QLatin1Char('\n') +
+                qs(meldung::kOhneSicherungNichts),
+            QMessageBox::Ok, QMessageBox::Ok);
     return;
   }
   if (!show_outcome(ergebnis.result)) return;

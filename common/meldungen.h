@@ -158,6 +158,10 @@ inline constexpr std::string_view kSicherungBleibt = "Sein alter Inhalt bleibt i
 inline constexpr std::string_view kKeineVollstaendigeSicherung =
     "Der Chip ließ sich nicht ganz lesen: keine vollständige Sicherung, nichts geschrieben.";
 inline constexpr std::string_view kSichern = "E²Prom sichern";
+// The window's box when the backup cannot be kept, below "PATH: reason".
+inline constexpr std::string_view kOhneSicherungNichts =
+    "Ohne Sicherung wurde nichts geschrieben. Im Sicherungsverzeichnis Platz und Schreibrecht "
+    "schaffen, dann noch einmal.";
 inline constexpr std::string_view kSchonGebrannt =
     "Chip hält die Daten bereits; nichts geschrieben.";
 // printf form: pages written, pages the chip already held.

@@ -139,6 +139,33 @@ INSTANTIATE_TEST_SUITE_P(Adapter, Typwaechter,
                            return p.substr(0, p.find(':'));
                          });
 
+// Where the backup cannot be kept, nothing is written, and the box says what to do.
+TEST_F(Befehlstest, WithoutABackupNothingIsWritten) {
+  const std::vector<uint8_t> bild = zufall(256, 14);
+  Starten(bild, {}, "24C02", "Hex");
+  // The state directory is a file: no backup can go there.
+  std::filesystem::remove_all(dir_ / "zustand");
+  ASSERT_TRUE(datei_atomar_schreiben(dir_ / "zustand", "kein Verzeichnis"));
+  for (const char* knopf : {"Command_Brennen", "erase_button"}) {
+    SCOPED_TRACE(knopf);
+    Text(".Format=Hex\n0000:41");
+    fenster_->set_data_changed(false);
+    Box loeschen, box;
+    if (std::string_view(knopf) == "erase_button")
+      answer_boxes(loeschen, QMessageBox::Yes, box, QMessageBox::Ok);
+    else
+      answer_box(box, QMessageBox::Ok);
+    Klicken(knopf);
+    EXPECT_TRUE(box.text.startsWith(QString::fromStdString((dir_ / "zustand").string())))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QLatin1Char('\n') + U(meldung::kOhneSicherungNichts)))
+        << box.text.toStdString();
+    EXPECT_EQ(Chip(), bild);
+    EXPECT_FALSE(Balken()->isVisible());
+  }
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
 // The second Burn (Strg+Umschalt+B, or the Burn button's context menu) writes the addresses the
 // text names and nothing else, and the status line says so.
 TEST_F(Befehlstest, NamedAddressesOnly) {
