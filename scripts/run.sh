@@ -20,6 +20,11 @@ fi
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target zub
+# The window takes the adapter that is there (a CH341A, an I2C bus that is not the PC's own, a
+# parallel port); without any it runs on the simulated chip.
 port_args=()
-if ! ls /dev/parport* >/dev/null 2>&1; then port_args=(--port sim); fi
+if ! ./build/zub ports | grep -v -e 'nur lesen' -e 'seriellen Modus' |
+  grep -Eq '^(ch341a|i2c|parport):'; then
+  port_args=(--port sim)
+fi
 exec ./build/zub "${port_args[@]}" "$@"
