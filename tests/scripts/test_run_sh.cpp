@@ -68,5 +68,33 @@ TEST_F(RunSh, WithADisplayItInstallsBuildsAndStarts) {
   }
 }
 
+// The window takes the adapter zub ports lists; only without one does run.sh give it the
+// simulated chip.
+TEST_F(RunSh, TheSimulatedChipOnlyWithoutAnAdapter) {
+  struct Fall {
+    const char* ports;  // what zub ports prints
+    const char* start;  // the window's arguments
+  };
+  const Fall faelle[] = {
+      {"ch341a:003-007  CH341A USB-Programmer\nsim  simulierter Chip\n", ""},
+      {"i2c:/dev/i2c-7  I²C-Bus: CH341 I2C USB bus\nsim  simulierter Chip\n", ""},
+      {"parport:/dev/parport0  Parallelport, Basisadresse 888\n", ""},
+      {"i2c:/dev/i2c-0  I²C-Bus: SMBus I801 adapter (Bus des PCs, trägt SPD: nur lesen)\n"
+       "ch341a:001-005  CH341A im seriellen Modus\nsim  simulierter Chip\n",
+       "--port sim"},
+      {"sim  simulierter Chip\n", "--port sim"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.ports);
+    test::schreiben(dir / "ports", f.ports);
+    test::schreiben(dir / "build" / "zub",
+                    "#!/bin/sh\nif [ \"$1\" = ports ]; then cat '" + (dir / "ports").string() +
+                        "'; exit 0; fi\necho \"$*\" > '" + (dir / "start").string() + "'\n");
+    fs::permissions(dir / "build" / "zub", fs::perms::owner_all);
+    EXPECT_EQ(starten("DISPLAY=:99"), 0) << test::lesen(dir / "err");
+    EXPECT_EQ(test::lesen(dir / "start"), std::string(f.start) + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace zub
