@@ -99,6 +99,10 @@ struct CH341A_Fall {
   const char* versucht;
 };
 
+void PrintTo(const CH341A_Fall& f, std::ostream* os) {
+  *os << f.name;
+}
+
 class Ch341aGruende : public Gruende, public ::testing::WithParamInterface<CH341A_Fall> {
  protected:
   void expect_only_tried(const char* versucht) {
@@ -173,6 +177,10 @@ struct Sockel_Fall {
   const char* port;
   const char* brenner;  // as the status line names it
 };
+
+void PrintTo(const Sockel_Fall& f, std::ostream* os) {
+  *os << f.port;
+}
 
 class LeererSockel : public Gruende, public ::testing::WithParamInterface<Sockel_Fall> {};
 
