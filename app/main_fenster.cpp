@@ -311,7 +311,9 @@ void Main_Fenster::Aufbauen() {
   status_label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   status_label->setTextFormat(Qt::PlainText);
   status_label->setWordWrap(true);
-  status_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // A framed label sets its text in from the frame on the sides it is aligned to; at the top that
+  // would take the room of the second line, so the lines are centred in the height instead.
+  status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 QString Main_Fenster::Statuszeile(bool mit_zeit) const {
@@ -338,20 +340,22 @@ void Main_Fenster::show_status() {
   const QString zeile = Statuszeile();
   status_label->setToolTip(zeile);
   // The line wraps onto the label's second line; where even that is too short the time goes
-  // first, and only then does the end give way to "…" (the whole line is the tooltip).
-  const int breite = status_label->contentsRect().width() - 2 * status_label->margin();
-  const int hoehe = status_label->contentsRect().height();
-  const QFontMetrics m = status_label->fontMetrics();
-  auto passt = [&](const QString& text) {
-    return m.boundingRect(QRect(0, 0, breite, 100000), Qt::TextWordWrap, text).height() <= hoehe;
+  // first, and only then does the end give way to "…" (the whole line is the tooltip). The label
+  // itself says whether a text fits: it knows how far it sets the text in from its frame.
+  QLabel& l = *status_label;
+  auto passt = [&l](const QString& text) {
+    l.setText(text);
+    return l.heightForWidth(l.width()) <= l.height();
   };
-  QString text = zeile;
-  if (!passt(text)) text = Statuszeile(false);
-  if (!passt(text)) {
-    const int zeilen = std::max(1, hoehe / m.lineSpacing());
-    text = m.elidedText(text, Qt::ElideRight, breite * zeilen - m.averageCharWidth() * 4);
-  }
-  status_label->setText(text);
+  if (passt(zeile)) return;
+  const QString ohne_zeit = Statuszeile(false);
+  if (passt(ohne_zeit)) return;
+  const QFontMetrics m = l.fontMetrics();
+  const int zeilen = std::max(1, l.contentsRect().height() / m.lineSpacing());
+  // Wrapping breaks at words, so lines hold less than their width: a character less at a time
+  // until the wrapped text fits.
+  for (int breite = l.contentsRect().width() * zeilen; breite > 0; breite -= m.averageCharWidth())
+    if (passt(m.elidedText(ohne_zeit, Qt::ElideRight, breite))) return;
 }
 
 void Main_Fenster::remember_outcome(const QString& ergebnis) {
