@@ -83,11 +83,19 @@ void ErrorWindowBase::show_reason(const std::string& grund) {
     reason_label->hide();
   } else {
     reason_label->setText(QString::fromStdString(grund));
-    const QRect platz = layout_.reason.translated(0, text2_mehr);
+    // Below the second text's last line, which stands centred in its box: never on it, in
+    // whatever font.
+    const QRect text2_box = Label2->geometry();
+    const int text2_unten =
+        text2_box.top() +
+        (text2_box.height() + std::min(text2_box.height(), Label2->heightForWidth(text2.width()))) /
+            2;
+    QRect platz = layout_.reason.translated(0, text2_mehr);
+    platz.moveTop(std::max(platz.top(), text2_unten + px(60)));
     const int hoehe = std::max(platz.height(), reason_label->heightForWidth(platz.width()));
     reason_label->setGeometry(platz.x(), platz.y(), platz.width(), hoehe);
     reason_label->show();
-    mehr += hoehe + px(60);
+    mehr = std::max(mehr + hoehe + px(60), platz.y() + hoehe + px(60) - layout_.ok.y());
   }
   setFixedSize(layout_.size + QSize(0, mehr));
   Command_OK->setGeometry(layout_.ok.translated(0, mehr));
