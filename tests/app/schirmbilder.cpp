@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
       fenster.fehleranzeige().set_reason("kein CH341A gefunden (USB-Kennung 1a86:5512)");
       fenster.fehleranzeige().show_adapter_error();
     }
-    if (was == "ic") fenster.fehleranzeige().show_chip_error();
+    if (was == "ic")
+      fenster.fehleranzeige().show_chip_error(
+          "Adresse 0000h: keine Quittung auf die Geräteadresse");
     if (was == "pruef-fehler") QMetaObject::invokeMethod(knopf("verify_button"), "click");
     if (was == "fortschritt") {
       auto* label = knopf("Label_Fortschritt");
