@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -73,6 +74,15 @@ class LoggingPort final : public Port {
   std::vector<Schreibzugriff>& log_;
 };
 
+// A status line that is anfang and the time of the outcome, "^<anfang> (HH:mm)$": the time is the
+// only free part of it.
+inline bool status_with_time(const QString& zeile, const QString& anfang) {
+  return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(anfang) +
+                            QStringLiteral(" \\(\\d\\d:\\d\\d\\)$"))
+      .match(zeile)
+      .hasMatch();
+}
+
 // Bytes of a chip image: fill everywhere, the given addresses set.
 inline std::vector<uint8_t> Abbild(std::size_t groesse, uint8_t fuellung,
                                    const std::map<int, uint8_t>& werte = {}) {
@@ -115,9 +125,7 @@ class Befehlstest : public ::testing::Test {
                              const std::string& ic_typ = "24C02",
                              const std::string& format = "Dez") {
     Einstellungen(ic_typ, format);
-    app::Main_Fenster::Umgebung u;
-    u.programm_verzeichnis = dir_;
-    u.bild_verzeichnisse = {ZUB_BILDER};
+    app::Main_Fenster::Umgebung u = Grundumgebung();
     u.programmer_opener = [this, bild = std::move(bild), optionen](const std::optional<PortSpec>&,
                                                                    ZUB_Modul& m) {
       auto sim =
@@ -126,13 +134,26 @@ class Befehlstest : public ::testing::Test {
       sim_ = &port->sim();
       return Programmer::on_port(std::move(port), m, clock_);
     };
+    Zeigen(std::move(u));
+    EXPECT_NE(sim_, nullptr);
+    return *fenster_;
+  }
+
+  // What every window of these tests has: the test's directory, the pictures, a machine of its
+  // own (a parallel port, nothing else) and the counted beep. The opener is the test's.
+  app::Main_Fenster::Umgebung Grundumgebung() {
+    app::Main_Fenster::Umgebung u;
+    u.programm_verzeichnis = dir_;
+    u.bild_verzeichnisse = {ZUB_BILDER};
     u.zugang = pc_in(dir_);
     u.piepen = [this] { ++piepser_; };
+    return u;
+  }
+  // The window of u, shown, with the guard against unexpected boxes.
+  void Zeigen(app::Main_Fenster::Umgebung u) {
     fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
     fenster_->show();
-    EXPECT_NE(sim_, nullptr);
-    Waechter();
-    return *fenster_;
+    if (!waechter_) Waechter();
   }
 
   // A modal box or dialog nobody expected is counted and put away, so a faulty guard fails

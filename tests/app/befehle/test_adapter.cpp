@@ -4,45 +4,25 @@
 // error window when the adapter cannot be reached.
 #include "app/textdatei.h"
 #include "source/listing.h"
-#include "tests/app/befehle/befehl_test.h"
-#include "tests/drivers/ch341a/fake_ch341a.h"
-#include "tests/drivers/i2c/fake_i2c_dev.h"
+#include "tests/app/befehle/fake_adapter_test.h"
 
 namespace zub::test {
 namespace {
 
-class AdapterFenster : public Befehlstest, public ::testing::WithParamInterface<const char*> {
+class AdapterFenster : public FakeAdapterTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void start_on(std::vector<uint8_t> bild, const std::string& ic_typ) {
-    chip_.emplace(std::move(bild));
-    kernel_ = std::make_shared<FakeI2cDev>(*chip_, clock_);
-    usb_ = std::make_shared<FakeCh341a>(*chip_, clock_);
-    zugang_.i2c = kernel_;
-    zugang_.usb = usb_;
-    zugang_.i2c_sys = dir_ / "sys";
+    put_chip(std::move(bild));
     Einstellungen(ic_typ, "Hex");
-    app::Main_Fenster::Umgebung u;
-    u.programm_verzeichnis = dir_;
-    u.bild_verzeichnisse = {ZUB_BILDER};
+    app::Main_Fenster::Umgebung u = Grundumgebung();
     u.programmer_opener = [this](const std::optional<PortSpec>&, ZUB_Modul& m) {
-      Opened opened = Programmer::open({.port = PortSpec::parse(GetParam()),
-                                        .modul = m,
-                                        .clock = clock_,
-                                        .programm_dir = dir_,
-                                        .zugang = zugang_});
+      Opened opened = open_on_fakes(PortSpec::parse(GetParam()), m);
       EXPECT_NE(opened.programmer, nullptr) << opened.error.reason;
       EXPECT_EQ(opened.programmer->parallel_port(), nullptr);
       return opened;
     };
-    fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
-    fenster_->show();
-    Waechter();
+    Zeigen(std::move(u));
   }
-
-  std::optional<SimulatedChip> chip_;
-  std::shared_ptr<FakeI2cDev> kernel_;
-  std::shared_ptr<FakeCh341a> usb_;
-  DeviceAccess zugang_;
 };
 
 TEST_P(AdapterFenster, ReadAndBurn) {

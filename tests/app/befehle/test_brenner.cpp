@@ -19,9 +19,7 @@
 #include "common/crc32.h"
 #include "common/sicherung.h"
 #include "source/listing.h"
-#include "tests/app/befehle/befehl_test.h"
-#include "tests/drivers/ch341a/fake_ch341a.h"
-#include "tests/drivers/i2c/fake_i2c_dev.h"
+#include "tests/app/befehle/fake_adapter_test.h"
 #include "tests/support/zufall.h"
 
 namespace zub::test {
@@ -40,18 +38,12 @@ std::vector<uint8_t> Inhalt() {
   return v;
 }
 
-class BrennerFenster : public Befehlstest {
+class BrennerFenster : public FakeAdapterTest {
  protected:
   void SetUp() override {
-    Befehlstest::SetUp();
-    chip_.emplace(Inhalt());
-    kernel_ = std::make_shared<FakeI2cDev>(*chip_, clock_);
-    usb_ = std::make_shared<FakeCh341a>(*chip_, clock_);
-    zugang_.i2c = kernel_;
-    zugang_.usb = usb_;
-    zugang_.i2c_sys = dir_ / "sys";
+    FakeAdapterTest::SetUp();
+    put_chip(Inhalt());
     zugang_.parport_proc = dir_ / "proc";
-    zugang_.uhr = &clock_;
     make_bus("i2c-0", "SMBus I801 adapter");
     make_bus("i2c-7", "CH341 I2C USB bus");
   }
@@ -72,21 +64,16 @@ class BrennerFenster : public Befehlstest {
   }
 
   void Oeffnen(std::optional<std::string> vorgabe = std::nullopt) {
-    app::Main_Fenster::Umgebung u;
-    u.programm_verzeichnis = dir_;
-    u.bild_verzeichnisse = {ZUB_BILDER};
+    app::Main_Fenster::Umgebung u = Grundumgebung();
     if (vorgabe) u.port_vorgabe = PortSpec::parse(*vorgabe);
     u.zugang = zugang_;
     u.programmer_opener = [this](const std::optional<PortSpec>& port, ZUB_Modul& m) -> Opened {
       geoeffnet_.push_back(port ? port->text : "Parallelport");
       // The parallel port of this machine: nothing answers there.
       if (!port) return Programmer::silent(m, clock_);
-      return Programmer::open(
-          {.port = port, .modul = m, .clock = clock_, .programm_dir = dir_, .zugang = zugang_});
+      return open_on_fakes(port, m);
     };
-    fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
-    fenster_->show();
-    if (!waechter_) Waechter();
+    Zeigen(std::move(u));
   }
 
   app::Option_Fenster* Optionen() {
@@ -127,10 +114,6 @@ class BrennerFenster : public Befehlstest {
   }
   QString Listing() const { return app::text_from_file(write_listing(Inhalt(), "24C16", "Hex")); }
 
-  std::optional<SimulatedChip> chip_;
-  std::shared_ptr<FakeI2cDev> kernel_;
-  std::shared_ptr<FakeCh341a> usb_;
-  DeviceAccess zugang_;
   std::vector<std::string> geoeffnet_;
 };
 

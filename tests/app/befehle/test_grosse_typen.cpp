@@ -108,20 +108,14 @@ TEST_F(Befehlstest, Grosser24C64VerstummtBeimLesen) {
 // (a blank 24C16 until then): a blank 64 KiB chip, no error.
 TEST_F(Befehlstest, SimulierterChipNimmtDenGewaehltenTyp) {
   Einstellungen("24C16", "Dez");
-  app::Main_Fenster::Umgebung u;
-  u.programm_verzeichnis = dir_;
-  u.bild_verzeichnisse = {ZUB_BILDER};
+  app::Main_Fenster::Umgebung u = Grundumgebung();
   u.programmer_opener = [this](const std::optional<PortSpec>&, ZUB_Modul& m) {
     Opened opened = Programmer::open(
         {.port = PortSpec::parse("sim"), .modul = m, .clock = clock_, .programm_dir = dir_});
     EXPECT_TRUE(opened.programmer) << opened.error.reason;
     return opened;
   };
-  u.zugang = pc_in(dir_);
-  u.piepen = [this] { ++piepser_; };
-  fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
-  fenster_->show();
-  Waechter();
+  Zeigen(std::move(u));
 
   Klicken("Command_Optionen");
   app::Option_Fenster* o = fenster_->option_fenster();

@@ -7,9 +7,7 @@
 #include <QRegularExpression>
 
 #include "common/meldungen.h"
-#include "tests/app/befehle/befehl_test.h"
-#include "tests/drivers/ch341a/fake_ch341a.h"
-#include "tests/drivers/i2c/fake_i2c_dev.h"
+#include "tests/app/befehle/fake_adapter_test.h"
 
 namespace zub::test {
 namespace {
@@ -21,25 +19,11 @@ std::vector<uint8_t> Inhalt() {
   return v;
 }
 
-// "^<anfang>(HH:mm)$" for a status line: the time of the outcome is the only free part.
-bool Zeile_Mit_Zeit(const QString& zeile, const QString& anfang) {
-  return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(anfang) +
-                            QStringLiteral(" \\(\\d\\d:\\d\\d\\)$"))
-      .match(zeile)
-      .hasMatch();
-}
-
-class Gruende : public Befehlstest {
+class Gruende : public FakeAdapterTest {
  protected:
   void SetUp() override {
-    Befehlstest::SetUp();
-    chip_.emplace(Inhalt());
-    kernel_ = std::make_shared<FakeI2cDev>(*chip_, clock_);
-    usb_ = std::make_shared<FakeCh341a>(*chip_, clock_);
-    zugang_.i2c = kernel_;
-    zugang_.usb = usb_;
-    zugang_.i2c_sys = dir_ / "sys";
-    zugang_.uhr = &clock_;
+    FakeAdapterTest::SetUp();
+    put_chip(Inhalt());
   }
 
   // The window on port (the Brenner of ZUB.ini), a 24C02 in Hex.
@@ -48,19 +32,13 @@ class Gruende : public Befehlstest {
     std::string ini;
     ASSERT_TRUE(datei_lesen(dir_ / "ZUB.ini", ini));
     ASSERT_TRUE(datei_atomar_schreiben(dir_ / "ZUB.ini", ini + "Brenner = " + port + "\r\n"));
-    app::Main_Fenster::Umgebung u;
-    u.programm_verzeichnis = dir_;
-    u.bild_verzeichnisse = {ZUB_BILDER};
+    app::Main_Fenster::Umgebung u = Grundumgebung();
     u.zugang = zugang_;
     u.programmer_opener = [this](const std::optional<PortSpec>& port, ZUB_Modul& m) {
       EXPECT_TRUE(port.has_value());
-      return Programmer::open(
-          {.port = port, .modul = m, .clock = clock_, .programm_dir = dir_, .zugang = zugang_});
+      return open_on_fakes(port, m);
     };
-    u.piepen = [this] { ++piepser_; };
-    fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
-    fenster_->show();
-    Waechter();
+    Zeigen(std::move(u));
   }
 
   QString Status() { return Kind<QLabel>("status_label")->toolTip(); }
@@ -81,11 +59,6 @@ class Gruende : public Befehlstest {
     EXPECT_GT(w.Command_OK->y(), r.geometry().bottom());
     EXPECT_LE(w.Command_OK->geometry().bottom(), w.height());
   }
-
-  std::optional<SimulatedChip> chip_;
-  std::shared_ptr<FakeI2cDev> kernel_;
-  std::shared_ptr<FakeCh341a> usb_;
-  DeviceAccess zugang_;
 };
 
 // A CH341A the program cannot use: the reason names the cause and what to do, in Fehler_Fenster
@@ -129,7 +102,7 @@ TEST_P(Ch341aGruende, FehlerFensterNamesTheReasonAndNothingIsWritten) {
   app::Fehler_Fenster* w = fenster_->fehleranzeige().fehler_fenster();
   EXPECT_EQ(w->Label1->text(), U(meldung::kBrennerNichtGefunden));
   expect_reason_shown(*w, grund);
-  EXPECT_TRUE(Zeile_Mit_Zeit(Status(), status)) << Status().toStdString();
+  EXPECT_TRUE(status_with_time(Status(), status)) << Status().toStdString();
   EXPECT_EQ(Editor()->toPlainText(), "bleibt");
   EXPECT_FALSE(fenster_->Daten_Geaendert());
   expect_only_tried(f.versucht);
@@ -143,7 +116,7 @@ TEST_P(Ch341aGruende, FehlerFensterNamesTheReasonAndNothingIsWritten) {
   Klicken("Command_Brennen");
   ASSERT_TRUE(fenster_->fehleranzeige().adapter_error_visible());
   expect_reason_shown(*fenster_->fehleranzeige().fehler_fenster(), grund);
-  EXPECT_TRUE(Zeile_Mit_Zeit(Status(), status)) << Status().toStdString();
+  EXPECT_TRUE(status_with_time(Status(), status)) << Status().toStdString();
   expect_only_tried(f.versucht);
 
   EXPECT_EQ(chip_->image(), Inhalt());
@@ -200,8 +173,8 @@ TEST_P(LeererSockel, IcFehlerSaysWhereAndWhy) {
   EXPECT_EQ(Editor()->toPlainText(), "bleibt");
   EXPECT_FALSE(fenster_->Daten_Geaendert());
   EXPECT_TRUE(
-      Zeile_Mit_Zeit(Status(), QStringLiteral("24C02 an ") + GetParam().brenner +
-                                   QStringLiteral(" – keine Quittung auf die Geräteadresse")))
+      status_with_time(Status(), QStringLiteral("24C02 an ") + GetParam().brenner +
+                                     QStringLiteral(" – keine Quittung auf die Geräteadresse")))
       << Status().toStdString();
 
   w->Command_OK->click();

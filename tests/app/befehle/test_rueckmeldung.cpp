@@ -32,14 +32,6 @@ QString Crc(const std::string& bytes) {
   return QString::fromStdString(crc_text(crc32(bytes)));
 }
 
-// "^<anfang> (HH:mm)$": the time of the outcome is the only free part of the line.
-bool Mit_Zeit(const QString& zeile, const QString& anfang) {
-  return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(anfang) +
-                            QStringLiteral(" \\(\\d\\d:\\d\\d\\)$"))
-      .match(zeile)
-      .hasMatch();
-}
-
 class Rueckmeldung : public Befehlstest {
  protected:
   // Runs f on the next modal widget of kind T, polled from the event loop the window's exec()
@@ -144,7 +136,8 @@ TEST_F(Rueckmeldung, OpenNamesTheFileItsLinesBytesAndCrc) {
     ASSERT_TRUE(datei_atomar_schreiben(dir_ / f.name, f.bytes));
     choose_file(Pfad(f.name).toStdString());
     Klicken("Command_Öffnen");
-    EXPECT_TRUE(Mit_Zeit(Status()->toolTip(), kAnfang + QStringLiteral("geöffnet: ") + f.name +
+    EXPECT_TRUE(
+        status_with_time(Status()->toolTip(), kAnfang + QStringLiteral("geöffnet: ") + f.name +
                                                   QStringLiteral(", ") + f.zeilen_und_bytes +
                                                   QStringLiteral(", CRC-32 ") + Crc(f.bytes)))
         << Status()->toolTip().toStdString();
@@ -167,9 +160,9 @@ TEST_F(Rueckmeldung, OpenOfAnIntelHexFileCountsTheListingAndTheFile) {
   EXPECT_EQ(Editor()->toPlainText(), listing);
   ASSERT_TRUE(listing.endsWith('\n'));
   const QString zeilen = QString::number(listing.count('\n'));
-  EXPECT_TRUE(Mit_Zeit(Status()->toolTip(), kAnfang + QStringLiteral("geöffnet: t.hex, ") + zeilen +
-                                                QStringLiteral(" Zeilen, 45 Bytes, CRC-32 ") +
-                                                Crc(hex)))
+  EXPECT_TRUE(status_with_time(Status()->toolTip(),
+                               kAnfang + QStringLiteral("geöffnet: t.hex, ") + zeilen +
+                                   QStringLiteral(" Zeilen, 45 Bytes, CRC-32 ") + Crc(hex)))
       << Status()->toolTip().toStdString();
   EXPECT_EQ(Label()->text(), "Intel-HEX: 3 von 256 Adressen gefüllt");
 }
@@ -196,10 +189,10 @@ TEST_F(Rueckmeldung, SaveNamesTheBytesWritten) {
     choose_file(Pfad(f.eingabe).toStdString());
     Klicken("Command_Speichern");
     ASSERT_EQ(Datei(dir_ / f.name), f.bytes);
-    EXPECT_TRUE(Mit_Zeit(Status()->toolTip(), kAnfang + QStringLiteral("gespeichert: ") + f.name +
-                                                  QStringLiteral(", ") + f.zeilen_und_bytes +
-                                                  QStringLiteral(", CRC-32 ") +
-                                                  Crc(Datei(dir_ / f.name))))
+    EXPECT_TRUE(status_with_time(Status()->toolTip(),
+                                 kAnfang + QStringLiteral("gespeichert: ") + f.name +
+                                     QStringLiteral(", ") + f.zeilen_und_bytes +
+                                     QStringLiteral(", CRC-32 ") + Crc(Datei(dir_ / f.name))))
         << Status()->toolTip().toStdString();
     EXPECT_FALSE(fenster_->Daten_Geaendert());
   }
@@ -217,7 +210,7 @@ TEST_F(Rueckmeldung, AnOutcomeOfTwoLinesIsShownWhole) {
   Klicken("Command_Lesen");
   const QString zeile = kAnfang + QStringLiteral("24C02 gelesen: 256 Bytes, CRC-32 ") +
                         Crc(std::string(bild.begin(), bild.end()));
-  EXPECT_TRUE(Mit_Zeit(s->toolTip(), zeile)) << s->toolTip().toStdString();
+  EXPECT_TRUE(status_with_time(s->toolTip(), zeile)) << s->toolTip().toStdString();
   EXPECT_GT(s->fontMetrics().horizontalAdvance(s->toolTip()), s->contentsRect().width());
   EXPECT_EQ(check_status_line(), Gezeigt::Ganz);
   EXPECT_EQ(s->text(), s->toolTip());
@@ -233,7 +226,7 @@ TEST_F(Rueckmeldung, AVerifyDifferenceIsNeverCut) {
       QStringLiteral("Prüffehler an Adresse 0010h: 41h erwartet, 00h gelesen; 1 Byte weicht ab !");
   EXPECT_EQ(Label()->text(), meldung);
   // The message keeps its " !"; the time follows it.
-  EXPECT_TRUE(Mit_Zeit(Status()->toolTip(), kAnfang + meldung))
+  EXPECT_TRUE(status_with_time(Status()->toolTip(), kAnfang + meldung))
       << Status()->toolTip().toStdString();
   const Gezeigt g = check_status_line();
   EXPECT_TRUE(g == Gezeigt::Ganz || g == Gezeigt::OhneZeit) << Status()->text().toStdString();

@@ -11,15 +11,13 @@
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/sicherung.h"
-#include "tests/app/befehle/befehl_test.h"
-#include "tests/drivers/ch341a/fake_ch341a.h"
-#include "tests/drivers/i2c/fake_i2c_dev.h"
+#include "tests/app/befehle/fake_adapter_test.h"
 #include "tests/support/zufall.h"
 
 namespace zub::test {
 namespace {
 
-class Typwaechter : public Befehlstest, public ::testing::WithParamInterface<const char*> {
+class Typwaechter : public FakeAdapterTest, public ::testing::WithParamInterface<const char*> {
  protected:
   bool am_parallelport() const { return std::string_view(GetParam()) == "parport"; }
 
@@ -31,34 +29,20 @@ class Typwaechter : public Befehlstest, public ::testing::WithParamInterface<con
       Starten(std::move(bild), im_sockel, "24C02", "Hex");
       return;
     }
-    chip_.emplace(std::move(bild), std::filesystem::path{}, im_sockel);
-    zugang_.i2c = std::make_shared<FakeI2cDev>(*chip_, clock_);
-    zugang_.usb = std::make_shared<FakeCh341a>(*chip_, clock_);
-    zugang_.i2c_sys = dir_ / "sys";
-    zugang_.uhr = &clock_;
+    put_chip(std::move(bild), im_sockel);
     Einstellungen("24C02", "Hex");
-    app::Main_Fenster::Umgebung u;
-    u.programm_verzeichnis = dir_;
-    u.bild_verzeichnisse = {ZUB_BILDER};
+    app::Main_Fenster::Umgebung u = Grundumgebung();
     u.port_vorgabe = PortSpec::parse(GetParam());
-    u.zugang = pc_in(dir_);
     u.programmer_opener = [this](const std::optional<PortSpec>& port, ZUB_Modul& m) {
-      return Programmer::open(
-          {.port = port, .modul = m, .clock = clock_, .programm_dir = dir_, .zugang = zugang_});
+      return open_on_fakes(port, m);
     };
-    u.piepen = [this] { ++piepser_; };
-    fenster_ = std::make_unique<app::Main_Fenster>(modul_, clock_, std::move(u));
-    fenster_->show();
-    Waechter();
+    Zeigen(std::move(u));
   }
   std::vector<uint8_t> Bytes() const { return am_parallelport() ? Chip() : chip_->image(); }
   std::vector<Backup> Sicherungen() const {
     return BackupStore(dir_ / "zustand" / "zub" / "backups").liste();
   }
   QString Status() { return Kind<QLabel>("status_label")->toolTip(); }
-
-  std::optional<SimulatedChip> chip_;
-  DeviceAccess zugang_;
 };
 
 const QString kFrage =
