@@ -110,7 +110,6 @@ class Rueckmeldung : public Befehlstest {
 // Open names the file, the lines the editor shows (no empty one after the last line end), and the
 // bytes and CRC-32 of the file as it lies on the disk, numbers grouped the German way.
 TEST_F(Rueckmeldung, OpenNamesTheFileItsLinesBytesAndCrc) {
-  Starten(Abbild(256, 0xFF));
   std::string liste;
   for (int i = 0; i < 1500; ++i) {
     char zeile[16];
@@ -133,6 +132,9 @@ TEST_F(Rueckmeldung, OpenNamesTheFileItsLinesBytesAndCrc) {
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
+    // A window of its own for each file: its file dialog has no earlier name to select, which a
+    // directory listing that comes in late would put back into the name field.
+    Starten(Abbild(256, 0xFF));
     ASSERT_TRUE(datei_atomar_schreiben(dir_ / f.name, f.bytes));
     choose_file(Pfad(f.name).toStdString());
     Klicken("Command_Öffnen");
@@ -250,9 +252,11 @@ TEST_F(Rueckmeldung, TheStatusLineGivesUpTheTimeFirstThenTheEnd) {
     name += ".txt";
     SCOPED_TRACE(name);
     ASSERT_TRUE(datei_atomar_schreiben(dir_ / name, "0000:01\r\n"));
-    choose_file((dir_ / name).string());
-    Klicken("Command_Öffnen");
-    ASSERT_TRUE(Status()->toolTip().contains(QString::fromStdString(name)));
+    // Dropped on the editor, which opens it as Open does: fifty quick turns of the same file
+    // dialog would race its directory model.
+    drop(QString::fromStdString((dir_ / name).string()));
+    ASSERT_TRUE(Status()->toolTip().contains(QString::fromStdString(name)))
+        << Status()->toolTip().toStdString();
     ++faelle[check_status_line()];
     laengster = name;
   }
