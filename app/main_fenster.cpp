@@ -340,8 +340,9 @@ void Main_Fenster::show_status() {
   const QString zeile = Statuszeile();
   status_label->setToolTip(zeile);
   // The line wraps onto the label's second line; where even that is too short the time goes
-  // first, and only then does the end give way to "…" (the whole line is the tooltip). The label
-  // itself says whether a text fits: it knows how far it sets the text in from its frame.
+  // first, then the type and the Brenner in front of the outcome, and only then does the end
+  // give way to "…" (the whole line is the tooltip). The label itself says whether a text fits:
+  // it knows how far it sets the text in from its frame.
   QLabel& l = *status_label;
   auto passt = [&l](const QString& text) {
     l.setText(text);
@@ -350,12 +351,15 @@ void Main_Fenster::show_status() {
   if (passt(zeile)) return;
   const QString ohne_zeit = Statuszeile(false);
   if (passt(ohne_zeit)) return;
+  const QString ergebnis = ohne_zeit.mid(ohne_zeit.indexOf(QStringLiteral(" – ")) + 3);
+  if (!letztes_ergebnis_.isEmpty() && passt(ergebnis)) return;
+  const QString rest = letztes_ergebnis_.isEmpty() ? ohne_zeit : ergebnis;
   const QFontMetrics m = l.fontMetrics();
   const int zeilen = std::max(1, l.contentsRect().height() / m.lineSpacing());
   // Wrapping breaks at words, so lines hold less than their width: a character less at a time
   // until the wrapped text fits.
   for (int breite = l.contentsRect().width() * zeilen; breite > 0; breite -= m.averageCharWidth())
-    if (passt(m.elidedText(ohne_zeit, Qt::ElideRight, breite))) return;
+    if (passt(m.elidedText(rest, Qt::ElideRight, breite))) return;
 }
 
 void Main_Fenster::remember_outcome(const QString& ergebnis) {

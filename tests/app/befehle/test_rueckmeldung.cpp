@@ -61,10 +61,11 @@ class Rueckmeldung : public Befehlstest {
   QLabel* Status() { return Kind<QLabel>("status_label"); }
 
   // How the status line shows its whole text (the tooltip).
-  enum class Gezeigt { Ganz, OhneZeit, Gekuerzt };
+  enum class Gezeigt { Ganz, OhneZeit, NurErgebnis, Gekuerzt };
   // What is shown fits the label's two lines: the whole line where it fits, else the line
-  // without " (HH:mm)" where that fits, else the start of that and "…". Whether a text fits is
-  // asked of a label set up as the status line.
+  // without " (HH:mm)" where that fits, else the outcome alone without the type and Brenner in
+  // front of it, else the start of that and "…". Whether a text fits is asked of a label set up
+  // as the status line.
   Gezeigt check_status_line() {
     const QLabel& s = *Status();
     const QString ganz = s.toolTip();
@@ -89,8 +90,13 @@ class Rueckmeldung : public Befehlstest {
       EXPECT_EQ(s.text(), ohne);
       return Gezeigt::OhneZeit;
     }
+    const QString ergebnis = ohne.mid(ohne.indexOf(QStringLiteral(" – ")) + 3);
+    if (passt(ergebnis)) {
+      EXPECT_EQ(s.text(), ergebnis);
+      return Gezeigt::NurErgebnis;
+    }
     EXPECT_TRUE(s.text().endsWith(QChar(0x2026))) << s.text().toStdString();
-    EXPECT_TRUE(ohne.startsWith(s.text().chopped(1))) << s.text().toStdString();
+    EXPECT_TRUE(ergebnis.startsWith(s.text().chopped(1))) << s.text().toStdString();
     return Gezeigt::Gekuerzt;
   }
   QString Pfad(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
@@ -230,14 +236,16 @@ TEST_F(Rueckmeldung, AVerifyDifferenceIsNeverCut) {
   // The message keeps its " !"; the time follows it.
   EXPECT_TRUE(status_with_time(Status()->toolTip(), kAnfang + meldung))
       << Status()->toolTip().toStdString();
+  // Whole, or without the time, or (in a wide font) without the type and Brenner in front: the
+  // message itself is always there in full.
   const Gezeigt g = check_status_line();
-  EXPECT_TRUE(g == Gezeigt::Ganz || g == Gezeigt::OhneZeit) << Status()->text().toStdString();
-  EXPECT_TRUE(Status()->text().startsWith(kAnfang + meldung)) << Status()->text().toStdString();
+  EXPECT_NE(g, Gezeigt::Gekuerzt) << Status()->text().toStdString();
+  EXPECT_TRUE(Status()->text().contains(meldung)) << Status()->text().toStdString();
 }
 
 // Outcomes of every length, from one line to far more than two: whatever is shown fits, the time
-// goes before any of the text, and the end goes only where even that is too long. A wider window
-// shows the whole line again.
+// goes before any of the text, then the type and Brenner in front, and the end goes only where
+// even the outcome alone is too long. A wider window shows the whole line again.
 TEST_F(Rueckmeldung, TheStatusLineGivesUpTheTimeFirstThenTheEnd) {
   Starten(Abbild(256, 0xFF));
   const std::string satz =
@@ -262,6 +270,7 @@ TEST_F(Rueckmeldung, TheStatusLineGivesUpTheTimeFirstThenTheEnd) {
   }
   EXPECT_GT(faelle[Gezeigt::Ganz], 0);
   EXPECT_GT(faelle[Gezeigt::OhneZeit], 0);
+  EXPECT_GT(faelle[Gezeigt::NurErgebnis], 0);
   EXPECT_GT(faelle[Gezeigt::Gekuerzt], 0);
 
   // The last one was cut; 600 pixels more show all of it.
