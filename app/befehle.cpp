@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -26,9 +25,7 @@
 #include "app/option_fenster.h"
 #include "app/steuerelemente.h"
 #include "chips/ic_typen.h"
-#include "common/crc32.h"
 #include "common/meldungen.h"
-#include "common/sicherung.h"
 #include "common/verzeichnis.h"
 #include "operations/burn_plan.h"
 #include "operations/erkennung.h"
@@ -111,14 +108,6 @@ QString brenn_ergebnis(Command befehl, std::size_t geschrieben, bool genannt) {
   QString was = qs(befehl == Command::Erase ? meldung::kGeloescht : meldung::kGebrannt);
   if (genannt) was += QStringLiteral(" (") + qs(meldung::kNurGenannte) + QLatin1Char(')');
   return was + QStringLiteral(": ") + seiten;
-}
-
-// "32.768 Bytes, CRC-32 1A2B3C4D": what the editor now shows of the chip.
-QString chip_summary(std::span<const uint8_t> bytes) {
-  return QLocale(QLocale::German).toString(static_cast<qlonglong>(bytes.size())) +
-         QLatin1Char(' ') + qs(meldung::kBytes) + QStringLiteral(", CRC-32 ") +
-         QString::fromStdString(crc_text(
-             crc32(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
 }
 
 }  // namespace
@@ -232,7 +221,8 @@ void Main_Fenster::onLesen() {
       if (ergebnis.ok())
         remember_outcome(QString::fromStdString(plan.IC_Typ) + qs(meldung::kGelesen) +
                          QStringLiteral(": ") +
-                         chip_summary(std::span<const uint8_t>(daten.data(), chip.bytes())));
+                         size_and_crc(std::string_view(reinterpret_cast<const char*>(daten.data()),
+                                                       chip.bytes())));
     }
   }
   std::error_code egal;

@@ -111,13 +111,10 @@ std::optional<std::string_view> image_kind(Dateiart art) {
 // "32.770 Zeilen, 180.234 Bytes, CRC-32 1A2B3C4D": the editor's content as a file holds it, for
 // the status line. No line is counted after the last line's end.
 QString content_summary(const QTextDocument& text, std::string_view bytes) {
-  const QLocale deutsch(QLocale::German);
   int zeilen = text.blockCount();
   if (zeilen > 0 && text.lastBlock().length() <= 1) --zeilen;
-  return deutsch.toString(zeilen) + QLatin1Char(' ') + qs(meldung::kZeilen) + QStringLiteral(", ") +
-         deutsch.toString(static_cast<qlonglong>(bytes.size())) + QLatin1Char(' ') +
-         qs(meldung::kBytes) + QStringLiteral(", CRC-32 ") +
-         QString::fromStdString(crc_text(crc32(bytes)));
+  return QLocale(QLocale::German).toString(zeilen) + QLatin1Char(' ') + qs(meldung::kZeilen) +
+         QStringLiteral(", ") + size_and_crc(bytes);
 }
 
 // "Strg+L" as a German keyboard names a shortcut, whatever Qt's translations say.
@@ -139,6 +136,12 @@ bool offen(const QPointer<Fenster>& f) {
 }
 
 }  // namespace
+
+QString size_and_crc(std::string_view bytes) {
+  return QLocale(QLocale::German).toString(static_cast<qlonglong>(bytes.size())) +
+         QLatin1Char(' ') + qs(meldung::kBytes) + QStringLiteral(", CRC-32 ") +
+         QString::fromStdString(crc_text(crc32(bytes)));
+}
 
 QStringList qt_filter_list(std::string_view liste) {
   const QStringList teile = qs(liste).split(QLatin1Char('|'));

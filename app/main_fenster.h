@@ -50,6 +50,10 @@ class Rechteck;
 // ("Textdatei (*.txt)", ...): Qt takes the patterns from the parentheses of the shown name.
 QStringList qt_filter_list(std::string_view liste);
 
+// "32.768 Bytes, CRC-32 1a2b3c4d": the size (grouped the German way) and checksum of what the
+// editor shows, a chip's content or a file's bytes, for the status line.
+QString size_and_crc(std::string_view bytes);
+
 // Where Insructions.gif is looked for, in this order, for a program in exe_dir: the installed
 // data directory relative to it (../share/zub), beside it, the configured data directory.
 std::vector<std::filesystem::path> Bildverzeichnisse(const std::filesystem::path& exe_dir);
