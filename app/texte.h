@@ -3,87 +3,87 @@
 // common/meldungen.h.
 #pragma once
 
-#include <string_view>
+#include "common/message.h"
 
 namespace zub::app::text {
 
 // Main_Fenster
-inline constexpr std::string_view kHauptfenster = "ZUB";
-inline constexpr std::string_view kTipLesen = "E²Prom lesen";
-inline constexpr std::string_view kTipBrennen = "E²Prom brennen";
-inline constexpr std::string_view kTipOeffnen = "Datei Öffnen";
-inline constexpr std::string_view kTipSpeichern = "Datei Speichern";
-inline constexpr std::string_view kTipOptionen = "Optionen";
-inline constexpr std::string_view kTipHilfe = "Kurzbeschreibung";
-inline constexpr std::string_view kTipInfo = "Info";
-inline constexpr std::string_view kTipPruefen = "E²Prom prüfen";
-inline constexpr std::string_view kTipLoeschen = "E²Prom löschen";
+inline constexpr Message kHauptfenster = Message("ZUB");
+inline constexpr Message kTipLesen = Message("E²Prom lesen");
+inline constexpr Message kTipBrennen = Message("E²Prom brennen");
+inline constexpr Message kTipOeffnen = Message("Datei Öffnen");
+inline constexpr Message kTipSpeichern = Message("Datei Speichern");
+inline constexpr Message kTipOptionen = Message("Optionen");
+inline constexpr Message kTipHilfe = Message("Kurzbeschreibung");
+inline constexpr Message kTipInfo = Message("Info");
+inline constexpr Message kTipPruefen = Message("E²Prom prüfen");
+inline constexpr Message kTipLoeschen = Message("E²Prom löschen");
 
 // Option_Fenster
-inline constexpr std::string_view kOptionen = "ZUB Optionen";
-inline constexpr std::string_view kRahmenIcTyp = "IC Typ";
-inline constexpr std::string_view k24C01 = "24C01       128 Byte";
-inline constexpr std::string_view k24C02 = "24C02       256 Byte";
-inline constexpr std::string_view k24C04 = "24C04       512 Byte";
-inline constexpr std::string_view k24C08 = "24C08       1024 Byte";
-inline constexpr std::string_view k24C16 = "24C16       2048 Byte";
-inline constexpr std::string_view k24C32 = "24C32       4096 Byte";
-inline constexpr std::string_view k24C64 = "24C64        8192 Byte";
-inline constexpr std::string_view k24C512 = "24C512    65536 Byte";
-inline constexpr std::string_view k24C128 = "24C128    16384 Byte";
-inline constexpr std::string_view k24C256 = "24C256    32768 Byte";
-inline constexpr std::string_view k24C1024 = "24C1024 131072 Byte";
-inline constexpr std::string_view k24M02 = "24M02     262144 Byte";
+inline constexpr Message kOptionen = Message("ZUB Optionen");
+inline constexpr Message kRahmenIcTyp = Message("IC Typ");
+inline constexpr Message k24C01 = Message("24C01       128 Byte");
+inline constexpr Message k24C02 = Message("24C02       256 Byte");
+inline constexpr Message k24C04 = Message("24C04       512 Byte");
+inline constexpr Message k24C08 = Message("24C08       1024 Byte");
+inline constexpr Message k24C16 = Message("24C16       2048 Byte");
+inline constexpr Message k24C32 = Message("24C32       4096 Byte");
+inline constexpr Message k24C64 = Message("24C64        8192 Byte");
+inline constexpr Message k24C512 = Message("24C512    65536 Byte");
+inline constexpr Message k24C128 = Message("24C128    16384 Byte");
+inline constexpr Message k24C256 = Message("24C256    32768 Byte");
+inline constexpr Message k24C1024 = Message("24C1024 131072 Byte");
+inline constexpr Message k24M02 = Message("24M02     262144 Byte");
 // Below the chip types: the type in ZUB.ini that no button stands for.
-inline constexpr std::string_view kTypUnbekannt = "ZUB.ini nennt einen unbekannten IC Typ:";
-inline constexpr std::string_view kErkennen = "Erkennen";
-inline constexpr std::string_view kTipErkennen =
-    "Den IC im Brenner lesend erkennen (es wird nichts geschrieben)";
-inline constexpr std::string_view kRahmenDeviceCode = "IC Device Code";
-inline constexpr std::string_view kDatenblatt =
-    "Device Code ggf. im Datenblatt des jeweiligen IC's nachlesen.";
-inline constexpr std::string_view kAdressbits = "Adressbits sind vom Programmer auf Low gelegt.";
-inline constexpr std::string_view kRW = "   R/W ";
-inline constexpr std::string_view kRahmenPort = "Parallelport";
-inline constexpr std::string_view kLPT1 = "LPT1            Dez.888";
-inline constexpr std::string_view kLPT2 = "LPT2            Dez.632";
-inline constexpr std::string_view kAndere = "Andere";
-inline constexpr std::string_view kRahmenFormat = "Formatierung beim E²Prom auslesen";
-inline constexpr std::string_view kDezimal = "Dezimal";
-inline constexpr std::string_view kHexadezimal = "Hexadezimal";
-inline constexpr std::string_view kBinaer = "Binär";
-inline constexpr std::string_view kASCII = "ASCII";
-inline constexpr std::string_view kRahmenBrenner = "Brenner";
-inline constexpr std::string_view kParallelport = "Parallelport";
+inline constexpr Message kTypUnbekannt = Message("ZUB.ini nennt einen unbekannten IC Typ:");
+inline constexpr Message kErkennen = Message("Erkennen");
+inline constexpr Message kTipErkennen =
+    Message("Den IC im Brenner lesend erkennen (es wird nichts geschrieben)");
+inline constexpr Message kRahmenDeviceCode = Message("IC Device Code");
+inline constexpr Message kDatenblatt =
+    Message("Device Code ggf. im Datenblatt des jeweiligen IC's nachlesen.");
+inline constexpr Message kAdressbits = Message("Adressbits sind vom Programmer auf Low gelegt.");
+inline constexpr Message kRW = Message("   R/W ");
+inline constexpr Message kRahmenPort = Message("Parallelport");
+inline constexpr Message kLPT1 = Message("LPT1            Dez.888");
+inline constexpr Message kLPT2 = Message("LPT2            Dez.632");
+inline constexpr Message kAndere = Message("Andere");
+inline constexpr Message kRahmenFormat = Message("Formatierung beim E²Prom auslesen");
+inline constexpr Message kDezimal = Message("Dezimal");
+inline constexpr Message kHexadezimal = Message("Hexadezimal");
+inline constexpr Message kBinaer = Message("Binär");
+inline constexpr Message kASCII = Message("ASCII");
+inline constexpr Message kRahmenBrenner = Message("Brenner");
+inline constexpr Message kParallelport = Message("Parallelport");
 // An adapter ZUB.ini or --port names that is not there now.
-inline constexpr std::string_view kNichtVorhanden = "nicht vorhanden";
+inline constexpr Message kNichtVorhanden = Message("nicht vorhanden");
 // The Brenner in use where the list names it otherwise (--port ch341a, sim:chip.bin).
-inline constexpr std::string_view kInGebrauch = "in Gebrauch";
+inline constexpr Message kInGebrauch = Message("in Gebrauch");
 // A first start that found no adapter at all.
-inline constexpr std::string_view kKeinBrennerGefunden =
-    "Kein Brenner gefunden: CH341A anstecken, i2c-dev laden, oder den simulierten Chip wählen";
-inline constexpr std::string_view kSchliessen = "Schließen";
+inline constexpr Message kKeinBrennerGefunden = Message(
+    "Kein Brenner gefunden: CH341A anstecken, i2c-dev laden, oder den simulierten Chip wählen");
+inline constexpr Message kSchliessen = Message("Schließen");
 
 // Info_Fenster
-inline constexpr std::string_view kInfo = "ZUB Info";
-inline constexpr std::string_view kInfoName = "ZUB\nfür die 24er Serie";
-inline constexpr std::string_view kInfoGetestet = "Erfolgreich getestet wurden folgende Typen:";
-inline constexpr std::string_view kInfoExel1 = "XL24C04P   von EXEL ®";
-inline constexpr std::string_view kInfoExel2 = "XLS24C04P von EXEL ®";
-inline constexpr std::string_view kInfoXicor1 = "24C02 von XICOR ®";
-inline constexpr std::string_view kInfoXicor2 = "24C04 von XICOR ®";
-inline constexpr std::string_view kInfoVorhaben =
-    "Alle Typen von 24C01 bis 24M02 sind in den Optionen wählbar, auch an I²C-Bus und CH341A.";
+inline constexpr Message kInfo = Message("ZUB Info");
+inline constexpr Message kInfoName = Message("ZUB\nfür die 24er Serie");
+inline constexpr Message kInfoGetestet = Message("Erfolgreich getestet wurden folgende Typen:");
+inline constexpr Message kInfoExel1 = Message("XL24C04P   von EXEL ®");
+inline constexpr Message kInfoExel2 = Message("XLS24C04P von EXEL ®");
+inline constexpr Message kInfoXicor1 = Message("24C02 von XICOR ®");
+inline constexpr Message kInfoXicor2 = Message("24C04 von XICOR ®");
+inline constexpr Message kInfoVorhaben = Message(
+    "Alle Typen von 24C01 bis 24M02 sind in den Optionen wählbar, auch an I²C-Bus und CH341A.");
 
 // Instruction_Set
-inline constexpr std::string_view kKurzbeschreibung =
-    "ZUB Kurzbeschreibung zur Dateneingabe und Hardware";
-inline constexpr std::string_view kSuchen = "&Suchen:";
-inline constexpr std::string_view kNichtGefunden = "nicht gefunden";
+inline constexpr Message kKurzbeschreibung =
+    Message("ZUB Kurzbeschreibung zur Dateneingabe und Hardware");
+inline constexpr Message kSuchen = Message("&Suchen:");
+inline constexpr Message kNichtGefunden = Message("nicht gefunden");
 
 // The two error windows: their window texts, never visible (they have no title bar).
-inline constexpr std::string_view kFehlerFenster = "ZUB Error";
-inline constexpr std::string_view kIcFehler = "Form1";
-inline constexpr std::string_view kOK = "O.K.";
+inline constexpr Message kFehlerFenster = Message("ZUB Error");
+inline constexpr Message kIcFehler = Message("Form1");
+inline constexpr Message kOK = Message("O.K.");
 
 }  // namespace zub::app::text

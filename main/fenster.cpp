@@ -18,6 +18,7 @@
 #include "cli/hilfe.h"
 #include "common/clock.h"
 #include "common/meldungen.h"
+#include "common/message.h"
 #include "drivers/programmer.h"
 
 namespace zub::start {
@@ -72,8 +73,12 @@ int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec
   QGuiApplication::setDesktopFileName(QStringLiteral("zub"));
   QApplication::setWindowIcon(
       QIcon::fromTheme(QStringLiteral("zub"), QIcon(QStringLiteral(":/zub/brennen.png"))));
+  // QApplication has set the locale from the environment again; the texts keep their language,
+  // and Qt's own dialogs and buttons speak it too (Qt's own texts are English).
+  zub::use_language(zub::language_in_use(), locale_dirs());
   QTranslator qt_texte;
-  if (qt_texte.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (zub::language_in_use() == zub::Language::German &&
+      qt_texte.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qt_texte);
 

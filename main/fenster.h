@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "drivers/port_spec.h"
 
@@ -13,6 +14,10 @@ namespace zub::start {
 
 // A mistake in the call: the reason and the usage on standard error, exit 64 (main.cpp).
 int aufruf_fehler(const std::string& grund);
+
+// Where the translations are: beside the executable (the build tree) or in the installation's
+// share/locale (main.cpp).
+std::vector<std::filesystem::path> locale_dirs();
 
 // Runs the window until it closes; the exit code.
 int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec,

@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/hilfe.h"
+#include "common/message.h"
 #include "common/verzeichnis.h"
 #include "main/fenster.h"
 
@@ -31,6 +32,12 @@ void occupy_standard_streams() {
 
 }  // namespace
 
+std::vector<std::filesystem::path> zub::start::locale_dirs() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return zub::locale_dirs_for(ec ? std::filesystem::path(".") : exe.parent_path());
+}
+
 int zub::start::aufruf_fehler(const std::string& grund) {
   std::cerr << "zub: " << grund << '\n';
   zub::cli::hilfe::hinweis_schreiben(std::cerr, "");
@@ -45,6 +52,7 @@ int main(int argc, char** argv) {
   // The subcommands come first: they never need a display and never open a window.
   const std::vector<std::string> args(argv, argv + argc);
   const std::filesystem::path dir = zub::programm_verzeichnis();
+  zub::use_language(zub::language_from_environment(), zub::start::locale_dirs());
   zub::cli::Umgebung env{dir, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
   env.out_terminal = ::isatty(STDOUT_FILENO) == 1;
   if (auto code = zub::cli::run(args, env)) return *code;

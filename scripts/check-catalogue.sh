@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The English catalogue against the sources:
+# - every text the sources mark (Message("…"), tr("…")) has its entry in po/en.po, and po/en.po
+#   has no entry the sources no longer use;
+# - every entry is translated and none is fuzzy; msgfmt --check passes (printf placeholders and
+#   the header agree);
+# - no layer shows a text past the catalogue: each string literal outside the tests is
+#   marked, or matches a line of po/not-text (file names, option names, object names, markup:
+#   data, not language).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+mapfile -t quellen < <(git ls-files '*.cpp' '*.h' | grep -v '^tests/\|^bench/')
+xgettext --from-code=UTF-8 -C --no-wrap --keyword= --keyword=Message --keyword=tr \
+  -o "$tmp/marked.pot" "${quellen[@]}"
+mapfile -t sichtbar < <(printf '%s\n' "${quellen[@]}" | grep -v '^common/message')
+xgettext --from-code=UTF-8 -C --no-wrap -a -o "$tmp/all.pot" "${sichtbar[@]}" 2>/dev/null
+
+fehler=0
+msgfmt --check -o /dev/null po/en.po || fehler=1
+if ! msgcmp po/en.po "$tmp/marked.pot"; then
+  echo "po/en.po lacks the texts above" >&2
+  fehler=1
+fi
+if ! msgcmp --use-untranslated "$tmp/marked.pot" po/en.po 2>"$tmp/alt"; then
+  sed 's/this message is used but not defined in/this entry of po\/en.po is used nowhere, in/' \
+    "$tmp/alt" >&2
+  fehler=1
+fi
+for art in --untranslated --only-fuzzy; do
+  if [ -n "$(msgattrib "$art" --no-obsolete po/en.po | grep -v '^#' | sed '/^$/d')" ]; then
+    echo "po/en.po: entries $art:" >&2
+    msgattrib "$art" --no-obsolete po/en.po >&2
+    fehler=1
+  fi
+done
+
+python3 - "$tmp/marked.pot" "$tmp/all.pot" po/not-text <<'PY' || fehler=1
+import re, sys
+
+def entries(path):
+    """(msgid, file:line) for every occurrence in a .pot written with --no-wrap."""
+    out, refs, msgid, state = [], [], None, None
+    def flush():
+        if msgid:
+            out.extend((msgid, r) for r in refs)
+    for line in open(path, encoding="utf-8"):
+        line = line.rstrip("\n")
+        if line.startswith("#:"):
+            if state == "msgstr":
+                flush(); refs, msgid = [], None
+            refs += line[2:].split()
+            state = "refs"
+        elif line.startswith("msgid "):
+            msgid, state = eval(line[6:]), "msgid"
+        elif line.startswith('"') and state == "msgid":
+            msgid += eval(line)
+        elif line.startswith("msgstr"):
+            state = "msgstr"
+    flush()
+    return out
+
+marked = set(entries(sys.argv[1]))
+patterns = [re.compile(p) for p in (l.rstrip("\n") for l in open(sys.argv[3], encoding="utf-8"))
+            if p and not p.startswith("#")]
+raw = sorted({(r, m) for m, r in entries(sys.argv[2])
+              if (m, r) not in marked and re.search(r"[A-Za-zÄÖÜäöüß]{2}", m)
+              and not any(p.fullmatch(m) for p in patterns)},
+             key=lambda e: (e[0].split(":")[0], int(e[0].split(":")[1])))
+for ref, m in raw:
+    print(f"{ref}: text outside the catalogue: {m!r}", file=sys.stderr)
+sys.exit(1 if raw else 0)
+PY
+exit $fehler
