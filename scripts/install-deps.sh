@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git libusb-1.0-0-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev python3 python3-pil
+  gettext qt6-translations-l10n
   libgtest-dev libgmock-dev googletest libbenchmark-dev srecord
   clang libclang-rt-14-dev clang-format
   xvfb xauth fonts-dejavu-core

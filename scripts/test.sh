@@ -4,7 +4,7 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer), checks the formatting, gives the source
 # text reader and the Intel HEX and S-record readers a short fuzz run, builds the Debian package and checks it
 # (lintian, unpacked with dpkg -x, zub --version from there), and runs the whole test suite in
-# both builds.
+# both builds. The English catalogue is checked against the sources beside the layers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,6 +17,9 @@ clang-format --dry-run --Werror $files
 
 echo "== layers"
 bash scripts/check-layers.sh
+
+echo "== catalogue"
+bash scripts/check-catalogue.sh
 
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_WERROR=ON >/dev/null
@@ -67,9 +70,23 @@ test "$("$auspack/usr/bin/zub" --version | head -n 1)" = "zub $version"
 desktop-file-validate "$auspack/usr/share/applications/zub.desktop"
 test -s "$auspack/usr/share/doc/zub/README.md"
 test -s "$auspack/lib/udev/rules.d/60-zub.rules"
-test -z "$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 "$auspack/usr/share/man/man1/zub.1.gz" 2>&1 >/dev/null)"
+for seite in man1/zub.1.gz de/man1/zub.1.gz; do
+  test -z "$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 "$auspack/usr/share/man/$seite" 2>&1 >/dev/null)"
+done
+test -s "$auspack/usr/share/locale/en/LC_MESSAGES/zub.mo"
+# The installed program finds its English catalogue: the same failure, in English, with the same
+# exit code as in German.
+kein_chip="sim:$auspack/chip.bin,nochip"
+set +e
+LC_ALL=C.UTF-8 "$auspack/usr/bin/zub" read --port "$kein_chip" --type 24C02 >/dev/null 2>"$auspack/de.txt"
+code_de=$?
+LANG=en_US.UTF-8 LC_ALL= "$auspack/usr/bin/zub" read --port "$kein_chip" --type 24C02 >/dev/null 2>"$auspack/en.txt"
+code_en=$?
+set -e
+test "$code_de" -ne 0 && test "$code_de" = "$code_en"
+! cmp -s "$auspack/de.txt" "$auspack/en.txt"
 rm -rf "$auspack"
-echo "zub $version: package built, lintian clean, runs from dpkg -x"
+echo "zub $version: package built, lintian clean, runs from dpkg -x, in German and English"
 
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
