@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/hilfe.h"
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
 #include "drivers/driver.h"
@@ -67,17 +68,17 @@ std::optional<int> dieselbe_datei_pruefen(const Optionen& o, const Umgebung& env
   if (ports.empty()) ports.push_back(o.port);
   for (const std::optional<PortSpec>& port : ports)
     if (const auto abbild = chip_abbild(port, env.programm_verzeichnis))
-      dateien.push_back({"das Chip-Abbild " + abbild->string(), *abbild, o.befehl == "burn"});
+      dateien.push_back(
+          {std::string(hilfe::kRolleAbbild) + " " + abbild->string(), *abbild, o.befehl == "burn"});
   for (const std::string& d : o.dateien)
-    dateien.push_back({"die Quelle " + d, d, false});
+    dateien.push_back({std::string(hilfe::kRolleQuelle) + " " + d, d, false});
 
   for (size_t i = 0; i < dateien.size(); ++i) {
     for (size_t j = i + 1; j < dateien.size(); ++j) {
       const Datei& a = dateien[i];
       const Datei& b = dateien[j];
       if ((a.geschrieben || b.geschrieben) && dieselbe_datei(a.pfad, b.pfad))
-        return melden(o, env,
-                      a.rolle + " " + std::string(meldung::kDieselbeDatei) + " " + b.rolle + " !",
+        return melden(o, env, hilfe::printf_text(hilfe::kDieselbeDateiSatz, a.rolle, b.rolle),
                       kUsage);
     }
   }

@@ -243,9 +243,10 @@ std::optional<std::filesystem::path> sicherung_behalten(const Optionen& o, const
 
 int typ_widerspricht(const Optionen& o, const Umgebung& env, std::string_view anderer,
                      std::string_view beleg) {
-  env.err << "zub " << o.befehl << ": " << meldung::kTypWiderspricht << " " << anderer << ", nicht "
-          << o.typ.value_or(o.modul.IC_Typ) << " wie --type sagt; "
-          << (o.befehl == "read" ? meldung::kNichtsGelesen : meldung::kNichtsGeschrieben) << "\n"
+  env.err << "zub " << o.befehl << ": " << meldung::kTypWiderspricht << " "
+          << hilfe::printf_text(hilfe::kNichtWieType, anderer, o.typ.value_or(o.modul.IC_Typ))
+          << " " << (o.befehl == "read" ? meldung::kNichtsGelesen : meldung::kNichtsGeschrieben)
+          << "\n"
           << beleg << "\n";
   return kHardwareFehler;
 }
@@ -271,7 +272,7 @@ int melden(const OperationResult& r, const Umgebung& env, const std::string& hin
       break;
     case Kind::AdapterFault:
       env.err << meldung::kAdapterMeldetFehler << "\n"
-              << "Adresse " << hex4(r.address) << ": " << beschreibung(r) << "\n";
+              << hilfe::kAdresse << ' ' << hex4(r.address) << ": " << beschreibung(r) << "\n";
       break;
     case Kind::NoAckDevice:
     case Kind::NoAckWord:

@@ -4,6 +4,7 @@
 #include <libusb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -35,8 +36,22 @@ void woerter(std::string_view liste, Fn&& fn) {
 
 std::string name_mit_wert(const OptionText& o) {
   std::string s(o.name);
-  if (!o.wert.empty()) s.append(" ").append(o.wert);
+  if (!o.wert.empty()) s.append(" ").append(o.wert.text());
   return s;
+}
+
+// "  TYP:    " in front of a line of values: the name, then the values from the tenth column.
+std::string werte_kopf(std::string_view name) {
+  std::string s = "  ";
+  s.append(name).append(":");
+  s.append(s.size() < 10 ? 10 - s.size() : 1, ' ');
+  return s;
+}
+
+// The value's placeholder of an option, as its help names it.
+std::string_view wert_von(std::string_view option) {
+  const OptionText* o = option_suchen(option);
+  return o ? o->wert.text() : std::string_view();
 }
 
 // Lines of two columns, the second starting where the longest first one ends.
@@ -54,23 +69,23 @@ void werte_schreiben(std::ostream& out, const std::vector<std::string_view>& nam
     return std::find(namen.begin(), namen.end(), n) != namen.end();
   };
   if (hat("--type")) {
-    out << "  TYP:    ";
+    out << werte_kopf(wert_von("--type"));
     for (const IcTyp& t : kIcTypen)
       out << t.name << ' ';
-    out << kTypAuto << " (Vorgabe: ZUB.ini)\n";
+    out << kTypAuto << ' ' << kVorgabeIni << '\n';
   }
   if (hat("--format")) {
-    out << "  FORMAT: ";
+    out << werte_kopf(wert_von("--format"));
     for (const FormatHelp& f : kFormatHelp)
       out << f.name << ' ';
-    out << "(Vorgabe: ZUB.ini)\n";
+    out << kVorgabeIni << '\n';
   }
   if (hat("--port")) {
-    out << "  PORT:   ";
+    out << werte_kopf(wert_von("--port"));
     const std::vector<AnschlussText> anschluesse = anschluss_hilfe();
     for (const AnschlussText& a : anschluesse)
       out << a.name << (&a == &anschluesse.back() ? "\n" : ", ");
-    out << "  OPTION: ";
+    out << werte_kopf(kOptionWort);
     const std::vector<AnschlussText> optionen = anschluss_optionen();
     for (const AnschlussText& o : optionen)
       out << o.name << (&o == &optionen.back() ? "\n" : " ");
@@ -90,7 +105,7 @@ std::string grund(std::string_view text, std::string_view was) {
 
 std::vector<const OptionText*> optionen_von(const BefehlText& b) {
   std::vector<const OptionText*> optionen;
-  for (std::string_view liste : {b.optionen, b.argumente})
+  for (std::string_view liste : {b.optionen, b.argumente.text()})
     woerter(liste, [&](std::string_view w) {
       if (const OptionText* o = erste_schreibweise(w)) optionen.push_back(o);
     });
@@ -140,29 +155,34 @@ std::string aufruf_zeile(const BefehlText& b) {
   woerter(b.optionen, [&](std::string_view name) {
     const OptionText* o = erste_schreibweise(name);
     s.append(" [").append(name);
-    if (o && !o->wert.empty()) s.append(" ").append(o->wert);
+    if (o && !o->wert.empty()) s.append(" ").append(o->wert.text());
     s.append("]");
   });
-  if (!b.argumente.empty()) s.append(" ").append(b.argumente);
+  if (!b.argumente.empty()) s.append(" ").append(b.argumente.text());
   return s;
 }
 
 void hinweis_schreiben(std::ostream& out, std::string_view befehl) {
   const BefehlText* b = befehl_suchen(befehl);
-  out << "Hilfe: zub " << (b && b->ausfuehren ? "help " + std::string(befehl) : "--help") << '\n';
+  out << kHilfe << " zub " << (b && b->ausfuehren ? "help " + std::string(befehl) : "--help")
+      << '\n';
 }
 
 void aufruf_schreiben(std::ostream& out) {
-  out << "Aufruf: zub [--port PORT]          das Fenster\n";
+  const std::string kopf = std::string(kAufruf) + ' ';
+  const std::string einzug(kopf.size(), ' ');
+  const std::string fenster = "zub [--port " + std::string(wert_von("--port")) + "]";
+  out << kopf << fenster << std::string(fenster.size() < 27 ? 27 - fenster.size() : 1, ' ')
+      << kDasFenster << '\n';
   for (const BefehlText& b : kBefehle)
-    out << "        " << aufruf_zeile(b) << '\n';
-  out << "        zub --version\n";
+    out << einzug << aufruf_zeile(b) << '\n';
+  out << einzug << "zub --version\n";
   werte_schreiben(out, {"--type", "--format", "--port"});
-  out << "Mehr: zub help BEFEHL, man zub\n";
+  out << kMehr << '\n';
 }
 
 void befehl_schreiben(const BefehlText& b, std::ostream& out) {
-  out << "Aufruf: " << aufruf_zeile(b) << "\n\n" << b.zweck << ".\n";
+  out << kAufruf << ' ' << aufruf_zeile(b) << "\n\n" << b.zweck << ".\n";
   std::vector<std::pair<std::string, std::string>> zeilen;
   std::vector<std::string_view> namen;
   for (const OptionText* o : optionen_von(b)) {
@@ -170,13 +190,23 @@ void befehl_schreiben(const BefehlText& b, std::ostream& out) {
     namen.push_back(erster_name(o->name));
   }
   if (!zeilen.empty()) {
-    out << "\nOptionen:\n";
+    out << '\n' << kOptionenTitel << '\n';
     spalten(out, zeilen);
     std::ostringstream werte;
     werte_schreiben(werte, namen);
-    if (!werte.str().empty()) out << "\nWerte:\n" << werte.str();
+    if (!werte.str().empty()) out << '\n' << kWerte << '\n' << werte.str();
   }
-  out << "\nBeispiel:\n  " << b.beispiel << '\n';
+  out << '\n' << kBeispiel << "\n  " << b.beispiel << '\n';
+}
+
+std::string printf_text(const Message& form, std::string_view a, std::string_view b) {
+  const std::string x(a), y(b);
+  const int n = std::snprintf(nullptr, 0, form.data(), x.c_str(), y.c_str());
+  if (n < 0) return std::string(form);
+  std::string s(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(s.data(), s.size(), form.data(), x.c_str(), y.c_str());
+  s.resize(static_cast<std::size_t>(n));
+  return s;
 }
 
 std::string option_text(const OptionText& o) {

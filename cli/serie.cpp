@@ -20,6 +20,7 @@
 #include "chips/ic_typen.h"
 #include "cli/commands.h"
 #include "cli/hardware.h"
+#include "cli/hilfe.h"
 #include "common/meldungen.h"
 #include "common/protokoll.h"
 #include "common/seriennummer.h"
@@ -313,7 +314,8 @@ int burn_batch(const Optionen& o, const Umgebung& env) {
     const uint64_t ende = uint64_t{o.serial->adresse} + o.serial->laenge;
     if (ende > static_cast<uint64_t>(typ.bytes)) {
       env.err << "zub burn: --serial " << o.serial->adresse << ':' << o.serial->laenge << ' '
-              << meldung::kSerieAusserhalb << " (" << typ.name << ", " << typ.bytes << " Bytes)\n";
+              << meldung::kSerieAusserhalb << " (" << typ.name << ", " << typ.bytes << ' '
+              << hilfe::kBytes << ")\n";
       return kUsage;
     }
     if (serie.bild.size() < ende) serie.bild.resize(ende, 0);

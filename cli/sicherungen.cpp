@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/hilfe.h"
 #include "common/meldungen.h"
 #include "operations/burn_plan.h"
 
@@ -31,8 +32,9 @@ int backups(const Optionen& o, const Umgebung& env) {
   }
   // One line a backup: time, type, size, checksum, port; the file's path last, to burn it back.
   for (const Backup& b : alle)
-    env.out << b.zeit << "  " << b.ic_typ << "  " << b.bytes << " Bytes  " << crc_text(b.crc)
-            << "  " << (b.port.empty() ? "-" : b.port) << "  " << b.datei.string() << "\n";
+    env.out << b.zeit << "  " << b.ic_typ << "  " << b.bytes << ' ' << hilfe::kBytes << "  "
+            << crc_text(b.crc) << "  " << (b.port.empty() ? "-" : b.port) << "  "
+            << b.datei.string() << "\n";
   return kOk;
 }
 

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Makes the manual page and the bash completion from their templates and the command line's
-// tables (cli/hilfe.h), so both know every command, option and value the program knows.
-//   zub_doku TEMPLATE OUTPUT
-// replaces each @NAME@ of the template by the block of that name.
+// Makes the manual pages and the bash completion from their templates and the command line's
+// tables (cli/hilfe.h), so all know every command, option and value the program knows.
+//   zub_doku TEMPLATE OUTPUT [de|en]
+// replaces each @NAME@ of the template by the block of that name, its texts in the language
+// named (German without one); the English texts come from the build's catalogue
+// (ZUB_DOKU_LOCALEDIR), so the English page says what `zub help` says in English.
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "chips/ic_typen.h"
 #include "cli/hilfe.h"
+#include "common/message.h"
 #include "drivers/driver.h"
 #include "source/formate.h"
 
@@ -73,7 +77,7 @@ std::string option_troff(const h::OptionText& o) {
     s += "\\fB" + troff(namen.substr(0, komma)) + "\\fR";
     namen.remove_prefix(std::min(komma + 2, namen.size()));
   }
-  if (!o.wert.empty()) s += " \\fI" + troff(o.wert) + "\\fR";
+  if (!o.wert.empty()) s += " \\fI" + troff(o.wert.text()) + "\\fR";
   return s;
 }
 
@@ -108,12 +112,14 @@ std::string tp_liste(const Zeilen& zeilen) {
 
 std::map<std::string, std::string> man_bloecke() {
   std::map<std::string, std::string> b;
-  std::string uebersicht = ".nf\n\\fBzub\\fR [\\fB\\-\\-port\\fR \\fIPORT\\fR]\n";
+  std::string uebersicht =
+      ".nf\n" + troff_aufruf("zub [--port " + std::string(h::option_suchen("--port")->wert) + "]") +
+      "\n";
   std::string befehle;
   for (const h::BefehlText& c : h::kBefehle) {
     uebersicht += troff_aufruf(h::aufruf_zeile(c)) + "\n";
     befehle += ".TP\n" + troff_aufruf(h::aufruf_zeile(c)) + "\n" + troff(c.zweck) + ".\n";
-    befehle += ".br\nBeispiel: \\fB" + troff(c.beispiel) + "\\fR\n";
+    befehle += ".br\n" + std::string(h::kBeispiel) + " \\fB" + troff(c.beispiel) + "\\fR\n";
   }
   uebersicht += "\\fBzub \\-\\-version\\fR\n.fi";
   b["UEBERSICHT"] = uebersicht;
@@ -132,7 +138,8 @@ std::map<std::string, std::string> man_bloecke() {
 
   std::string typen;
   for (const zub::IcTyp& t : zub::kIcTypen)
-    typen += ".TP\n\\fB" + std::string(t.name) + "\\fR\n" + std::to_string(t.bytes) + " Bytes\n";
+    typen += ".TP\n\\fB" + std::string(t.name) + "\\fR\n" + std::to_string(t.bytes) + " " +
+             std::string(h::kBytes) + "\n";
   typen += ".TP\n\\fB" + std::string(h::kTypAuto) + "\\fR\n" + troff(h::kTypAutoText) + "\n";
   b["TYPEN"] = typen;
   b["FORMATE"] = tp_liste(zub::kFormatHelp);
@@ -182,7 +189,7 @@ std::map<std::string, std::string> bash_bloecke() {
       rest.remove_prefix(std::min(komma + 2, rest.size()));
     }
     wertoptionen += (wertoptionen.empty() ? "" : " | ") + namen;
-    const auto a = art.find(o.wert);
+    const auto a = art.find(o.wert.id());
     werte += "        " + namen + ") _zub_" + (a == art.end() ? "nichts" : a->second) +
              " \"$cur\"; return ;;\n";
   }
@@ -206,16 +213,24 @@ std::map<std::string, std::string> bash_bloecke() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "Aufruf: zub_doku VORLAGE AUSGABE\n";
+  const std::optional<zub::Language> sprache =
+      argc == 4 ? zub::language_named(argv[3]) : zub::Language::German;
+  if ((argc != 3 && argc != 4) || !sprache) {
+    std::cerr << zub::tr("Aufruf: zub_doku VORLAGE AUSGABE [de|en]") << '\n';
     return 64;
+  }
+  zub::use_language(*sprache, {ZUB_DOKU_LOCALEDIR});
+  // Without its catalogue the English page would be the German one.
+  if (*sprache == zub::Language::English && std::string_view(h::kAufruf) == h::kAufruf.id()) {
+    std::cerr << "zub_doku: " << ZUB_DOKU_LOCALEDIR << ": " << zub::tr("kein Katalog") << '\n';
+    return 1;
   }
   const std::string_view vorlage = argv[1];
   std::ifstream ein(argv[1], std::ios::binary);
   std::stringstream text;
   text << ein.rdbuf();
   if (!ein) {
-    std::cerr << "zub_doku: " << vorlage << " kann nicht gelesen werden\n";
+    std::cerr << "zub_doku: " << vorlage << ' ' << zub::tr("kann nicht gelesen werden") << '\n';
     return 1;
   }
   const auto bloecke = vorlage.ends_with(".bash.in") ? bash_bloecke() : man_bloecke();
@@ -232,14 +247,15 @@ int main(int argc, char** argv) {
     if (ende == std::string::npos) break;
     const std::string_view name = std::string_view(s).substr(i + 1, ende - i - 1);
     if (!name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_") == name.npos) {
-      std::cerr << "zub_doku: " << vorlage << ": unbekannte Marke @" << name << "@\n";
+      std::cerr << "zub_doku: " << vorlage << ": " << zub::tr("unbekannte Marke") << " @" << name
+                << "@\n";
       return 1;
     }
   }
   std::ofstream aus(argv[2], std::ios::binary);
   aus << s;
   if (!aus.flush()) {
-    std::cerr << "zub_doku: " << argv[2] << " kann nicht geschrieben werden\n";
+    std::cerr << "zub_doku: " << argv[2] << ' ' << zub::tr("kann nicht geschrieben werden") << '\n';
     return 1;
   }
   return 0;

@@ -53,7 +53,8 @@ int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec
       befehle += "zub " + std::string(b.name);
     }
     std::cerr << "zub: " << zub::meldung::kAnzeigeFehlt << '\n'
-              << zub::meldung::kOhneAnzeige << ' ' << befehle << " (zub help BEFEHL)\n";
+              << zub::meldung::kOhneAnzeige << ' ' << befehle << " (" << zub::tr("zub help BEFEHL")
+              << ")\n";
     return 1;
   }
   // A second window of the program ends silently, before it touches a display, the settings
