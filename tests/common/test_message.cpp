@@ -13,6 +13,7 @@
 #include "common/meldungen.h"
 #include "common/message.h"
 #include "common/verzeichnis.h"
+#include "common/zahl_lesen.h"
 #include "tests/support/sprache.h"
 #include "tests/support/temp_dir.h"
 
@@ -153,7 +154,9 @@ TEST(Fill, PutsThePartsInOrder) {
 }
 
 TEST(EnglishTexts, CommonMessages) {
+  EXPECT_EQ(dezimal_komma(0.842, 2), "0,84");
   test::EnglishTexts en;
+  EXPECT_EQ(dezimal_komma(0.842, 2), "0.84");
   EXPECT_EQ(fehlergrund(ENOENT, Zugriff::Lesen), "no such file");
   EXPECT_EQ(fehlergrund(ENOENT, Zugriff::Schreiben), "no such directory");
   EXPECT_EQ(fehlergrund(EEXIST, Zugriff::Schreiben), "a directory of this name is in the way");
