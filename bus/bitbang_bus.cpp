@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/message.h"
 #include "ports/wiring.h"
 
 namespace zub {
@@ -37,8 +38,9 @@ bool BitBangBus::set_speed(int khz, std::string& fehler) {
 
 bool BitBangBus::takt_pruefen(int khz, std::string& fehler) {
   if (khz == 100) return true;
-  fehler = "--speed " + std::to_string(khz) +
-           ": der Parallelport-Adapter taktet den I²C-Bus nur mit 100 kHz (Standard-Mode)";
+  fehler = fill(tr("--speed %s: der Parallelport-Adapter taktet den I²C-Bus nur mit 100 kHz "
+                   "(Standard-Mode)"),
+                {std::to_string(khz)});
   return false;
 }
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "common/message.h"
+
 namespace zub {
 
 BusResult Bus::poll(uint8_t address) {
@@ -18,7 +20,7 @@ BusResult Bus::poll(uint8_t address) {
 }
 
 bool Bus::set_speed(int, std::string& fehler) {
-  fehler = "--speed: der Takt dieses Adapters lässt sich nicht einstellen";
+  fehler = tr("--speed: der Takt dieses Adapters lässt sich nicht einstellen");
   return false;
 }
 

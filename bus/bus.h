@@ -103,7 +103,7 @@ class Bus {
   // run at it.
   virtual bool set_speed(int khz, std::string& fehler);
   virtual Clock& clock() = 0;
-  // What the adapter learnt about itself that the user should hear once, in German (a slower way
+  // What the adapter learnt about itself that the user should hear once (a slower way
   // it has to go); empty: nothing. Taken, it is gone.
   virtual std::string notiz_abholen() { return {}; }
 

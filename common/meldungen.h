@@ -48,34 +48,33 @@ inline constexpr Message kDosDateiende =
 inline constexpr Message kIntelHexOhneDoppelpunkt =
     Message("Ein Intel-HEX-Satz beginnt mit \":\" !");
 inline constexpr Message kSRecordOhneS = Message("Ein S-Record beginnt mit \"S\" !");
-inline constexpr Message kSpalte = Message("Spalte");  // + " N: " + the character + ...
-inline constexpr Message kKeineHexziffer = Message("ist keine Hexadezimalziffer !");
+// Fill form: the column, the character as zeichen_text quotes it.
+inline constexpr Message kKeineHexziffer = Message("Spalte %s: %s ist keine Hexadezimalziffer !");
 inline constexpr Message kSatzZuKurz = Message("Datensatz zu kurz !");
 inline constexpr Message kSatzZuLang = Message("Datensatz zu lang !");
-inline constexpr Message kPruefsummeFalsch = Message("Prüfsumme falsch");  // + " (..., ...) !"
-inline constexpr Message kPruefsummeGelesen = Message("gelesen");
-inline constexpr Message kPruefsummeRichtig = Message("richtig");
-inline constexpr Message kSatztypUnbekannt = Message("Unbekannter Satztyp");        // + " 07 !"
-inline constexpr Message kSatzlaengeFalsch = Message("Falsche Länge für Satztyp");  // + " 04 !"
+// Fill forms: the checksum read and the right one; the record type; the records counted and
+// the count the file gives.
+inline constexpr Message kPruefsummeFalsch = Message("Prüfsumme falsch (gelesen %s, richtig %s) !");
+inline constexpr Message kSatztypUnbekannt = Message("Unbekannter Satztyp %s !");
+inline constexpr Message kSatzlaengeFalsch = Message("Falsche Länge für Satztyp %s !");
 inline constexpr Message kAdresse = Message("Adresse");  // + " 0800h: " + kAdresseFehlt
-inline constexpr Message kSatzanzahlFalsch = Message("Satzanzahl falsch");  // + " (..., ...) !"
-inline constexpr Message kSatzanzahlGezaehlt = Message("gezählt");
-inline constexpr Message kSatzanzahlAngegeben = Message("angegeben");
+inline constexpr Message kSatzanzahlFalsch =
+    Message("Satzanzahl falsch (gezählt %s, angegeben %s) !");
 inline constexpr Message kEndeFehlt = Message("Der Ende-Satz fehlt !");
 inline constexpr Message kNachDemEnde = Message("Daten nach dem Ende-Satz !");
-// A raw image larger than the chip; the sizes go in between: "Die Rohdaten (4096 Bytes) sind
-// größer als der 24C16 (2048 Bytes) !".
-inline constexpr Message kRohdatenZuGross = Message("sind größer als der");
+// A raw image larger than the chip (fill form: its size, the type, the type's size).
+inline constexpr Message kRohdatenZuGross =
+    Message("Die Rohdaten (%s Bytes) sind größer als der %s (%s Bytes) !");
 inline constexpr Message kDateiartUnbekannt = Message(
     "Die Datei ist weder ein Quelltext (.FORMAT=), noch Intel-HEX oder S-Record, noch ein "
     "Abbild in der Größe eines Chips !");
-// A file of a chip's size that reads both as a raw image and as a text: "Die Datei ist lesbar
-// als Rohdaten (256 Bytes) oder als Quelltext: bitte --format raw oder --format text angeben !".
-inline constexpr Message kMehrdeutig = Message("Die Datei ist lesbar als");
-inline constexpr Message kMehrdeutigOder = Message("oder als");
+// A file of a chip's size that reads both as a raw image and as a text (fill form: the two
+// readings, then the --format name of the second): "Die Datei ist lesbar als Rohdaten (256 Bytes)
+// oder als Quelltext: bitte --format raw oder --format text angeben !".
+inline constexpr Message kMehrdeutig = Message(
+    "Die Datei ist lesbar als %s oder als %s: bitte --format raw oder --format %s angeben !");
+// The last joint of a list: "20, 100, 400 oder 750".
 inline constexpr Message kOder = Message("oder");
-inline constexpr Message kMehrdeutigBitte = Message("bitte");
-inline constexpr Message kMehrdeutigAngeben = Message("angeben !");
 inline constexpr Message kQuelltext = Message("Quelltext");
 // The kinds of image file, as the caption after Open and the dialog's filters name them.
 inline constexpr Message kIntelHex = Message("Intel-HEX");
@@ -232,8 +231,10 @@ inline constexpr Message kOhneFensterGebaut =
 inline constexpr Message kSpurNichtSchreibbar =
     Message("Die Busaufzeichnung kann nicht geschrieben werden !");
 
-// A port or chip image that another command holds: "PATH ist belegt (Prozess PID) !".
-inline constexpr Message kBelegt = Message("ist belegt");
+// A port or chip image that another command holds (fill form: the path): "PATH ist belegt
+// (Prozess PID) !", or without a process to name "PATH ist belegt !".
+inline constexpr Message kBelegt = Message("%s ist belegt !");
+inline constexpr Message kBelegtVon = Message("%s ist belegt (Prozess %s) !");
 // An output of the command line that is one of its inputs: "-o FILE ist dieselbe Datei wie
 // die Quelle FILE !" (or "das Chip-Abbild", "die Busaufzeichnung").
 inline constexpr Message kDieselbeDatei = Message("ist dieselbe Datei wie");

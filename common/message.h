@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -40,6 +41,10 @@ class Message {
   const char* id_;
 };
 
+// A text of the catalogue with its "%s" filled in order by `parts` ("%%" stands for "%"): the
+// form of a sentence whose words go round a name or a number in another order in English.
+std::string fill(std::string_view form, std::initializer_list<std::string_view> parts);
+
 // The language gettext would choose, by its order: LANGUAGE (a list, first known language wins;
 // ignored under the C locale, as gettext ignores it), then LC_ALL, LC_MESSAGES, LANG. German
 // for de*, and for the C and POSIX locales (the program's own texts); English for every other
@@ -49,9 +54,9 @@ Language language_from_environment();
 std::optional<Language> language_named(std::string_view name);
 std::string_view language_code(Language language);
 
-// Switches the texts to `language`. English looks for en/LC_MESSAGES/zub.mo in the first of
-// `locale_dirs` that has it; without one (or with a damaged one) gettext gives back the ids, the
-// German texts. Also to be called after QApplication is made: it resets the locale.
+// Switches the texts to `language`. English reads en/LC_MESSAGES/zub.mo from the first of
+// `locale_dirs` whose catalogue is whole; without one the language stays German (the ids). Also to
+// be called after QApplication is made: it resets the locale.
 void use_language(Language language, const std::vector<std::filesystem::path>& locale_dirs);
 Language language_in_use();
 

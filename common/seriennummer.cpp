@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/ganzzahl.h"
+#include "common/message.h"
 #include "common/sicherung.h"
 #include "common/sperre.h"
 #include "common/verzeichnis.h"
@@ -108,7 +109,7 @@ Serienzaehler::Nummer Serienzaehler::nehmen(uint64_t hoechstwert) {
   std::lock_guard<std::mutex> halten(mutex_);
   Nummer n;
   if (datei_.empty()) {
-    n.fehler = "Seriennummer: weder XDG_STATE_HOME noch HOME nennt ein Verzeichnis";
+    n.fehler = tr("Seriennummer: weder XDG_STATE_HOME noch HOME nennt ein Verzeichnis");
     return n;
   }
   const fs::path dir = datei_.parent_path();
@@ -131,7 +132,7 @@ Serienzaehler::Nummer Serienzaehler::nehmen(uint64_t hoechstwert) {
     uint64_t wert = 0;
     const auto [ende, fc] = std::from_chars(text.data(), text.data() + text.size(), wert);
     if (fc != std::errc() || ende != text.data() + text.size()) {
-      n.fehler = datei_.string() + ": keine Seriennummer, sondern \"" + text + "\"";
+      n.fehler = fill(tr("%s: keine Seriennummer, sondern \"%s\""), {datei_.string(), text});
       return n;
     }
     im_file = wert;

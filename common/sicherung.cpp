@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "common/crc32.h"
+#include "common/message.h"
 #include "common/verzeichnis.h"
 
 namespace zub {
@@ -126,7 +127,7 @@ std::optional<Backup> BackupStore::behalten(const std::string& bytes, const std:
                                             const std::string& port, std::time_t jetzt,
                                             std::string& fehler) {
   if (dir_.empty()) {
-    fehler = "Sicherung: weder XDG_STATE_HOME noch HOME nennt ein Verzeichnis";
+    fehler = tr("Sicherung: weder XDG_STATE_HOME noch HOME nennt ein Verzeichnis");
     return std::nullopt;
   }
   std::error_code ec;

@@ -75,9 +75,9 @@ std::unique_ptr<Sperre> Sperre::nehmen(const std::filesystem::path& path,
   ::close(fd);
   // Held all the same where no process can be named.
   if (belegt) *belegt = true;
-  fehler = path.string() + " " + std::string(meldung::kBelegt);
-  if (const long pid = halter(path, locks)) fehler += " (Prozess " + std::to_string(pid) + ")";
-  fehler += " !";
+  const long pid = halter(path, locks);
+  fehler = pid ? fill(meldung::kBelegtVon, {path.string(), std::to_string(pid)})
+               : fill(meldung::kBelegt, {path.string()});
   return nullptr;
 }
 

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/message.h"
+
 namespace zub {
 
 namespace fs = std::filesystem;
@@ -313,62 +315,64 @@ std::string fehlergrund(int fehlernummer, Zugriff zugriff) {
   switch (fehlernummer) {
     case EACCES:
     case EPERM:
-      return "keine Berechtigung";
+      return std::string(tr("keine Berechtigung"));
     case ENOENT:
-      return zugriff == Zugriff::Lesen ? "Datei nicht vorhanden" : "Verzeichnis nicht vorhanden";
+      return std::string(zugriff == Zugriff::Lesen ? tr("Datei nicht vorhanden")
+                                                   : tr("Verzeichnis nicht vorhanden"));
     case ENOSPC:
-      return "kein Platz auf dem Datenträger";
+      return std::string(tr("kein Platz auf dem Datenträger"));
     case EDQUOT:
-      return "Speicherkontingent erschöpft";
+      return std::string(tr("Speicherkontingent erschöpft"));
     case EFBIG:
-      return "Grenze der Dateigröße erreicht";
+      return std::string(tr("Grenze der Dateigröße erreicht"));
     case EROFS:
-      return "Dateisystem nur lesbar";
+      return std::string(tr("Dateisystem nur lesbar"));
     case EISDIR:
     case ENOTEMPTY:
     case EEXIST:
-      return zugriff == Zugriff::Lesen ? "ist ein Verzeichnis"
-                                       : "ein Verzeichnis dieses Namens ist im Weg";
+      return std::string(zugriff == Zugriff::Lesen
+                             ? tr("ist ein Verzeichnis")
+                             : tr("ein Verzeichnis dieses Namens ist im Weg"));
     case ENOTDIR:
-      return "ein Teil des Pfades ist kein Verzeichnis";
+      return std::string(tr("ein Teil des Pfades ist kein Verzeichnis"));
     case ENAMETOOLONG:
-      return "Name zu lang";
+      return std::string(tr("Name zu lang"));
     case ELOOP:
-      return "zu viele symbolische Verknüpfungen";
+      return std::string(tr("zu viele symbolische Verknüpfungen"));
     case EIO:
-      return "Ein-/Ausgabefehler";
+      return std::string(tr("Ein-/Ausgabefehler"));
     case EBADF:
-      return "nicht geöffnet";
+      return std::string(tr("nicht geöffnet"));
     case EPIPE:
-      return "Empfänger beendet";
+      return std::string(tr("Empfänger beendet"));
     case ENXIO:
     case ENODEV:
-      return "Gerät nicht vorhanden";
+      return std::string(tr("Gerät nicht vorhanden"));
     case EBUSY:
     case ETXTBSY:
-      return "Gerät oder Datei belegt";
+      return std::string(tr("Gerät oder Datei belegt"));
     case EMFILE:
     case ENFILE:
-      return "zu viele offene Dateien";
+      return std::string(tr("zu viele offene Dateien"));
     case ENOMEM:
-      return "kein Speicher frei";
+      return std::string(tr("kein Speicher frei"));
     case EAGAIN:
-      return "vorübergehend nicht verfügbar";
+      return std::string(tr("vorübergehend nicht verfügbar"));
     // What drivers of devices answer (i2c-dev, ppdev, ioperm).
     case EOPNOTSUPP:
-      return "nicht unterstützt";
+      return std::string(tr("nicht unterstützt"));
     case EINVAL:
-      return "ungültige Anfrage";
+      return std::string(tr("ungültige Anfrage"));
     case ENOTTY:
-      return "Anfrage passt nicht zum Gerät";
+      return std::string(tr("Anfrage passt nicht zum Gerät"));
     case ETIMEDOUT:
-      return "Zeitüberschreitung";
+      return std::string(tr("Zeitüberschreitung"));
     case EPROTO:
-      return "Protokollfehler";
+      return std::string(tr("Protokollfehler"));
     case EREMOTEIO:
-      return "Fehler am entfernten Gerät";
+      return std::string(tr("Fehler am entfernten Gerät"));
     case ESHUTDOWN:
-      return "Gerät abgeschaltet";
+      return std::string(tr("Gerät abgeschaltet"));
     default:
       // A rare case; the C library's text (English on most systems) still names the cause.
       return std::strerror(fehlernummer);
@@ -442,9 +446,10 @@ bool datei_lesen(const fs::path& path, std::string& bytes, std::string* fehler, 
   if (!bis_lesen(path, grenze, gelesen, fehler)) return false;
   if (gelesen.size() > grenze) {
     if (fehler) {
-      *fehler = path.string() + ": größer als " +
-                (grenze == kTextGrenze ? std::to_string(grenze >> 20) + " MiB, der Grenze für Texte"
-                                       : std::to_string(grenze) + " Bytes");
+      *fehler = grenze == kTextGrenze
+                    ? fill(tr("%s: größer als %s MiB, der Grenze für Texte"),
+                           {path.string(), std::to_string(grenze >> 20)})
+                    : fill(tr("%s: größer als %s Bytes"), {path.string(), std::to_string(grenze)});
     }
     return false;
   }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/message.h"
+
 namespace zub {
 
 namespace {
@@ -166,8 +168,10 @@ std::string dezimal_komma(double wert, int stellen) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", stellen, wert);
   std::string t = text;
-  // German writes a decimal comma.
-  if (const std::size_t punkt = t.find('.'); punkt != std::string::npos) t[punkt] = ',';
+  // German writes a decimal comma, English keeps the point.
+  if (const std::size_t punkt = t.find('.');
+      punkt != std::string::npos && language_in_use() == Language::German)
+    t[punkt] = ',';
   return t;
 }
 

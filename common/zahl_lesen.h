@@ -36,7 +36,8 @@ inline std::string Zahlentext(int wert) {
   return Zahlentext(static_cast<int64_t>(wert));
 }
 
-// A number for a German message: stellen places after a decimal comma ("5,0", "0,42").
+// A number for a message: stellen places after a decimal comma in German ("5,0", "0,42"), after
+// a point in English ("5.0").
 std::string dezimal_komma(double wert, int stellen);
 
 }  // namespace zub

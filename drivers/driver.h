@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "common/message.h"
 #include "common/modul.h"
 #include "drivers/port_spec.h"
 #include "drivers/programmer.h"
@@ -32,10 +33,17 @@ struct AnschlussText {
   std::string_view text;
 };
 
+// A line of the help as a driver's row keeps it: the form is data, the text a catalogue entry,
+// translated when the help is shown.
+struct HilfeZeile {
+  std::string_view name;
+  Message text;
+};
+
 // One adapter present on this machine, as "zub ports" and the window's adapter list show it.
 struct AdapterEintrag {
   std::string port;        // the --port text that chooses it
-  std::string name;        // what it is, in German
+  std::string name;        // what it is, in the language in use
   bool waehlbar = true;    // false: present, but it cannot be used as it is
   std::string grund = {};  // why not, when it cannot be chosen
 };
@@ -61,8 +69,8 @@ struct Driver {
   std::string_view kind = {};  // as --port begins: "sim", "sim:..." and "sim,..."
   // How the message about an unknown --port text names this kind's forms.
   std::string_view forms = {};
-  std::span<const AnschlussText> help = {};     // its forms of --port, one help line each
-  std::span<const AnschlussText> options = {};  // the options it takes after a comma, for the help
+  std::span<const HilfeZeile> help = {};     // its forms of --port, one help line each
+  std::span<const HilfeZeile> options = {};  // the options it takes after a comma, for the help
   // Its clocks for the help of --speed ("CH341A 20, 100, 400 oder 750"); nullptr: none to say.
   // The help names the adapters with a choice of clocks first, then those of one clock, then
   // those whose clock is not the program's to set.

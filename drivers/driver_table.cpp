@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "common/message.h"
+
 namespace zub {
 
 // Each row lives in its driver's folder.
@@ -41,20 +43,22 @@ std::string unbekannte_angabe(std::string_view text) {
   std::string moeglich;
   for (const Driver* row : kTable)
     moeglich += (moeglich.empty() ? "" : ", ") + std::string(row->forms);
-  return "--port: unbekannte Angabe \"" + std::string(text) + "\" (möglich: " + moeglich + ")";
+  return fill(tr("--port: unbekannte Angabe \"%s\" (möglich: %s)"), {text, moeglich});
 }
 
 std::vector<AnschlussText> anschluss_hilfe() {
   std::vector<AnschlussText> lines;
   for (const Driver* row : kTable)
-    lines.insert(lines.end(), row->help.begin(), row->help.end());
+    for (const HilfeZeile& z : row->help)
+      lines.push_back({z.name, z.text});
   return lines;
 }
 
 std::vector<AnschlussText> anschluss_optionen() {
   std::vector<AnschlussText> lines;
   for (const Driver* row : kTable)
-    lines.insert(lines.end(), row->options.begin(), row->options.end());
+    for (const HilfeZeile& z : row->options)
+      lines.push_back({z.name, z.text});
   return lines;
 }
 

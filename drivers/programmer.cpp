@@ -151,7 +151,7 @@ Opened Programmer::open(const ProgrammerOptions& o) {
   if (vorhanden && !sperren()) return fehlt(Kind::Busy);
   if (zeile && zeile->open_bus) {
     if (o.trace) {
-      fehler = "--trace zeichnet nur den Parallelport und den simulierten Chip auf";
+      fehler = tr("--trace zeichnet nur den Parallelport und den simulierten Chip auf");
       return fehlt(Kind::Usage);
     }
     std::unique_ptr<Bus> bus = zeile->open_bus(*angabe, o.clock, o.zugang, fehler);

@@ -9,6 +9,8 @@
 #include <span>
 #include <utility>
 
+#include "common/message.h"
+
 namespace zub {
 
 namespace {
@@ -119,12 +121,13 @@ BusResult groesse_finden(Leser& leser, int word_bytes, Groesse& g) {
     const auto groesse = static_cast<uint32_t>(t->bytes);
     if (i + 1 == typen.size()) {
       g.kandidaten = {t};
-      g.beleg = "Inhalt wiederholt sich nicht innerhalb " + std::to_string(groesse) + " Bytes";
+      g.beleg =
+          fill(tr("Inhalt wiederholt sich nicht innerhalb %s Bytes"), {std::to_string(groesse)});
       return {};
     }
     if (!leser.antwortet(word_bytes, groesse)) {
       g.kandidaten = {t};
-      g.beleg = "ab " + std::to_string(groesse) + " Bytes antwortet keine Adresse";
+      g.beleg = fill(tr("ab %s Bytes antwortet keine Adresse"), {std::to_string(groesse)});
       return {};
     }
     if (BusResult r = leser.lesen(word_bytes, groesse, dort); !r.ok()) return r;
@@ -138,8 +141,9 @@ BusResult groesse_finden(Leser& leser, int word_bytes, Groesse& g) {
     }
     if (haelfte_gleich) {
       alle_bis_zur_stille(0);
-      g.beleg = "Inhalt wiederholt sich schon nach " + std::to_string(groesse / 2) +
-                " Bytes, die Größe ist so nicht zu erkennen";
+      g.beleg = fill(tr("Inhalt wiederholt sich schon nach %s Bytes, die Größe ist so nicht zu "
+                        "erkennen"),
+                     {std::to_string(groesse / 2)});
       return {};
     }
     // A record kept twice repeats at its first bytes only: a mirror repeats the chip's last
@@ -155,13 +159,13 @@ BusResult groesse_finden(Leser& leser, int word_bytes, Groesse& g) {
     // those types open.
     if (muster(anfang) && muster(ende)) {
       alle_bis_zur_stille(groesse);
-      g.beleg = "Inhalt wiederholt sich ab " + std::to_string(groesse) +
-                " Bytes, doch als Muster, das auch so gespeichert sein kann; die Größe ist so "
-                "nicht zu erkennen";
+      g.beleg = fill(tr("Inhalt wiederholt sich ab %s Bytes, doch als Muster, das auch so "
+                        "gespeichert sein kann; die Größe ist so nicht zu erkennen"),
+                     {std::to_string(groesse)});
       return {};
     }
     g.kandidaten = {t};
-    g.beleg = "Inhalt wiederholt sich ab " + std::to_string(groesse) + " Bytes";
+    g.beleg = fill(tr("Inhalt wiederholt sich ab %s Bytes"), {std::to_string(groesse)});
     return {};
   }
   return {};
@@ -171,12 +175,12 @@ std::string adressen_text(const std::vector<uint8_t>& a) {
   bool lueckenlos = a.size() > 2;
   for (std::size_t i = 1; i < a.size(); ++i)
     lueckenlos = lueckenlos && a[i] == a[i - 1] + 1;
-  if (a.size() == 1) return "Adresse " + hex(a[0]) + " antwortet";
-  if (lueckenlos) return "Adressen " + hex(a.front()) + "–" + hex(a.back()) + " antworten";
-  std::string text = "Adressen ";
+  if (a.size() == 1) return fill(tr("Adresse %s antwortet"), {hex(a[0])});
+  if (lueckenlos) return fill(tr("Adressen %s antworten"), {hex(a.front()) + "–" + hex(a.back())});
+  std::string liste;
   for (std::size_t i = 0; i < a.size(); ++i)
-    text += (i ? ", " : "") + hex(a[i]);
-  return text + " antworten";
+    liste += (i ? ", " : "") + hex(a[i]);
+  return fill(tr("Adressen %s antworten"), {liste});
 }
 
 }  // namespace
@@ -215,20 +219,20 @@ std::vector<std::string> abtastung_deuten(const std::vector<uint8_t>& antworten)
                                      [](uint8_t a) { return a >= 0x50 && a <= 0x57; });
   if (antworten.empty())
     zeilen.emplace_back(
-        "Keine Adresse antwortet: kein Chip im Sockel, oder er ist nicht verbunden.");
-  if (eeproms > 0) zeilen.emplace_back("50h–57h: der Bereich der seriellen EEPROMs (24Cxx).");
+        tr("Keine Adresse antwortet: kein Chip im Sockel, oder er ist nicht verbunden."));
+  if (eeproms > 0) zeilen.emplace_back(tr("50h–57h: der Bereich der seriellen EEPROMs (24Cxx)."));
   if (eeproms == 8)
     zeilen.emplace_back(
-        "Acht Antworten bei 50h–57h: ein 24C16, ein kleinerer Typ, dessen Adressstifte nicht "
-        "zählen, oder acht kleine Chips; \"zub detect\" sagt, welcher.");
+        tr("Acht Antworten bei 50h–57h: ein 24C16, ein kleinerer Typ, dessen Adressstifte nicht "
+           "zählen, oder acht kleine Chips; \"zub detect\" sagt, welcher."));
   else if (eeproms > 1)
     zeilen.emplace_back(
-        "Mehrere Antworten bei 50h–57h: ein 24C04, 24C08, 24C1024 oder 24M02 "
-        "(ein Adressbit im Geräteadressbyte) oder mehrere Chips.");
+        tr("Mehrere Antworten bei 50h–57h: ein 24C04, 24C08, 24C1024 oder 24M02 "
+           "(ein Adressbit im Geräteadressbyte) oder mehrere Chips."));
   if (hat(0x68))
-    zeilen.emplace_back(hat(0x57)
-                            ? "68h neben 57h: ein Uhrenmodul (DS1307, DS3231) mit seinem EEPROM."
-                            : "68h: meist eine Echtzeituhr (DS1307, DS3231).");
+    zeilen.emplace_back(
+        hat(0x57) ? tr("68h neben 57h: ein Uhrenmodul (DS1307, DS3231) mit seinem EEPROM.")
+                  : tr("68h: meist eine Echtzeituhr (DS1307, DS3231)."));
   return zeilen;
 }
 
@@ -241,11 +245,11 @@ bool gleichfoermig(Bus& bus, uint8_t device_code) {
 }
 
 std::string kandidaten_text(const std::vector<const IcTyp*>& kandidaten) {
-  if (kandidaten.size() == 1) return std::string(kandidaten[0]->name) + ", sicher";
-  std::string text = "unsicher, es bleiben ";
+  if (kandidaten.size() == 1) return fill(tr("%s, sicher"), {kandidaten[0]->name});
+  std::string liste;
   for (std::size_t i = 0; i < kandidaten.size(); ++i)
-    text += (i ? ", " : "") + std::string(kandidaten[i]->name);
-  return text;
+    liste += (i ? ", " : "") + std::string(kandidaten[i]->name);
+  return fill(tr("unsicher, es bleiben %s"), {liste});
 }
 
 Erkennung chip_erkennen(Bus& bus, uint8_t device_code, uint8_t chip_select) {
@@ -267,18 +271,18 @@ Erkennung chip_erkennen(Bus& bus, uint8_t device_code, uint8_t chip_select) {
   if (!eins)
     if (BusResult r = breite_passt(leser, 2, zwei); !r.ok()) return e.bus = r, e;
   e.word_bytes = eins == zwei ? 0 : (eins ? 1 : 2);
-  std::string breite = e.word_bytes == 1   ? "ein Adressbyte"
-                       : e.word_bytes == 2 ? "zwei Adressbytes"
-                                           : "Adressbreite nicht zu erkennen";
+  std::string breite(e.word_bytes == 1   ? tr("ein Adressbyte")
+                     : e.word_bytes == 2 ? tr("zwei Adressbytes")
+                                         : tr("Adressbreite nicht zu erkennen"));
   std::vector<std::string> groessen;
   for (int w : {1, 2}) {
     if (e.word_bytes != 0 && e.word_bytes != w) continue;
     Groesse g;
     if (BusResult r = groesse_finden(leser, w, g); !r.ok()) return e.bus = r, e;
     e.kandidaten.insert(e.kandidaten.end(), g.kandidaten.begin(), g.kandidaten.end());
-    groessen.push_back(
-        (e.word_bytes == 0 ? (w == 1 ? "mit einem Adressbyte " : "mit zwei Adressbytes ") : "") +
-        g.beleg);
+    groessen.push_back(e.word_bytes != 0 ? g.beleg
+                       : w == 1          ? fill(tr("mit einem Adressbyte %s"), {g.beleg})
+                                         : fill(tr("mit zwei Adressbytes %s"), {g.beleg}));
   }
   std::sort(e.kandidaten.begin(), e.kandidaten.end(),
             [](const IcTyp* a, const IcTyp* b) { return a->bytes < b->bytes; });

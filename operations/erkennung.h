@@ -30,7 +30,7 @@ std::vector<uint8_t> bus_abtasten(Bus& bus, uint8_t von, uint8_t bis, BusResult&
 BusResult random_read(Bus& bus, uint8_t device, uint32_t word_address, int word_bytes,
                       std::span<uint8_t> out);
 
-// What the answering addresses of a scan mean, in German, one line each (the EEPROM range, an
+// What the answering addresses of a scan mean, one line each (the EEPROM range, an
 // RTC beside it, ...).
 std::vector<std::string> abtastung_deuten(const std::vector<uint8_t>& antworten);
 
@@ -39,7 +39,7 @@ struct Erkennung {
   std::vector<uint8_t> antworten;        // addresses of the chip's group (0x50-0x57) that answer
   int word_bytes = 0;                    // 1 or 2; 0 where reading cannot tell
   std::vector<const IcTyp*> kandidaten;  // the types that fit what was read, smallest first
-  std::string beleg;                     // the evidence in German
+  std::string beleg;                     // the evidence
 
   bool sicher() const { return bus.ok() && kandidaten.size() == 1; }
 };

@@ -446,7 +446,7 @@ std::string chip_failure(const OperationResult& r) {
   if (grund.empty()) return {};
   char adresse[16];
   std::snprintf(adresse, sizeof adresse, "%04Xh", r.address);
-  return "Adresse " + std::string(adresse) + ": " + grund;
+  return meldung::kAdresse.str() + " " + adresse + ": " + grund;
 }
 
 namespace {

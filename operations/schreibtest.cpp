@@ -5,6 +5,7 @@
 #include <array>
 
 #include "bus/chip_bus.h"
+#include "common/message.h"
 #include "common/zahl_lesen.h"
 #include "operations/operations.h"
 
@@ -121,8 +122,9 @@ Schreibtest schreibtest(
     } else {
       breite = 2;
     }
-    schritte.push_back(std::string("Testbyte mit einem Adressbyte ") +
-                       (breite == 1 ? "angenommen: ein Adressbyte" : "nicht angenommen"));
+    schritte.emplace_back(breite == 1
+                              ? tr("Testbyte mit einem Adressbyte angenommen: ein Adressbyte")
+                              : tr("Testbyte mit einem Adressbyte nicht angenommen"));
   }
   // From here on the content is the reading of the width found, and its backup the one that
   // holds it.
@@ -143,8 +145,8 @@ Schreibtest schreibtest(
   if (b[0] != v) {
     t.schreibgeschuetzt = true;
     t.beleg =
-        "Schreibtest: das Testbyte an Adresse 0000h ändert sich nicht → der Chip ist "
-        "schreibgeschützt (WP-Anschluss an VCC?); der Typ bleibt offen";
+        tr("Schreibtest: das Testbyte an Adresse 0000h ändert sich nicht → der Chip ist "
+           "schreibgeschützt (WP-Anschluss an VCC?); der Typ bleibt offen");
     return t;
   }
   t.typ = &groesster;
@@ -161,11 +163,10 @@ Schreibtest schreibtest(
   if (BusResult r = gross_bus.write_waited(0, alt0_span); !r.ok()) return t.bus = r, t;
   if (typen.size() > 1)
     schritte.push_back(t.typ == &groesster
-                           ? "Testbyte an 0000h erscheint nirgends wieder → " +
-                                 std::to_string(static_cast<std::size_t>(groesster.bytes)) +
-                                 " Bytes"
-                           : "Testbyte an 0000h erscheint wieder ab " +
-                                 std::to_string(static_cast<std::size_t>(t.typ->bytes)) + " Bytes");
+                           ? fill(tr("Testbyte an 0000h erscheint nirgends wieder → %s Bytes"),
+                                  {std::to_string(static_cast<std::size_t>(groesster.bytes))})
+                           : fill(tr("Testbyte an 0000h erscheint wieder ab %s Bytes"),
+                                  {std::to_string(static_cast<std::size_t>(t.typ->bytes))}));
 
   // The page size and the write cycle: twice the row's page written at once from address 0.
   const auto l = static_cast<std::size_t>(std::min({2 * t.typ->page_size, 256, t.typ->bytes}));
@@ -202,15 +203,15 @@ Schreibtest schreibtest(
 
   // Where no roll-over shows within the bytes written, the page is at least that long.
   t.seite_mindestens = t.page_size == static_cast<int>(l);
-  schritte.push_back(t.page_size > 0
-                         ? std::string("Seite ") + (t.seite_mindestens ? "mindestens " : "") +
-                               std::to_string(static_cast<std::size_t>(t.page_size)) + " Bytes"
-                         : "Seitengröße nicht zu erkennen");
-  schritte.push_back("Schreibzyklus " + dezimal_komma(t.write_cycle_ms, 1) + " ms");
-  t.beleg = "Schreibtest: ";
+  const std::string seite_bytes = std::to_string(static_cast<std::size_t>(t.page_size));
+  schritte.push_back(t.page_size <= 0     ? std::string(tr("Seitengröße nicht zu erkennen"))
+                     : t.seite_mindestens ? fill(tr("Seite mindestens %s Bytes"), {seite_bytes})
+                                          : fill(tr("Seite %s Bytes"), {seite_bytes}));
+  schritte.push_back(fill(tr("Schreibzyklus %s ms"), {dezimal_komma(t.write_cycle_ms, 1)}));
+  std::string liste;
   for (std::size_t i = 0; i < schritte.size(); ++i)
-    t.beleg += (i ? "; " : "") + schritte[i];
-  t.beleg += " → " + std::string(t.typ->name) + ", sicher";
+    liste += (i ? "; " : "") + schritte[i];
+  t.beleg = fill(tr("Schreibtest: %s → %s, sicher"), {liste, t.typ->name});
   return t;
 }
 

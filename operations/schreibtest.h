@@ -32,7 +32,7 @@ struct Schreibtest {
   std::vector<uint32_t> nicht_zurueck;   // addresses that do not hold their old byte at the end
   const IcTyp* gesichert_als = nullptr;  // the backup that holds the content, by its type; nullptr
                                          // where the test ended before it found the width
-  std::string beleg;                     // what the test did and found, in German
+  std::string beleg;                     // what the test did and found
 };
 
 // e: the read-only detection just made. sichern: gets the chip's content (read as the largest

@@ -99,8 +99,7 @@ Befund satz_bytes(std::string_view text, size_t spalte, size_t mindestens,
   for (size_t i = 0; i < text.size(); ++i) {
     const int ziffer = hexziffer(text[i]);
     if (ziffer < 0)
-      return std::string(meldung::kSpalte) + " " + std::to_string(spalte + i) + ": " +
-             zeichen_text(text[i]) + " " + std::string(meldung::kKeineHexziffer);
+      return fill(meldung::kKeineHexziffer, {std::to_string(spalte + i), zeichen_text(text[i])});
     if (i % 2 == 0) {
       bytes.push_back(static_cast<uint8_t>(ziffer << 4));
     } else {
@@ -116,9 +115,7 @@ Befund satz_bytes(std::string_view text, size_t spalte, size_t mindestens,
 }
 
 Befund pruefsumme_falsch(uint8_t gelesen, uint8_t richtig) {
-  return std::string(meldung::kPruefsummeFalsch) + " (" + std::string(meldung::kPruefsummeGelesen) +
-         " " + hex_text(gelesen, 2) + ", " + std::string(meldung::kPruefsummeRichtig) + " " +
-         hex_text(richtig, 2) + ") !";
+  return fill(meldung::kPruefsummeFalsch, {hex_text(gelesen, 2), hex_text(richtig, 2)});
 }
 
 // The image a record file fills, record by record.
@@ -186,10 +183,10 @@ AbbildErgebnis saetze_lesen(std::string_view text, const IcTyp& typ, Dateiart ar
 }
 
 Befund satztyp_unbekannt(std::string_view typ) {
-  return std::string(meldung::kSatztypUnbekannt) + " " + std::string(typ) + " !";
+  return fill(meldung::kSatztypUnbekannt, {typ});
 }
 Befund satzlaenge_falsch(std::string_view typ) {
-  return std::string(meldung::kSatzlaengeFalsch) + " " + std::string(typ) + " !";
+  return fill(meldung::kSatzlaengeFalsch, {typ});
 }
 
 // S-records: the address width of each record type (0: no such type).
@@ -246,7 +243,7 @@ size_t Abbild::belegte_bytes() const {
 
 std::string Fehlertext(const Dateifehler& f) {
   if (f.zeile <= 0) return f.meldung;
-  return "Zeile " + std::to_string(f.zeile) + ": " + f.meldung;
+  return fill(tr("Zeile %s: %s"), {std::to_string(f.zeile), f.meldung});
 }
 
 std::vector<Bereich> all_addresses(size_t n) {
@@ -371,10 +368,8 @@ AbbildErgebnis read_s_record(std::string_view text, const IcTyp& typ) {
           case 6:
             if (!daten.empty()) return satzlaenge_falsch(typ_text);
             if (adresse != datensaetze)
-              return std::string(meldung::kSatzanzahlFalsch) + " (" +
-                     std::string(meldung::kSatzanzahlGezaehlt) + " " + std::to_string(datensaetze) +
-                     ", " + std::string(meldung::kSatzanzahlAngegeben) + " " +
-                     std::to_string(adresse) + ") !";
+              return fill(meldung::kSatzanzahlFalsch,
+                          {std::to_string(datensaetze), std::to_string(adresse)});
             return std::nullopt;
           default:  // 7, 8, 9: the end, with a start address for a processor
             if (!daten.empty()) return satzlaenge_falsch(typ_text);
@@ -388,11 +383,9 @@ AbbildErgebnis read_raw(std::string_view datei, const IcTyp& typ) {
   AbbildErgebnis e;
   e.abbild.art = Dateiart::Rohdaten;
   if (datei.size() > static_cast<size_t>(typ.bytes)) {
-    e.fehler =
-        Dateifehler{"Die " + std::string(meldung::kRohdaten) + " (" + std::to_string(datei.size()) +
-                        " Bytes) " + std::string(meldung::kRohdatenZuGross) + " " +
-                        std::string(typ.name) + " (" + std::to_string(typ.bytes) + " Bytes) !",
-                    0};
+    e.fehler = Dateifehler{fill(meldung::kRohdatenZuGross, {std::to_string(datei.size()), typ.name,
+                                                            std::to_string(typ.bytes)}),
+                           0};
     return e;
   }
   e.abbild.daten.assign(static_cast<size_t>(typ.bytes), 0);
@@ -453,7 +446,8 @@ std::string lesart(Dateiart art, std::size_t bytes) {
     case Dateiart::S_Record:
       return std::string(meldung::kSRecord);
     case Dateiart::Rohdaten:
-      return std::string(meldung::kRohdaten) + " (" + std::to_string(bytes) + " Bytes)";
+      return meldung::kRohdaten.str() + " (" + std::to_string(bytes) + " " + meldung::kBytes.str() +
+             ")";
     default:
       return std::string(meldung::kQuelltext);
   }
@@ -510,10 +504,7 @@ AbbildErgebnis read_input(std::string_view datei, std::string_view ic_typ, Einga
                                 : art == Dateiart::S_Record ? "srec"
                                                             : "text";
   e.fehler = Dateifehler{
-      std::string(meldung::kMehrdeutig) + " " + lesart(Dateiart::Rohdaten, datei.size()) + " " +
-          std::string(meldung::kMehrdeutigOder) + " " + lesart(art, 0) + ": " +
-          std::string(meldung::kMehrdeutigBitte) + " --format raw " + std::string(meldung::kOder) +
-          " --format " + std::string(name) + " " + std::string(meldung::kMehrdeutigAngeben),
+      fill(meldung::kMehrdeutig, {lesart(Dateiart::Rohdaten, datei.size()), lesart(art, 0), name}),
       0, true};
   return e;
 }

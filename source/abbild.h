@@ -56,7 +56,7 @@ struct Abbild {
 };
 
 struct Dateifehler {
-  std::string meldung;      // German, UTF-8
+  std::string meldung;      // UTF-8, in the language in use
   int zeile = 0;            // the failing line (1 for a source text's header); 0: the whole file
   bool mehrdeutig = false;  // the file reads as two kinds; the user must name one
   bool operator==(const Dateifehler&) const = default;

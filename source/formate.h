@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/message.h"
 #include "source/abbild.h"
 
 namespace zub {
@@ -33,25 +34,25 @@ inline constexpr std::array<Formatname, 7> kFormate{{
 // The row whose name equals text in any case, or nullptr.
 const Formatname* format_suchen(std::string_view text);
 
-// What each name --format takes stands for, in German, for the command line's help, the manual
+// What each name --format takes stands for, for the command line's help, the manual
 // page and the window's help: the formats above in their order, then each kind of input file
 // that is no such format (kEingabearten), as ZUB.ini spells them (the command line takes any
 // case). DATEI of burn, verify, convert and list is any of them, told by its content; burn,
 // verify and convert take raw, ihex, srec or text as the kind of DATEI.
 struct FormatHelp {
   std::string_view name;
-  std::string_view text;
+  Message text;  // translated where it is shown
 };
 
 inline constexpr std::array<FormatHelp, 8> kFormatHelp{{
-    {"Hex", "Adresse und Wert hexadezimal (0000:FF)"},
-    {"Dez", "Adresse und Wert dezimal (0000:255)"},
-    {"Bin", "Adresse und Wert als Bitfolge (000000000000:11111111)"},
-    {"ASCII", "Adresse dezimal, ein Zeichen (0000:\"A\")"},
-    {"raw", "Rohdaten: die Bytes des Chips, ab Adresse 0"},
-    {"ihex", "Intel-HEX, 16 Bytes je Zeile"},
-    {"srec", "Motorola S-Records"},
-    {"text", "Quelltext mit .FORMAT= (nur als Art der Datei von burn, verify, convert)"},
+    {"Hex", Message("Adresse und Wert hexadezimal (0000:FF)")},
+    {"Dez", Message("Adresse und Wert dezimal (0000:255)")},
+    {"Bin", Message("Adresse und Wert als Bitfolge (000000000000:11111111)")},
+    {"ASCII", Message("Adresse dezimal, ein Zeichen (0000:\"A\")")},
+    {"raw", Message("Rohdaten: die Bytes des Chips, ab Adresse 0")},
+    {"ihex", Message("Intel-HEX, 16 Bytes je Zeile")},
+    {"srec", Message("Motorola S-Records")},
+    {"text", Message("Quelltext mit .FORMAT= (nur als Art der Datei von burn, verify, convert)")},
 }};
 
 // The row of kFormatHelp whose name equals name in any case, or nullptr.

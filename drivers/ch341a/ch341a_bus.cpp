@@ -10,13 +10,16 @@
 #include <initializer_list>
 #include <map>
 
+#include "common/meldungen.h"
+#include "common/message.h"
+
 namespace zub {
 
 namespace {
 
-// libusb's text of an error, in German as every message of the program (libusb has it).
+// libusb's text of an error, in the language of the program's other messages (libusb has German).
 std::string usb_grund(int e) {
-  libusb_setlocale("de");
+  libusb_setlocale(language_in_use() == Language::German ? "de" : "en");
   return libusb_strerror(e);
 }
 
@@ -174,25 +177,25 @@ class LinuxLibusb final : public UsbSystem {
   int naechster_transfer_ = 0;
 };
 
-std::string ch341a_an(const UsbGeraet& g) {
-  return "der CH341A an USB " + usb_ort(g.bus, g.adresse);
-}
-
 std::string oeffnen_fehler(const UsbGeraet& g, int fehler) {
   switch (fehler) {
     case LIBUSB_ERROR_ACCESS:
       // The package's udev rule gives the programmer to the user at the seat, when it is plugged
       // in: the likely causes are a login elsewhere and a programmer plugged in before the rule.
-      return "keine Berechtigung für den CH341A an USB " + usb_ort(g.bus, g.adresse) +
-             ". Die udev-Regel 60-zub.rules gibt ihn dem Benutzer, der am Rechner selbst "
-             "angemeldet ist (nicht über ssh), sobald er angesteckt wird: seit der Installation "
-             "einmal abziehen und neu anstecken";
+      return fill(tr("keine Berechtigung für den CH341A an USB %s. Die udev-Regel 60-zub.rules "
+                     "gibt ihn dem Benutzer, der am Rechner selbst angemeldet ist (nicht über "
+                     "ssh), sobald er angesteckt wird: seit der Installation einmal abziehen und "
+                     "neu anstecken"),
+                  {usb_ort(g.bus, g.adresse)});
     case LIBUSB_ERROR_BUSY:
-      return ch341a_an(g) + " ist von einem anderen Programm belegt";
+      return fill(tr("der CH341A an USB %s ist von einem anderen Programm belegt"),
+                  {usb_ort(g.bus, g.adresse)});
     case LIBUSB_ERROR_NO_DEVICE:
-      return ch341a_an(g) + " ist nicht mehr angesteckt";
+      return fill(tr("der CH341A an USB %s ist nicht mehr angesteckt"),
+                  {usb_ort(g.bus, g.adresse)});
     default:
-      return ch341a_an(g) + " kann nicht geöffnet werden: " + usb_grund(fehler);
+      return fill(tr("der CH341A an USB %s kann nicht geöffnet werden: %s"),
+                  {usb_ort(g.bus, g.adresse), usb_grund(fehler)});
   }
 }
 
@@ -216,6 +219,10 @@ std::string ch341a_clocks_text(std::string_view separator, std::string_view last
     text += std::to_string(kCh341aClocks[i].khz);
   }
   return text;
+}
+
+std::string ch341a_oder() {
+  return " " + meldung::kOder.str() + " ";
 }
 
 std::string usb_id_text(uint16_t vendor, uint16_t product) {
@@ -447,7 +454,7 @@ BusResult Ch341aBus::probe() {
   if (device_) return {};
   std::vector<UsbGeraet> liste;
   if (const int e = usb_->geraete(liste); e != 0)
-    return BusResult::no_adapter(std::string("USB nicht verfügbar: ") + usb_grund(e));
+    return BusResult::no_adapter(fill(tr("USB nicht verfügbar: %s"), {usb_grund(e)}));
   const UsbGeraet* gefunden = nullptr;
   const UsbGeraet* seriell = nullptr;
   for (const UsbGeraet& g : liste) {
@@ -461,15 +468,16 @@ BusResult Ch341aBus::probe() {
   }
   if (!gefunden) {
     if (seriell)
-      return BusResult::no_adapter(ch341a_an(*seriell) + " steht im seriellen Modus (UART, " +
-                                   usb_id_text(kWchVendor, kCh341aSeriell) +
-                                   "): den Jumper auf I2C/SPI setzen und neu anstecken");
+      return BusResult::no_adapter(
+          fill(tr("der CH341A an USB %s steht im seriellen Modus (UART, %s): den Jumper auf "
+                  "I2C/SPI setzen und neu anstecken"),
+               {usb_ort(seriell->bus, seriell->adresse), usb_id_text(kWchVendor, kCh341aSeriell)}));
     if (angabe_.ort)
-      return BusResult::no_adapter("an USB " + usb_ort(angabe_.ort->first, angabe_.ort->second) +
-                                   " ist kein CH341A (" + usb_id_text(kWchVendor, kCh341aI2c) +
-                                   ")");
-    return BusResult::no_adapter("kein CH341A gefunden (USB-Kennung " +
-                                 usb_id_text(kWchVendor, kCh341aI2c) + ")");
+      return BusResult::no_adapter(fill(
+          tr("an USB %s ist kein CH341A (%s)"),
+          {usb_ort(angabe_.ort->first, angabe_.ort->second), usb_id_text(kWchVendor, kCh341aI2c)}));
+    return BusResult::no_adapter(
+        fill(tr("kein CH341A gefunden (USB-Kennung %s)"), {usb_id_text(kWchVendor, kCh341aI2c)}));
   }
   // Found, but perhaps not the user's to open.
   const auto nicht_offen = [&](int e) {
@@ -500,8 +508,8 @@ bool Ch341aBus::takt_setzen(BusResult& r) {
 
 bool Ch341aBus::set_speed(int khz, std::string& fehler) {
   if (!ch341a_clock(khz)) {
-    fehler = "--speed " + std::to_string(khz) + ": der CH341A taktet den I²C-Bus nur mit " +
-             ch341a_clocks_text(", ", " oder ") + " kHz";
+    fehler = fill(tr("--speed %s: der CH341A taktet den I²C-Bus nur mit %s kHz"),
+                  {std::to_string(khz), ch341a_clocks_text(", ", ch341a_oder())});
     return false;
   }
   angabe_.khz = khz;
@@ -520,8 +528,8 @@ int Ch341aBus::warten(int transfer) {
 
 bool Ch341aBus::usb_fehler(int e, BusResult& r) {
   r.kind = BusResult::Kind::Failed;
-  r.reason = std::string("USB-Übertragung zum CH341A fehlgeschlagen: ") +
-             (e < 0 ? usb_grund(e) : "zu wenige Bytes");
+  r.reason = fill(tr("USB-Übertragung zum CH341A fehlgeschlagen: %s"),
+                  {e < 0 ? usb_grund(e) : std::string(tr("zu wenige Bytes"))});
   // What is still queued is cancelled. The adapter's answers are out of step with the streams
   // now, so the device is given back and looked for again at the next probe (a device pulled out
   // as well).

@@ -61,6 +61,8 @@ inline constexpr int kCh341aDefaultKhz = 100;
 const Ch341aClock* ch341a_clock(int khz);
 // The clocks in kHz, joined: "20, 100, 400 oder 750" with the German "oder", or "20|100|400|750".
 std::string ch341a_clocks_text(std::string_view separator, std::string_view last_separator);
+// " oder " in the language in use: the last separator of a list of clocks the user reads.
+std::string ch341a_oder();
 // A USB ID as lsusb shows it: "1a86:5512".
 std::string usb_id_text(uint16_t vendor, uint16_t product);
 

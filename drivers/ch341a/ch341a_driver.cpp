@@ -7,26 +7,28 @@
 #include <array>
 
 #include "common/ganzzahl.h"
+#include "common/message.h"
 #include "drivers/driver.h"
 
 namespace zub {
 
 namespace {
 
-const std::string kHilfeText = "Der USB-Programmer CH341A (" + usb_id_text(kWchVendor, kCh341aI2c) +
-                               "); speed " + ch341a_clocks_text(", ", " oder ") + " kHz";
-const std::array<AnschlussText, 1> kHilfe{{
-    {"ch341a[:BUS-GERÄT][,speed=KHZ]", kHilfeText},
+// The USB id and the clocks are kCh341aI2c's and kCh341aClocks' (a test holds them together):
+// written out, the help line is one text of the catalogue.
+const std::array<HilfeZeile, 1> kHilfe{{
+    {"ch341a[:BUS-GERÄT][,speed=KHZ]",
+     Message("Der USB-Programmer CH341A (1a86:5512); speed 20, 100, 400 oder 750 kHz")},
 }};
 
 std::string unbekannt(std::string_view teil) {
-  return "--port ch341a: unbekannte Angabe \"" + std::string(teil) +
-         "\" (möglich: ch341a, ch341a:BUS-GERÄT wie ch341a:001-005, ch341a:speed=" +
-         ch341a_clocks_text("|", "|") + ")";
+  return fill(tr("--port ch341a: unbekannte Angabe \"%s\" (möglich: ch341a, ch341a:BUS-GERÄT wie "
+                 "ch341a:001-005, ch341a:speed=%s)"),
+              {teil, ch341a_clocks_text("|", "|")});
 }
 
 std::string clocks_help() {
-  return "CH341A " + ch341a_clocks_text(", ", " oder ");
+  return "CH341A " + ch341a_clocks_text(", ", ch341a_oder());
 }
 
 std::string short_name(const PortSpec& a, int32_t) {
@@ -79,12 +81,13 @@ void auflisten(const DeviceAccess& zugang, std::vector<AdapterEintrag>& liste) {
     if (g.product == kCh341aI2c)
       liste.push_back(
           {.port = port,
-           .name = std::string("CH341A USB-Programmer") + (g.zugriff ? "" : " (kein Zugriff)")});
+           .name = std::string(g.zugriff ? tr("CH341A USB-Programmer")
+                                         : tr("CH341A USB-Programmer (kein Zugriff)"))});
     if (g.product == kCh341aSeriell)
       liste.push_back({.port = port,
-                       .name = "CH341A im seriellen Modus",
+                       .name = std::string(tr("CH341A im seriellen Modus")),
                        .waehlbar = false,
-                       .grund = "den Jumper auf I2C/SPI setzen"});
+                       .grund = std::string(tr("den Jumper auf I2C/SPI setzen"))});
   }
 }
 

@@ -11,7 +11,7 @@
 namespace zub {
 
 // a: "ch341a", "ch341a:BUS-ADDR", "ch341a:speed=KHZ" or "ch341a:BUS-ADDR,speed=KHZ" (BUS-ADDR
-// as lsusb shows them, "001-005"). False with a German message that names the part it did not
+// as lsusb shows them, "001-005"). False with a message that names the part it did not
 // take.
 bool ch341a_angabe_lesen(const PortSpec& a, Ch341aAngabe& angabe, std::string& fehler);
 

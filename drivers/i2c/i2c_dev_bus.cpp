@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/message.h"
 #include "common/verzeichnis.h"
 
 namespace zub {
@@ -52,15 +53,16 @@ std::string oeffnen_fehler(const fs::path& pfad, int fehlernummer) {
   switch (fehlernummer) {
     case EACCES:
     case EPERM:
-      return "keine Berechtigung für " + pfad.string() + " (Gruppe i2c)";
+      return fill(tr("keine Berechtigung für %s (Gruppe i2c)"), {pfad.string()});
     case ENOENT:
-      return pfad.string() + " fehlt (Adapter nicht angesteckt oder Modul i2c-dev nicht geladen?)";
+      return fill(tr("%s fehlt (Adapter nicht angesteckt oder Modul i2c-dev nicht geladen?)"),
+                  {pfad.string()});
     case ENODEV:
     case ENXIO:
-      return pfad.string() + ": kein I²C-Bus vorhanden";
+      return fill(tr("%s: kein I²C-Bus vorhanden"), {pfad.string()});
     default:
-      return pfad.string() +
-             " kann nicht geöffnet werden: " + fehlergrund(fehlernummer, Zugriff::Lesen);
+      return fill(tr("%s kann nicht geöffnet werden: %s"),
+                  {pfad.string(), fehlergrund(fehlernummer, Zugriff::Lesen)});
   }
 }
 
@@ -104,8 +106,9 @@ I2cDevBus::~I2cDevBus() {
 }
 
 bool I2cDevBus::set_speed(int khz, std::string& fehler) {
-  fehler = "--speed " + std::to_string(khz) + ": den Takt von " + geraet_.string() +
-           " setzt der Kernel (Gerätebaum oder Parameter des Adaptertreibers), nicht ZUB";
+  fehler = fill(tr("--speed %s: den Takt von %s setzt der Kernel (Gerätebaum oder Parameter des "
+                   "Adaptertreibers), nicht ZUB"),
+                {std::to_string(khz), geraet_.string()});
   return false;
 }
 
@@ -120,14 +123,14 @@ BusResult I2cDevBus::probe() {
   if (const int r = sys_->funktionen(fd, bits); r != 0) {
     sys_->schliessen(fd);
     if (r == -ENOTTY || r == -EINVAL)
-      return BusResult::no_adapter(geraet_.string() + " ist kein I²C-Gerät");
-    return BusResult::no_adapter(geraet_.string() +
-                                 ": I2C_FUNCS fehlgeschlagen: " + fehlergrund(-r, Zugriff::Lesen));
+      return BusResult::no_adapter(fill(tr("%s ist kein I²C-Gerät"), {geraet_.string()}));
+    return BusResult::no_adapter(fill(tr("%s: I2C_FUNCS fehlgeschlagen: %s"),
+                                      {geraet_.string(), fehlergrund(-r, Zugriff::Lesen)}));
   }
   if ((bits & I2C_FUNC_I2C) == 0) {
     sys_->schliessen(fd);
-    return BusResult::no_adapter(geraet_.string() +
-                                 ": der Adapter kann keine I²C-Transfers, nur SMBus-Befehle");
+    return BusResult::no_adapter(fill(
+        tr("%s: der Adapter kann keine I²C-Transfers, nur SMBus-Befehle"), {geraet_.string()}));
   }
   // An adapter that offers the SMBus quick command sends a device address without data; others
   // refuse a message of no bytes.
@@ -152,10 +155,14 @@ std::optional<BusResult> I2cDevBus::kuerzen(std::span<const I2cMessage> messages
   const std::size_t n = laengste->data.size();
   BusResult r;
   r.kind = BusResult::Kind::Failed;
-  r.reason = geraet_.string() + ": der Adapter nimmt keine " +
-             (laengste->read ? "Lesenachricht" : "Schreibnachricht") + " von " + std::to_string(n) +
-             (n == 1 ? " Byte" : " Bytes") + " an (" + fehlergrund(fehlernummer, Zugriff::Lesen) +
-             ")";
+  const std::string_view form =
+      laengste->read
+          ? (n == 1 ? tr("%s: der Adapter nimmt keine Lesenachricht von %s Byte an (%s)")
+                    : tr("%s: der Adapter nimmt keine Lesenachricht von %s Bytes an (%s)"))
+          : (n == 1 ? tr("%s: der Adapter nimmt keine Schreibnachricht von %s Byte an (%s)")
+                    : tr("%s: der Adapter nimmt keine Schreibnachricht von %s Bytes an (%s)"));
+  r.reason =
+      fill(form, {geraet_.string(), std::to_string(n), fehlergrund(fehlernummer, Zugriff::Lesen)});
   if (n >= 2) {
     std::size_t& grenze = laengste->read ? grenzen_.read : grenzen_.write;
     grenze = std::min(grenze, n / 2);
@@ -209,9 +216,9 @@ BusResult I2cDevBus::transfer(std::span<const I2cMessage> messages) {
     if (apart.ok()) {
       getrennt_ = true;
       grenzen_.read = grenzen_name_.read;
-      notiz_ = geraet_.string() +
-               ": der Adapter nimmt kein Schreiben und Lesen in einem Zug an; die Wortadresse "
-               "geht allein voraus, das Lesen folgt getrennt";
+      notiz_ = fill(tr("%s: der Adapter nimmt kein Schreiben und Lesen in einem Zug an; die "
+                       "Wortadresse geht allein voraus, das Lesen folgt getrennt"),
+                    {geraet_.string()});
     }
     return apart;
   }
@@ -245,8 +252,8 @@ BusResult I2cDevBus::auswerten(std::span<const I2cMessage> messages, int r) {
       break;
     default:
       fehler.kind = BusResult::Kind::Failed;
-      fehler.reason =
-          geraet_.string() + ": Übertragung fehlgeschlagen: " + fehlergrund(-r, Zugriff::Lesen);
+      fehler.reason = fill(tr("%s: Übertragung fehlgeschlagen: %s"),
+                           {geraet_.string(), fehlergrund(-r, Zugriff::Lesen)});
       break;
   }
   return fehler;

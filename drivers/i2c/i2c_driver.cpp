@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "common/message.h"
 #include "common/verzeichnis.h"
 #include "drivers/driver.h"
 #include "drivers/i2c/i2c_dev_bus.h"
@@ -16,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<AnschlussText, 1> kHilfe{{
-    {"i2c:/dev/i2c-N", "Ein I2C-Bus des Kernels über i2c-dev (Gruppe i2c)"},
+constexpr std::array<HilfeZeile, 1> kHilfe{{
+    {"i2c:/dev/i2c-N", Message("Ein I2C-Bus des Kernels über i2c-dev (Gruppe i2c)")},
 }};
 
 std::optional<fs::path> sperrpfad(const PortSpec& a, const fs::path&) {
@@ -51,9 +52,9 @@ std::optional<uint32_t> pci_klasse(const fs::path& i2c_sys, const std::string& b
 
 // What bus (i2c-N, its adapter named name) carries when it is one of the PC's own: by its name,
 // else by the PCI device it sits on.
-std::optional<std::string_view> pc_bus_traegt(const fs::path& i2c_sys, const std::string& bus,
-                                              const std::string& name) {
-  if (const std::optional<std::string_view> traegt = pc_bus(name)) return traegt;
+std::optional<Message> pc_bus_traegt(const fs::path& i2c_sys, const std::string& bus,
+                                     const std::string& name) {
+  if (const std::optional<Message> traegt = pc_bus(name)) return traegt;
   if (const std::optional<uint32_t> klasse = pci_klasse(i2c_sys, bus))
     return pc_bus_klasse(*klasse);
   return std::nullopt;
@@ -74,12 +75,13 @@ void auflisten(const DeviceAccess& zugang, std::vector<AdapterEintrag>& liste) {
         !std::all_of(nummer.begin(), nummer.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     const std::string adapter = i2c_adapter_name(i2c_sys, name);
-    AdapterEintrag eintrag{.port = "i2c:/dev/" + name,
-                           .name = "I²C-Bus" + (adapter.empty() ? "" : ": " + adapter)};
+    AdapterEintrag eintrag{
+        .port = "i2c:/dev/" + name,
+        .name = adapter.empty() ? std::string(tr("I²C-Bus")) : fill(tr("I²C-Bus: %s"), {adapter})};
     // A bus of the PC itself is for reading: burn and erase refuse it without --force, and the
     // window's list shows it without letting it be chosen.
-    if (const std::optional<std::string_view> traegt = pc_bus_traegt(i2c_sys, name, adapter)) {
-      eintrag.name += " (Bus des PCs, trägt " + std::string(*traegt) + ": nur lesen)";
+    if (const std::optional<Message> traegt = pc_bus_traegt(i2c_sys, name, adapter)) {
+      eintrag.name += fill(tr(" (Bus des PCs, trägt %s: nur lesen)"), {*traegt});
       eintrag.waehlbar = false;
     }
     busse.push_back({std::stol(nummer), std::move(eintrag)});
@@ -97,7 +99,7 @@ std::unique_ptr<Bus> bus(const PortSpec& a, Clock& clock, const DeviceAccess& zu
     return nullptr;
   }
   if (a.target->empty() || a.target->front() != '/') {
-    fehler = "--port i2c: braucht den Pfad des Geräts, etwa i2c:/dev/i2c-1";
+    fehler = tr("--port i2c: braucht den Pfad des Geräts, etwa i2c:/dev/i2c-1");
     return nullptr;
   }
   return std::make_unique<I2cDevBus>(fs::path(*a.target), clock,
@@ -113,13 +115,13 @@ std::optional<PcBusTreffer> pc_bus_of(const PortSpec& a, const DeviceAccess& zug
   if (bus.empty()) return std::nullopt;
   const fs::path i2c_sys = sys_verzeichnis(zugang);
   const std::string name = i2c_adapter_name(i2c_sys, bus);
-  const std::optional<std::string_view> traegt = pc_bus_traegt(i2c_sys, bus, name);
+  const std::optional<Message> traegt = pc_bus_traegt(i2c_sys, bus, name);
   if (!traegt) return std::nullopt;
   return PcBusTreffer{name.empty() ? bus : name, *traegt};
 }
 
 std::string clocks_help() {
-  return "den eines I²C-Busses des Kernels setzt der Kernel";
+  return std::string(tr("den eines I²C-Busses des Kernels setzt der Kernel"));
 }
 
 }  // namespace

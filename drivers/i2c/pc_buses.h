@@ -12,19 +12,21 @@
 #include <optional>
 #include <string_view>
 
+#include "common/message.h"
+
 namespace zub {
 
 struct PcBus {
   std::string_view name_teil;  // a part of the adapter's name
-  std::string_view traegt;     // what the bus carries, as the messages say it
+  Message traegt;              // what the bus carries, as the messages say it
   bool am_anfang = false;      // the name begins with name_teil (a part too common elsewhere)
 };
 
-inline constexpr std::string_view kSpd = "die SPD-EEPROMs der Speichermodule";
-inline constexpr std::string_view kEdid = "die EDID-EEPROMs der Monitore";
-inline constexpr std::string_view kGrafikkarte = "die EEPROMs der Grafikkarte";
-inline constexpr std::string_view kGrafik =
-    "die EEPROMs der Grafikkarte oder die EDID-EEPROMs der Monitore";
+inline constexpr Message kSpd = Message("die SPD-EEPROMs der Speichermodule");
+inline constexpr Message kEdid = Message("die EDID-EEPROMs der Monitore");
+inline constexpr Message kGrafikkarte = Message("die EEPROMs der Grafikkarte");
+inline constexpr Message kGrafik =
+    Message("die EEPROMs der Grafikkarte oder die EDID-EEPROMs der Monitore");
 
 // The names the kernel's drivers give these buses, the more particular before the more general.
 inline constexpr std::array<PcBus, 18> kPcBusse{{
@@ -54,7 +56,7 @@ inline constexpr std::array<PcBus, 18> kPcBusse{{
 
 // What the bus of the adapter named name carries when it is one of the PC's own, else nullopt.
 // A USB bridge that calls itself an SMBus bridge (the CP2112) is no mainboard bus.
-inline std::optional<std::string_view> pc_bus(std::string_view name) {
+inline std::optional<Message> pc_bus(std::string_view name) {
   if (name.starts_with("CP2112")) return std::nullopt;
   for (const PcBus& b : kPcBusse)
     if (b.am_anfang ? name.starts_with(b.name_teil)
@@ -66,7 +68,7 @@ inline std::optional<std::string_view> pc_bus(std::string_view name) {
 // What a bus carries whose adapter sits on a PCI device of this class (its sysfs "class", as
 // 0x030000), for the adapters no name above tells: every bus of a display controller (base class
 // 03) and of an SMBus controller (0c05).
-inline std::optional<std::string_view> pc_bus_klasse(uint32_t pci_klasse) {
+inline std::optional<Message> pc_bus_klasse(uint32_t pci_klasse) {
   if ((pci_klasse >> 16) == 0x03) return kGrafik;
   if ((pci_klasse >> 8) == 0x0c05) return kSpd;
   return std::nullopt;

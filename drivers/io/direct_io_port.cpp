@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/message.h"
 #include "common/verzeichnis.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -51,17 +52,18 @@ class LinuxIo final : public IoSystem {
 };
 
 std::string zugriff_fehler(int32_t adresse, int fehlernummer) {
-  const std::string wo = "Adresse " + std::to_string(adresse);
+  const std::string wo = std::to_string(adresse);
   switch (fehlernummer) {
     case EPERM:
     case EACCES:
-      return "keine Berechtigung für direkte Portzugriffe an " + wo +
-             " (nur root oder CAP_SYS_RAWIO)";
+      return fill(tr("keine Berechtigung für direkte Portzugriffe an Adresse %s (nur root oder "
+                     "CAP_SYS_RAWIO)"),
+                  {wo});
     case ENOSYS:
-      return "direkte Portzugriffe gibt es auf diesem System nicht";
+      return std::string(tr("direkte Portzugriffe gibt es auf diesem System nicht"));
     default:
-      return "direkte Portzugriffe an " + wo +
-             " nicht möglich: " + fehlergrund(fehlernummer, Zugriff::Lesen);
+      return fill(tr("direkte Portzugriffe an Adresse %s nicht möglich: %s"),
+                  {wo, fehlergrund(fehlernummer, Zugriff::Lesen)});
   }
 }
 
@@ -76,7 +78,8 @@ DirectIoPort::DirectIoPort(std::shared_ptr<IoSystem> sys)
 
 bool DirectIoPort::erlaubt(int32_t adresse) {
   if (adresse > kGroessteAdresse) {
-    hinweis_ = "Adresse " + std::to_string(adresse) + " liegt außerhalb des E/A-Adressraums";
+    hinweis_ =
+        fill(tr("Adresse %s liegt außerhalb des E/A-Adressraums"), {std::to_string(adresse)});
     return false;
   }
   Zugang& z = zugang_[static_cast<size_t>(adresse)];

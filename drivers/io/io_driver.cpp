@@ -3,6 +3,7 @@
 // outb): "io", for root or CAP_SYS_RAWIO.
 #include <array>
 
+#include "common/message.h"
 #include "drivers/driver.h"
 #include "drivers/io/direct_io_port.h"
 
@@ -10,8 +11,8 @@ namespace zub {
 
 namespace {
 
-constexpr std::array<AnschlussText, 1> kHilfe{{
-    {"io", "Der Adapter am Parallelport über direkte Portzugriffe (nur root)"},
+constexpr std::array<HilfeZeile, 1> kHilfe{{
+    {"io", Message("Der Adapter am Parallelport über direkte Portzugriffe (nur root)")},
 }};
 
 OpenedPort port(const PortSpec& a, const ZUB_Modul&, Clock&, const std::filesystem::path&,
@@ -24,7 +25,7 @@ OpenedPort port(const PortSpec& a, const ZUB_Modul&, Clock&, const std::filesyst
 }
 
 std::string short_name(const PortSpec&, int32_t port_address) {
-  return "Parallelport Dez." + std::to_string(port_address);
+  return fill(tr("Parallelport Dez.%s"), {std::to_string(port_address)});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // program's default, the port at Port_Adresse found from /proc/sys/dev/parport/*/base-addr.
 #include <array>
 
+#include "common/message.h"
 #include "drivers/driver.h"
 #include "drivers/parport/ppdev_port.h"
 
@@ -10,8 +11,8 @@ namespace zub {
 
 namespace {
 
-constexpr std::array<AnschlussText, 1> kHilfe{{
-    {"parport:/dev/parportN", "Der Adapter am Parallelport N über ppdev (Gruppe lp)"},
+constexpr std::array<HilfeZeile, 1> kHilfe{{
+    {"parport:/dev/parportN", Message("Der Adapter am Parallelport N über ppdev (Gruppe lp)")},
 }};
 
 std::optional<std::filesystem::path> sperrpfad(const PortSpec& a, const std::filesystem::path&) {
@@ -28,7 +29,7 @@ void auflisten(const DeviceAccess& zugang, std::vector<AdapterEintrag>& liste) {
                        ports, unlesbar);
   for (const Parallelport& p : ports)
     liste.push_back({.port = "parport:/dev/" + p.name,
-                     .name = "Parallelport, Basisadresse " + std::to_string(p.basis)});
+                     .name = fill(tr("Parallelport, Basisadresse %s"), {std::to_string(p.basis)})});
 }
 
 OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock&, const std::filesystem::path&,
@@ -38,7 +39,7 @@ OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock&, const std::fi
     return {};
   }
   if (a.target->empty() || a.target->front() != '/') {
-    fehler = "--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0";
+    fehler = tr("--port parport: braucht den Pfad des Geräts, etwa parport:/dev/parport0");
     return {};
   }
   return {PpdevPort::geraet(std::filesystem::path(*a.target), modul.Port_Adresse,
@@ -47,11 +48,11 @@ OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock&, const std::fi
 
 // The port's registers are named by the settings' base address, whichever device reaches them.
 std::string short_name(const PortSpec&, int32_t port_address) {
-  return "Parallelport Dez." + std::to_string(port_address);
+  return fill(tr("Parallelport Dez.%s"), {std::to_string(port_address)});
 }
 
 std::string clocks_help() {
-  return "Parallelport nur 100";
+  return std::string(tr("Parallelport nur 100"));
 }
 
 // Without --port: the parallel port at Port_Adresse, its device found through /proc.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/message.h"
 #include "common/verzeichnis.h"
 
 namespace zub {
@@ -54,25 +55,26 @@ std::string oeffnen_fehler(const fs::path& pfad, int fehlernummer) {
   switch (fehlernummer) {
     case EACCES:
     case EPERM:
-      return "keine Berechtigung für " + pfad.string() + " (Gruppe lp)";
+      return fill(tr("keine Berechtigung für %s (Gruppe lp)"), {pfad.string()});
     case ENOENT:
-      return pfad.string() + " fehlt (Modul ppdev nicht geladen?)";
+      return fill(tr("%s fehlt (Modul ppdev nicht geladen?)"), {pfad.string()});
     case ENODEV:
     case ENXIO:
-      return pfad.string() + ": kein Parallelport vorhanden";
+      return fill(tr("%s: kein Parallelport vorhanden"), {pfad.string()});
     case EBUSY:
-      return pfad.string() + " ist belegt";
+      return fill(tr("%s ist belegt"), {pfad.string()});
     default:
-      return pfad.string() +
-             " kann nicht geöffnet werden: " + fehlergrund(fehlernummer, Zugriff::Lesen);
+      return fill(tr("%s kann nicht geöffnet werden: %s"),
+                  {pfad.string(), fehlergrund(fehlernummer, Zugriff::Lesen)});
   }
 }
 
 std::string belegen_fehler(const fs::path& pfad, int fehlernummer) {
   if (fehlernummer == ENOTTY || fehlernummer == EINVAL) {
-    return pfad.string() + " ist kein Parallelport-Gerät";
+    return fill(tr("%s ist kein Parallelport-Gerät"), {pfad.string()});
   }
-  return pfad.string() + " kann nicht belegt werden: " + fehlergrund(fehlernummer, Zugriff::Lesen);
+  return fill(tr("%s kann nicht belegt werden: %s"),
+              {pfad.string(), fehlergrund(fehlernummer, Zugriff::Lesen)});
 }
 
 // The first number of a base-addr file ("888\t1912\n": the base, then the ECP registers, which
@@ -156,8 +158,8 @@ void PpdevPort::geraete_suchen() {
   std::vector<Parallelport> ports;
   std::vector<std::string> unlesbar;
   if (!parallelports_suchen(proc_dir_, ports, unlesbar)) {
-    such_hinweis_ =
-        "keine Parallelports: " + proc_dir_.string() + " fehlt (Modul parport_pc nicht geladen?)";
+    such_hinweis_ = fill(tr("keine Parallelports: %s fehlt (Modul parport_pc nicht geladen?)"),
+                         {proc_dir_.string()});
     return;
   }
   for (const Parallelport& p : ports) {
@@ -169,7 +171,7 @@ void PpdevPort::geraete_suchen() {
   }
   for (const auto& name : unlesbar) {
     such_hinweis_ +=
-        (such_hinweis_.empty() ? "" : ", ") + ("Basisadresse von " + name + " unlesbar");
+        (such_hinweis_.empty() ? "" : ", ") + fill(tr("Basisadresse von %s unlesbar"), {name});
   }
 }
 
@@ -193,16 +195,17 @@ PpdevPort::Geraet* PpdevPort::bereit(int32_t adresse, PortRegister& reg) {
     if (automatisch_) {
       std::string liste;
       for (const auto& g : geraete_) {
-        liste += (liste.empty() ? "" : ", ") + g.name + " bei " + std::to_string(g.basis);
+        liste +=
+            (liste.empty() ? "" : ", ") + fill(tr("%s bei %s"), {g.name, std::to_string(g.basis)});
       }
-      hinweis_ = "kein Parallelport an Adresse " + std::to_string(adresse);
-      if (!liste.empty()) hinweis_ += " (vorhanden: " + liste + ")";
+      hinweis_ = fill(tr("kein Parallelport an Adresse %s"), {std::to_string(adresse)});
+      if (!liste.empty()) hinweis_ += fill(tr(" (vorhanden: %s)"), {liste});
       if (!such_hinweis_.empty()) hinweis_ += "; " + such_hinweis_;
     } else {
       const Geraet& g = geraete_.front();
-      hinweis_ = "Adresse " + std::to_string(adresse) + " gehört nicht zu " + g.pfad.string() +
-                 " (Register " + std::to_string(g.basis) + " bis " +
-                 std::to_string(int64_t{g.basis} + 2) + ")";
+      hinweis_ = fill(tr("Adresse %s gehört nicht zu %s (Register %s bis %s)"),
+                      {std::to_string(adresse), g.pfad.string(), std::to_string(g.basis),
+                       std::to_string(int64_t{g.basis} + 2)});
     }
     return nullptr;
   }
@@ -233,7 +236,8 @@ uint8_t PpdevPort::lesen(int32_t adresse) {
   if (!g) return kKeinPort;
   uint8_t wert = kKeinPort;
   if (const int r = sys_->lesen(g->fd, reg, wert); r != 0) {
-    hinweis_ = g->pfad.string() + ": Lesen fehlgeschlagen: " + fehlergrund(-r, Zugriff::Lesen);
+    hinweis_ = fill(tr("%s: Lesen fehlgeschlagen: %s"),
+                    {g->pfad.string(), fehlergrund(-r, Zugriff::Lesen)});
     return kKeinPort;
   }
   hinweis_.clear();
@@ -248,7 +252,8 @@ void PpdevPort::schreiben(int32_t adresse, uint8_t wert) {
   // the hardware either.
   if (reg == PortRegister::Status) return;
   if (const int r = sys_->schreiben(g->fd, reg, wert); r != 0) {
-    hinweis_ = g->pfad.string() + ": Schreiben fehlgeschlagen: " + fehlergrund(-r, Zugriff::Lesen);
+    hinweis_ = fill(tr("%s: Schreiben fehlgeschlagen: %s"),
+                    {g->pfad.string(), fehlergrund(-r, Zugriff::Lesen)});
     return;
   }
   hinweis_.clear();

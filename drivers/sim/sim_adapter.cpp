@@ -338,8 +338,8 @@ std::string SimulatedAdapter::Socket::choose_chip(std::string_view ic_typ) {
   if (!fehler.empty()) return fehler;
   const std::filesystem::path& datei = chip_.file();
   return (datei.empty() ? std::string() : datei.string() + ": ") +
-         std::string(meldung::kAbbildVergroessert) + " " + std::string(typ->name) + " (" +
-         std::to_string(typ->bytes) + " Byte)";
+         std::string(meldung::kAbbildVergroessert) + " " +
+         fill(tr("%s (%s Byte)"), {typ->name, std::to_string(typ->bytes)});
 }
 
 }  // namespace zub

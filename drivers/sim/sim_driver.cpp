@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "common/ganzzahl.h"
+#include "common/message.h"
 #include "common/verzeichnis.h"
 #include "drivers/driver.h"
 #include "drivers/sim/sim_adapter.h"
@@ -24,23 +25,24 @@ namespace fs = std::filesystem;
 constexpr const char* kSimAbbild = "ZUB-Chip.bin";
 constexpr const char* kSockelSperre = ".sperre";
 
-constexpr std::array<AnschlussText, 2> kHilfe{{
-    {"sim", "Der simulierte Adapter mit Chip; die Bytes liegen in ZUB-Chip.bin"},
+constexpr std::array<HilfeZeile, 2> kHilfe{{
+    {"sim", Message("Der simulierte Adapter mit Chip; die Bytes liegen in ZUB-Chip.bin")},
     {"sim:ABBILD[,OPTION]...",
-     "Der simulierte Adapter mit Chip; die Bytes liegen in der Datei ABBILD"},
+     Message("Der simulierte Adapter mit Chip; die Bytes liegen in der Datei ABBILD")},
 }};
 
-constexpr std::array<AnschlussText, 9> kOptionen{{
-    {"type=TYP", "Der Chip ist ein TYP, was --type auch sagt; das Abbild hat dessen Größe"},
-    {"wp", "Der Chip ist schreibgeschützt: er quittiert, behält aber seine Bytes"},
-    {"page=N", "Seitengröße des simulierten Chips N Bytes"},
-    {"twr=MS", "Schreibzyklus des Chips MS Millisekunden"},
-    {"cs=N", "Pegel von A2 A1 A0 am simulierten 24C32 bis 24M02, 0 bis 7"},
-    {"nochip", "Kein Chip im Sockel: niemand quittiert"},
-    {"noadapter", "Kein Adapter am Port"},
-    {"dead=N", "Der Chip verstummt nach N Bytes"},
-    {"socket",
-     "Ein Sockel: der Chip steckt, solange ABBILD da ist; ein neues ABBILD ist ein neuer Chip"},
+constexpr std::array<HilfeZeile, 9> kOptionen{{
+    {"type=TYP",
+     Message("Der Chip ist ein TYP, was --type auch sagt; das Abbild hat dessen Größe")},
+    {"wp", Message("Der Chip ist schreibgeschützt: er quittiert, behält aber seine Bytes")},
+    {"page=N", Message("Seitengröße des simulierten Chips N Bytes")},
+    {"twr=MS", Message("Schreibzyklus des Chips MS Millisekunden")},
+    {"cs=N", Message("Pegel von A2 A1 A0 am simulierten 24C32 bis 24M02, 0 bis 7")},
+    {"nochip", Message("Kein Chip im Sockel: niemand quittiert")},
+    {"noadapter", Message("Kein Adapter am Port")},
+    {"dead=N", Message("Der Chip verstummt nach N Bytes")},
+    {"socket", Message("Ein Sockel: der Chip steckt, solange ABBILD da ist; ein neues ABBILD ist "
+                       "ein neuer Chip")},
 }};
 
 std::optional<fs::path> abbild(const PortSpec& a, const fs::path& programm_dir) {
@@ -63,7 +65,7 @@ std::optional<fs::path> sperrpfad(const PortSpec& a, const fs::path& programm_di
   return datei;
 }
 
-// The chip's knobs; false with a German message that names the option.
+// The chip's knobs; false with a message that names the option.
 bool optionen_lesen(const std::vector<PortOption>& optionen, SimOptions& o, std::string& fehler) {
   const auto falsch = [&](std::string text) {
     fehler = std::move(text);
@@ -83,32 +85,36 @@ bool optionen_lesen(const std::vector<PortOption>& optionen, SimOptions& o, std:
     } else if (opt.value && name == "type") {
       o.typ = find_chip_type(wert);
       if (!o.typ)
-        return falsch("sim: type= braucht einen Chiptyp (24C01 bis 24M02), nicht \"" + wert + "\"");
+        return falsch(
+            fill(tr("sim: type= braucht einen Chiptyp (24C01 bis 24M02), nicht \"%s\""), {wert}));
     } else if (opt.value && name == "page") {
       const auto n = ganzzahl_lesen(wert, 1, 256);
       if (!n || (*n & (*n - 1)) != 0)
-        return falsch("sim: page= braucht eine Zweierpotenz von 1 bis 256, nicht \"" + wert + "\"");
+        return falsch(
+            fill(tr("sim: page= braucht eine Zweierpotenz von 1 bis 256, nicht \"%s\""), {wert}));
       o.page_size = static_cast<int>(*n);
     } else if (opt.value && name == "cs") {
       const auto n = ganzzahl_lesen(wert, 0, 7);
       if (!n)
-        return falsch("sim: cs= braucht die Pegel von A2 A1 A0 als Zahl von 0 bis 7, nicht \"" +
-                      wert + "\"");
+        return falsch(
+            fill(tr("sim: cs= braucht die Pegel von A2 A1 A0 als Zahl von 0 bis 7, nicht \"%s\""),
+                 {wert}));
       o.chip_select = static_cast<uint8_t>(*n);
     } else if (opt.value && name == "twr") {
       const auto n = ganzzahl_lesen(wert, 0, 1000);
       if (!n)
-        return falsch("sim: twr= braucht Millisekunden von 0 bis 1000, nicht \"" + wert + "\"");
+        return falsch(
+            fill(tr("sim: twr= braucht Millisekunden von 0 bis 1000, nicht \"%s\""), {wert}));
       o.write_cycle = std::chrono::milliseconds(*n);
     } else if (opt.value && name == "dead") {
       const auto n = ganzzahl_lesen(wert, 0, 1L << 30);
-      if (!n) return falsch("sim: dead= braucht eine Anzahl Bytes, nicht \"" + wert + "\"");
+      if (!n) return falsch(fill(tr("sim: dead= braucht eine Anzahl Bytes, nicht \"%s\""), {wert}));
       o.dead_after_bytes = static_cast<int>(*n);
     } else {
       std::string moeglich;
-      for (const AnschlussText& k : kOptionen)
+      for (const HilfeZeile& k : kOptionen)
         moeglich += (moeglich.empty() ? "" : ", ") + std::string(k.name);
-      return falsch("sim: unbekannte Option \"" + opt.text + "\" (möglich: " + moeglich + ")");
+      return falsch(fill(tr("sim: unbekannte Option \"%s\" (möglich: %s)"), {opt.text, moeglich}));
     }
   }
   return true;
@@ -116,7 +122,8 @@ bool optionen_lesen(const std::vector<PortOption>& optionen, SimOptions& o, std:
 
 void auflisten(const DeviceAccess&, std::vector<AdapterEintrag>& liste) {
   liste.push_back(
-      {.port = "sim", .name = "simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)"});
+      {.port = "sim",
+       .name = std::string(tr("simulierter Chip (Abbild ZUB-Chip.bin im Programmverzeichnis)"))});
 }
 
 OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock& clock,
@@ -147,7 +154,7 @@ OpenedPort port(const PortSpec& a, const ZUB_Modul& modul, Clock& clock,
 
 std::string short_name(const PortSpec& a, int32_t) {
   const std::string ziel = a.target ? fs::path(*a.target).filename().string() : std::string();
-  return ziel.empty() ? "Simulation" : "Simulation " + ziel;
+  return ziel.empty() ? std::string(tr("Simulation")) : fill(tr("Simulation %s"), {ziel});
 }
 
 }  // namespace

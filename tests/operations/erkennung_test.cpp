@@ -11,8 +11,10 @@
 
 #include "chips/ic_typen.h"
 #include "operations/erkennung.h"
+#include "operations/schreibtest.h"
 #include "sim/simulated_chip.h"
 #include "tests/support/modell_bus.h"
+#include "tests/support/sprache.h"
 #include "tests/support/zufall.h"
 
 namespace zub {
@@ -80,6 +82,37 @@ TEST(Erkennung, ABlankChipLeavesEveryTypeItsAddressesAllow) {
             "wiederholt sich schon nach 64 Bytes, die Größe ist so nicht zu erkennen; mit zwei "
             "Adressbytes Inhalt wiederholt sich schon nach 2048 Bytes, die Größe ist so nicht zu "
             "erkennen → unsicher, es bleiben 24C01, 24C02, 24C32, 24C64, 24C128, 24C256, 24C512");
+}
+
+TEST(Erkennung, EvidenceInEnglish) {
+  test::EnglishTexts en;
+  SimulatedChip c16(zufall(2048, 3));
+  VirtualClock clock;
+  test::ModellBus bus16(c16, clock);
+  EXPECT_EQ(chip_erkennen(bus16).beleg,
+            "addresses 50h–57h answer; one address byte; content does not repeat within 2048 "
+            "bytes → 24C16, certain");
+  SimulatedChip leer(std::vector<uint8_t>(32768, 0xFF));
+  test::ModellBus bus(leer, clock);
+  EXPECT_EQ(chip_erkennen(bus).beleg,
+            "address 50h answers; address width cannot be detected; with one address byte: "
+            "content repeats after 64 bytes already, so the size cannot be detected; with two "
+            "address bytes: content repeats after 2048 bytes already, so the size cannot be "
+            "detected → uncertain, left are 24C01, 24C02, 24C32, 24C64, 24C128, 24C256, 24C512");
+}
+
+TEST(Schreibtest, EvidenceInEnglish) {
+  test::EnglishTexts en;
+  SimulatedChip chip(std::vector<uint8_t>(256, 0xFF));
+  VirtualClock clock;
+  test::ModellBus bus(chip, clock);
+  const Erkennung e = chip_erkennen(bus);
+  const Schreibtest t = schreibtest(bus, clock, e, 0x0A, 0,
+                                    [](std::span<const uint8_t>, const IcTyp&) { return true; });
+  EXPECT_EQ(t.beleg,
+            "Write test: test byte with one address byte taken: one address byte; test byte at "
+            "0000h appears again from 256 bytes on; page 8 bytes; write cycle 5.1 ms → 24C02, "
+            "certain");
 }
 
 TEST(Erkennung, AnEightBytePatternOverTheWholeChipCannotBeSized) {

@@ -8,6 +8,7 @@
 #include "bus/chip_bus.h"
 #include "operations/operations.h"
 #include "tests/drivers/i2c/fake_i2c_dev.h"
+#include "tests/support/sprache.h"
 #include "tests/support/temp_dir.h"
 
 namespace zub::test {
@@ -315,6 +316,28 @@ TEST_F(I2cDev, ProbeFailsWithTheReason) {
     const std::array<I2cMessage, 1> msg{{{0x50, true, byte}}};
     EXPECT_EQ(b.transfer(msg).reason, f.grund) << f.name;
   }
+}
+
+TEST_F(I2cDev, ProbeFailsWithTheReasonInEnglish) {
+  test::EnglishTexts en;
+  const std::pair<int, const char*> faelle[] = {
+      {EACCES, "no permission for /dev/i2c-1 (group i2c)"},
+      {ENOENT, "/dev/i2c-1 is missing (adapter not plugged in or module i2c-dev not loaded?)"},
+      {EBUSY, "/dev/i2c-1 cannot be opened: device or file busy"},
+  };
+  for (const auto& [fehler, grund] : faelle) {
+    kernel = std::make_shared<FakeI2cDev>(chip, clock);
+    kernel->oeffnen_fehler["/dev/i2c-1"] = fehler;
+    I2cDevBus b = bus();
+    EXPECT_EQ(b.probe().reason, grund);
+  }
+  kernel = std::make_shared<FakeI2cDev>(chip, clock);
+  I2cDevBus b = bus();
+  std::string fehler;
+  EXPECT_FALSE(b.set_speed(400, fehler));
+  EXPECT_EQ(fehler,
+            "--speed 400: the clock of /dev/i2c-1 is set by the kernel (device tree or a parameter "
+            "of the adapter's driver), not by ZUB");
 }
 
 TEST_F(I2cDev, TheDeviceIsClosedAtTheEnd) {
