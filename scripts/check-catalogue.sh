@@ -21,15 +21,6 @@ xgettext --from-code=UTF-8 -C --no-wrap -a -o "$tmp/all.pot" "${sichtbar[@]}" 2>
 
 fehler=0
 msgfmt --check -o /dev/null po/en.po || fehler=1
-if ! msgcmp po/en.po "$tmp/marked.pot"; then
-  echo "po/en.po lacks the texts above" >&2
-  fehler=1
-fi
-if ! msgcmp --use-untranslated "$tmp/marked.pot" po/en.po 2>"$tmp/alt"; then
-  sed 's/this message is used but not defined in/this entry of po\/en.po is used nowhere, in/' \
-    "$tmp/alt" >&2
-  fehler=1
-fi
 for art in --untranslated --only-fuzzy; do
   if [ -n "$(msgattrib "$art" --no-obsolete po/en.po | grep -v '^#' | sed '/^$/d')" ]; then
     echo "po/en.po: entries $art:" >&2
@@ -38,32 +29,44 @@ for art in --untranslated --only-fuzzy; do
   fi
 done
 
-python3 - "$tmp/marked.pot" "$tmp/all.pot" po/not-text <<'PY' || fehler=1
+python3 - "$tmp/marked.pot" "$tmp/all.pot" po/not-text po/en.po <<'PY' || fehler=1
 import re, sys
 
 def entries(path):
-    """(msgid, file:line) for every occurrence in a .pot written with --no-wrap."""
+    """(msgid, file:line) for every occurrence in a .po or .pot written with --no-wrap; an entry
+    without a reference (po/en.po) counts once, as "-"."""
     out, refs, msgid, state = [], [], None, None
     def flush():
         if msgid:
-            out.extend((msgid, r) for r in refs)
+            out.extend((msgid, r) for r in (refs or ["-"]))
     for line in open(path, encoding="utf-8"):
         line = line.rstrip("\n")
+        if state == "msgstr" and (line.startswith("#") or line.startswith("msgid ")):
+            flush()
+            refs, msgid, state = [], None, None
         if line.startswith("#:"):
-            if state == "msgstr":
-                flush(); refs, msgid = [], None
             refs += line[2:].split()
-            state = "refs"
         elif line.startswith("msgid "):
             msgid, state = eval(line[6:]), "msgid"
         elif line.startswith('"') and state == "msgid":
             msgid += eval(line)
         elif line.startswith("msgstr"):
             state = "msgstr"
-    flush()
+    if state == "msgstr":
+        flush()
     return out
 
 marked = set(entries(sys.argv[1]))
+catalogue = {m for m, _ in entries(sys.argv[4])}
+used = {}
+for m, r in sorted(marked):
+    used.setdefault(m, r)
+missing = sorted((r, m) for m, r in used.items() if m not in catalogue)
+for ref, m in missing:
+    print(f"{ref}: not in po/en.po: {m!r}", file=sys.stderr)
+unused = sorted(m for m in catalogue if m and m not in used)
+for m in unused:
+    print(f"po/en.po: used nowhere: {m!r}", file=sys.stderr)
 patterns = [re.compile(p) for p in (l.rstrip("\n") for l in open(sys.argv[3], encoding="utf-8"))
             if p and not p.startswith("#")]
 raw = sorted({(r, m) for m, r in entries(sys.argv[2])
@@ -72,6 +75,6 @@ raw = sorted({(r, m) for m, r in entries(sys.argv[2])
              key=lambda e: (e[0].split(":")[0], int(e[0].split(":")[1])))
 for ref, m in raw:
     print(f"{ref}: text outside the catalogue: {m!r}", file=sys.stderr)
-sys.exit(1 if raw else 0)
+sys.exit(1 if raw or missing or unused else 0)
 PY
 exit $fehler
