@@ -15,6 +15,7 @@
 
 #include "app/einzelinstanz.h"
 #include "app/main_fenster.h"
+#include "app/masse.h"
 #include "cli/hilfe.h"
 #include "common/clock.h"
 #include "common/meldungen.h"
@@ -53,7 +54,8 @@ int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec
       befehle += "zub " + std::string(b.name);
     }
     std::cerr << "zub: " << zub::meldung::kAnzeigeFehlt << '\n'
-              << zub::meldung::kOhneAnzeige << ' ' << befehle << " (zub help BEFEHL)\n";
+              << zub::meldung::kOhneAnzeige << ' ' << befehle << ' ' << zub::tr("(zub help BEFEHL)")
+              << '\n';
     return 1;
   }
   // A second window of the program ends silently, before it touches a display, the settings
@@ -110,7 +112,7 @@ int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec
   // A chip image that cannot be used is no mistake in the call: the window says so and works
   // on without an adapter.
   if (port_fehler)
-    QMessageBox::warning(&hauptfenster, QStringLiteral("ZUB"),
+    QMessageBox::warning(&hauptfenster, zub::app::qs(zub::meldung::kTitel),
                          QString::fromStdString(port_fehler->reason));
   return QApplication::exec();
 }
