@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page Instruction_Set shows: how the program is used today, in German. Its lists come from
-// the tables the rest of the program works with (the notations and formats of source/, the chip
-// types, the drivers' --port lines, the toolbar's shortcuts), so the page names what the program
-// does, not what it once did.
+// The page Instruction_Set shows: how the program is used today, in the program's language (each
+// paragraph a text of the catalogue). Its lists come from the tables the rest of the program
+// works with (the notations and formats of source/, the chip types, the drivers' --port lines,
+// the toolbar's shortcuts), so the page names what the program does, not what it once did.
 #pragma once
 
 #include <QString>

@@ -113,15 +113,16 @@ std::optional<std::string_view> image_kind(Dateiart art) {
 QString content_summary(const QTextDocument& text, std::string_view bytes) {
   int zeilen = text.blockCount();
   if (zeilen > 0 && text.lastBlock().length() <= 1) --zeilen;
-  return QLocale(QLocale::German).toString(zeilen) + QLatin1Char(' ') + qs(meldung::kZeilen) +
+  return zahlen_locale().toString(zeilen) + QLatin1Char(' ') + qs(meldung::kZeilen) +
          QStringLiteral(", ") + size_and_crc(bytes);
 }
 
-// "Strg+L" as a German keyboard names a shortcut, whatever Qt's translations say.
+// "Strg+L" as a German keyboard names a shortcut, "Ctrl+L" an English one, whatever Qt's
+// translations say.
 QString tasten_name(const QKeySequence& taste) {
   QString name = taste.toString(QKeySequence::PortableText);
-  name.replace(QStringLiteral("Ctrl+"), QStringLiteral("Strg+"));
-  name.replace(QStringLiteral("Shift+"), QStringLiteral("Umschalt+"));
+  name.replace(QStringLiteral("Ctrl+"), qs(zub::tr("Strg+")));
+  name.replace(QStringLiteral("Shift+"), qs(zub::tr("Umschalt+")));
   return name;
 }
 
@@ -138,8 +139,8 @@ bool offen(const QPointer<Fenster>& f) {
 }  // namespace
 
 QString size_and_crc(std::string_view bytes) {
-  return QLocale(QLocale::German).toString(static_cast<qlonglong>(bytes.size())) +
-         QLatin1Char(' ') + qs(meldung::kBytes) + QStringLiteral(", CRC-32 ") +
+  return zahlen_locale().toString(static_cast<qlonglong>(bytes.size())) + QLatin1Char(' ') +
+         qs(meldung::kBytes) + QStringLiteral(", CRC-32 ") +
          QString::fromStdString(crc_text(crc32(bytes)));
 }
 
@@ -161,7 +162,8 @@ struct Main_Fenster::Knopf {
   QToolButton* Main_Fenster::*ziel;
   const char* name;
   const char* bild;
-  std::string_view tip;
+  // Translated where it is shown: the table outlives a change of the language.
+  Message tip;
   void (Main_Fenster::*klick)();
   const char* taste = nullptr;
 };
@@ -582,11 +584,11 @@ int Main_Fenster::Meldung(const QString& text, int knoepfe, int standard) {
   QMessageBox& box = *feld;
   box.setObjectName(QStringLiteral("Meldung"));
   box.setDefaultButton(QMessageBox::StandardButton(standard));
-  // The program speaks German whether or not Qt's own translations are installed.
-  if (QAbstractButton* ja = box.button(QMessageBox::Yes)) ja->setText(QStringLiteral("&Ja"));
-  if (QAbstractButton* nein = box.button(QMessageBox::No)) nein->setText(QStringLiteral("&Nein"));
+  // The buttons speak the program's language whether or not Qt's own translations are installed.
+  if (QAbstractButton* ja = box.button(QMessageBox::Yes)) ja->setText(qs(zub::tr("&Ja")));
+  if (QAbstractButton* nein = box.button(QMessageBox::No)) nein->setText(qs(zub::tr("&Nein")));
   if (QAbstractButton* abbrechen = box.button(QMessageBox::Cancel))
-    abbrechen->setText(QStringLiteral("Abbrechen"));
+    abbrechen->setText(qs(zub::tr("Abbrechen")));
   return box.exec();
 }
 
@@ -709,7 +711,7 @@ void Main_Fenster::load_file(const QString& datei) {
                    content_summary(*Rohdaten_Box->document(), bytes));
   datei_beschriftung_ =
       qs(*art) +
-      QStringLiteral(": %1 von %2 ").arg(e.abbild.belegte_bytes()).arg(e.abbild.daten.size()) +
+      qs(zub::tr(": %1 von %2 ")).arg(e.abbild.belegte_bytes()).arg(e.abbild.daten.size()) +
       qs(meldung::kAdressenGefuellt);
   show_caption(datei_beschriftung_);
 }

@@ -3,6 +3,7 @@
 // 96 dots per inch that is 15 units per pixel.
 #pragma once
 
+#include <QLocale>
 #include <QRect>
 #include <QString>
 
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "chips/ic_typen.h"
+#include "common/message.h"
 
 namespace zub::app {
 
@@ -39,6 +41,12 @@ inline double bar_units(const IcTyp* walk, std::size_t done, std::size_t total) 
   if (walk->blocks == 1) return static_cast<double>(i) / (walk->block_bytes() - 1) * 4095.0;
   const double per_block = 4096.0 / walk->blocks;
   return static_cast<double>(i) / 255.0 * per_block + k * per_block;
+}
+
+// Numbers in the status line as the language in use groups them: "32.770" in German, "32,770"
+// in English.
+inline QLocale zahlen_locale() {
+  return QLocale(language_in_use() == Language::German ? QLocale::German : QLocale::English);
 }
 
 // The program's texts are UTF-8 constants (common/meldungen.h, app/texte.h).

@@ -2,6 +2,7 @@
 #include "app/option_fenster.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,12 @@ constexpr double kBrennerHoehe = 1695;
 constexpr double kKnopfzeileOben = kBrennerOben + kBrennerHoehe + 120;
 constexpr double kKnopfzeileHoehe = 375;
 constexpr double kHoehe = kKnopfzeileOben + kKnopfzeileHoehe + 120;
+// The language choice in that row: caption, list and note, up to "Schließen" (at 5520).
+constexpr double kSpracheLinks = 120, kSpracheBreite = 960;
+constexpr double kSpracheListeLinks = kSpracheLinks + kSpracheBreite + 60,
+                 kSpracheListeBreite = 1860;
+constexpr double kSpracheHinweisLinks = kSpracheListeLinks + kSpracheListeBreite + 120;
+constexpr double kSpracheHinweisBreite = 5520 - 120 - kSpracheHinweisLinks;
 
 QGroupBox* Rahmen(QWidget* parent, const char* name, std::string_view titel, double l, double t,
                   double b, double h) {
@@ -215,7 +222,8 @@ void Option_Fenster::Aufbauen() {
   QPalette hinweis = no_programmer_label->palette();
   hinweis.setColor(QPalette::WindowText, Qt::red);
   no_programmer_label->setPalette(hinweis);
-  no_programmer_label->setVisible(brenner_.nichts_gefunden);
+  build_language_choice();
+  show_no_programmer_note(brenner_.nichts_gefunden);
 
   // Click handlers.
   for (const auto& [name, knopf] : typen_)
@@ -308,12 +316,50 @@ void Option_Fenster::on_programmer_clicked() {
       port.isValid() ? brenner_port(port.toString().toStdString()) : std::nullopt;
   modul_.Brenner = brenner_text(gewaehlt);
   Frame1[0]->setEnabled(!gewaehlt);
-  no_programmer_label->hide();
+  show_no_programmer_note(false);
   if (gewaehlt == brenner_.aktiv) return;
   // Taken into use at once: the next Erkennen, Read or Burn goes to it, and the status line
   // names it.
   brenner_.aktiv = gewaehlt;
   if (brenner_.wechseln) brenner_.wechseln(gewaehlt);
+}
+
+void Option_Fenster::build_language_choice() {
+  language_label = new QLabel(qs(text::kSprache) + QLatin1Char(':'), this);
+  language_label->setObjectName(QStringLiteral("language_label"));
+  language_label->setGeometry(
+      rechteck(kSpracheLinks, kKnopfzeileOben, kSpracheBreite, kKnopfzeileHoehe));
+  language_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  language_choice = new QComboBox(this);
+  language_choice->setObjectName(QStringLiteral("language_choice"));
+  language_choice->setGeometry(
+      rechteck(kSpracheListeLinks, kKnopfzeileOben, kSpracheListeBreite, kKnopfzeileHoehe));
+  // Each language by its own name; the entry's data is ZUB.ini's code, none for the system's.
+  language_choice->addItem(qs(text::kDeutsch), qs(language_code(Language::German)));
+  language_choice->addItem(qs(text::kEnglisch), qs(language_code(Language::English)));
+  language_choice->addItem(qs(text::kSystemsprache), QString());
+  language_choice->setToolTip(qs(text::kTipSprache));
+  language_label->setBuddy(language_choice);
+  language_label->setToolTip(qs(text::kTipSprache));
+  language_note = new QLabel(qs(text::kAbNaechstemStart), this);
+  language_note->setObjectName(QStringLiteral("language_note"));
+  language_note->setGeometry(
+      rechteck(kSpracheHinweisLinks, kKnopfzeileOben, kSpracheHinweisBreite, kKnopfzeileHoehe));
+  language_note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  language_note->setToolTip(qs(text::kTipSprache));
+  Grau(language_note);
+  // Written to ZUB.ini with the other settings when the window closes; the texts change at the
+  // next start, when nothing has been said yet in the old language.
+  connect(language_choice, &QComboBox::activated, this, [this](int index) {
+    modul_.language = language_named(language_choice->itemData(index).toString().toStdString());
+  });
+}
+
+void Option_Fenster::show_no_programmer_note(bool zeigen) {
+  no_programmer_label->setVisible(zeigen);
+  for (QWidget* w : {static_cast<QWidget*>(language_label), static_cast<QWidget*>(language_choice),
+                     static_cast<QWidget*>(language_note)})
+    w->setVisible(!zeigen);
 }
 
 void Option_Fenster::on_selection(QRadioButton* knopf, std::function<void()> handler) {
@@ -361,6 +407,8 @@ void Option_Fenster::Laden() {
                                                         {"Bin", Option_Binär},
                                                         {"ASCII", Option_ASCII}};
   if (auto it = formate.find(modul_.Datenformat); it != formate.end()) Auswaehlen(it->second);
+  const QString sprache = modul_.language ? qs(language_code(*modul_.language)) : QString();
+  language_choice->setCurrentIndex(language_choice->findData(sprache));
 }
 
 bool Option_Fenster::choose_type(const std::string& typ) {

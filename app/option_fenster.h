@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Option_Fenster: chip type, device code, parallel port and the notation of the Read listing.
+// Option_Fenster: chip type, device code, parallel port, the notation of the Read listing, the
+// Brenner and the program's language.
 // Every click changes the module state at once; an address typed for "Andere" is taken, and the
 // settings file written, when the user closes the window.
 #pragma once
@@ -16,6 +17,7 @@
 #include "common/modul.h"
 #include "drivers/driver.h"
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -91,6 +93,11 @@ class Option_Fenster : public QWidget {
   QListWidget* programmer_list = nullptr;
   QLabel* no_programmer_label = nullptr;  // "Kein Brenner gefunden: ..."
   QPushButton* close_button = nullptr;    // "Schließen", bottom right
+  // Left of "Schließen": "Sprache:", Deutsch / English / Systemsprache, and that it counts from
+  // the next start. The note of a first start takes the row while it shows.
+  QLabel* language_label = nullptr;
+  QComboBox* language_choice = nullptr;
+  QLabel* language_note = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -104,6 +111,9 @@ class Option_Fenster : public QWidget {
   void Auswaehlen(QRadioButton* knopf);
   void on_selection(QRadioButton* knopf, std::function<void()> handler);
   void build_programmer_list();
+  void build_language_choice();
+  // The note of a first start without a Brenner, or in its place the language choice.
+  void show_no_programmer_note(bool zeigen);
   void on_programmer_clicked();
 
   ZUB_Modul& modul_;

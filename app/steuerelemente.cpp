@@ -2,6 +2,7 @@
 #include "app/steuerelemente.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -64,7 +65,18 @@ QFont Fensterschrift() {
   // half a point less keeps the captions inside the boxes the windows were laid out for.
   f.setPointSize(8);
   const QString gefunden = QFontInfo(f).family();
-  if (!gefunden.contains(QLatin1String("MS Sans Serif"))) f.setPointSizeF(7.5);
+  if (gefunden.contains(QLatin1String("MS Sans Serif"))) return f;
+  f.setPointSizeF(7.5);
+  // The boxes hold their captions in Arial's widths (Liberation Sans and Nimbus Sans share
+  // them). A wider font in its place, as DejaVu Sans, the one font of a bare Debian, is set
+  // smaller until a line of letters and digits is as wide as in Arial: the window keeps its
+  // layout in every language.
+  constexpr double kArialEm = 18.564;  // "a…z 0…9" in Arial, in ems
+  const QString zeile = QStringLiteral("abcdefghijklmnopqrstuvwxyz 0123456789");
+  const double soll = kArialEm * QFontInfo(f).pixelSize();
+  // Half a point at a time: the font is drawn in whole pixels, so the line is measured at each.
+  while (f.pointSizeF() > 6 && QFontMetricsF(f).horizontalAdvance(zeile) > soll * 1.04)
+    f.setPointSizeF(f.pointSizeF() - 0.5);
   return f;
 }
 

@@ -63,6 +63,15 @@ inline constexpr Message kInGebrauch = Message("in Gebrauch");
 inline constexpr Message kKeinBrennerGefunden = Message(
     "Kein Brenner gefunden: CH341A anstecken, i2c-dev laden, oder den simulierten Chip wählen");
 inline constexpr Message kSchliessen = Message("Schließen");
+// The language of the program, beside "Schließen": the languages by their own names, and the
+// system's (the locale's) when ZUB.ini names none. It takes effect at the next start.
+inline constexpr Message kSprache = Message("Sprache");
+inline constexpr Message kDeutsch = Message("Deutsch");
+inline constexpr Message kEnglisch = Message("English");
+inline constexpr Message kSystemsprache = Message("Systemsprache");
+inline constexpr Message kAbNaechstemStart = Message("ab dem nächsten Start");
+inline constexpr Message kTipSprache =
+    Message("Die Sprache der Fenster und der Befehlszeile; sie gilt ab dem nächsten Start.");
 
 // Info_Fenster
 inline constexpr Message kInfo = Message("ZUB Info");
@@ -75,7 +84,7 @@ inline constexpr Message kInfoXicor2 = Message("24C04 von XICOR ®");
 inline constexpr Message kInfoVorhaben = Message(
     "Alle Typen von 24C01 bis 24M02 sind in den Optionen wählbar, auch an I²C-Bus und CH341A.");
 
-// Instruction_Set
+// Instruction_Set (the page itself: app/help_page.cpp)
 inline constexpr Message kKurzbeschreibung =
     Message("ZUB Kurzbeschreibung zur Dateneingabe und Hardware");
 inline constexpr Message kSuchen = Message("&Suchen:");

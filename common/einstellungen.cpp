@@ -23,6 +23,7 @@ constexpr const char* kZeilenende = "\r\n";
 constexpr std::string_view kBrennerLabel = "Brenner = ";
 constexpr std::string_view kBreiteLabel = "Window Width =";
 constexpr std::string_view kHoeheLabel = "Window Height =";
+constexpr std::string_view kSpracheLabel = "Sprache = ";
 
 // One line of the file without its line end, or nothing when the text has no line left. CR LF,
 // a lone LF and a lone CR each end a line; a last line without a line end still counts.
@@ -104,6 +105,15 @@ std::string zahl(int64_t wert) {
   return Zahlentext(wert);
 }
 
+// The language line among the lines after the ninth: it stands last, but a file edited by hand
+// may have lost the lines before it. A language the program has no texts for is none.
+std::optional<Language> sprache_suchen(Zeilenleser leser) {
+  while (const auto zeile = leser.naechste())
+    if (zeile->starts_with(kSpracheLabel))
+      return language_named(zeile->substr(kSpracheLabel.size()));
+  return std::nullopt;
+}
+
 }  // namespace
 
 void set_defaults(ZUB_Modul& modul) {
@@ -115,6 +125,7 @@ void set_defaults(ZUB_Modul& modul) {
   modul.Device_Code_Bit4 = 0;
   modul.Datenformat = "Dez";
   modul.Brenner.reset();
+  modul.language.reset();
 }
 
 bool parse_settings(ZUB_Modul& modul, std::string_view bytes) {
@@ -167,6 +178,7 @@ bool parse_settings(ZUB_Modul& modul, std::string_view bytes) {
   modul.Brenner.reset();
   modul.window_width.reset();
   modul.window_height.reset();
+  modul.language = sprache_suchen(leser);
   zeile = leser.naechste();
   if (!zeile || !zeile->starts_with(kBrennerLabel)) return true;
   modul.Brenner = als_utf8(zeile->substr(kBrennerLabel.size()));
@@ -210,13 +222,32 @@ std::string settings_text(const ZUB_Modul& modul) {
   zeile("Datenformat = " + cp1252::from_utf8(modul.Datenformat));
   // The window adds its Brenner and its size; the command line never sets them, and a file it
   // would write keeps the nine lines.
-  if (!modul.Brenner) return text;
-  zeile(std::string(kBrennerLabel) + cp1252::from_utf8(*modul.Brenner));
-  if (modul.window_width && modul.window_height) {
-    zeile(std::string(kBreiteLabel) + Zahlentext(static_cast<double>(*modul.window_width)));
-    zeile(std::string(kHoeheLabel) + Zahlentext(static_cast<double>(*modul.window_height)));
+  if (modul.Brenner) {
+    zeile(std::string(kBrennerLabel) + cp1252::from_utf8(*modul.Brenner));
+    if (modul.window_width && modul.window_height) {
+      zeile(std::string(kBreiteLabel) + Zahlentext(static_cast<double>(*modul.window_width)));
+      zeile(std::string(kHoeheLabel) + Zahlentext(static_cast<double>(*modul.window_height)));
+    }
   }
+  // Last, and only where the options chose a language: without the choice the file is the
+  // same as before there was one.
+  if (modul.language)
+    zeile(std::string(kSpracheLabel) + std::string(language_code(*modul.language)));
   return text;
+}
+
+std::optional<Language> language_in_settings(std::string_view bytes) {
+  // The settings a file holds only when it has its nine lines: a shorter one loads as the
+  // defaults, without a language.
+  ZUB_Modul modul;
+  if (!parse_settings(modul, bytes)) return std::nullopt;
+  return modul.language;
+}
+
+std::optional<Language> settings_language(const std::filesystem::path& dir) {
+  std::string bytes;
+  if (!datei_lesen(dir / kDateiname, bytes)) return std::nullopt;
+  return language_in_settings(bytes);
 }
 
 bool Einstellungen_Speichern(const ZUB_Modul& modul, const std::filesystem::path& dir,

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file ZUB.ini: nine lines, each value at a fixed place in its line; the window adds
-// three lines after them (Brenner, Window Width, Window Height), known by their labels.
+// three lines after them (Brenner, Window Width, Window Height), known by their labels, and last
+// the language the options chose (Sprache = de or en; no line for the system's language).
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +22,7 @@ bool Einstellungen_Laden(ZUB_Modul& modul, const std::filesystem::path& dir);
 bool parse_settings(ZUB_Modul& modul, std::string_view bytes);
 
 // The nine lines as the file holds them (Windows-1252, CR LF); after them, where the window set
-// them, the Brenner line and the window's width and height.
+// them, the Brenner line and the window's width and height, and the language line.
 std::string settings_text(const ZUB_Modul& modul);
 
 // Writes ZUB.ini into dir atomically (a temporary file renamed over the old one).
@@ -30,5 +32,10 @@ bool Einstellungen_Speichern(const ZUB_Modul& modul, const std::filesystem::path
 
 // The defaults of a missing or unreadable settings file (the window position is not touched).
 void set_defaults(ZUB_Modul& modul);
+
+// The language line of ZUB.ini in dir, read before anything else speaks: nothing without one
+// (the system's language), and nothing for a file that parse_settings would not read.
+std::optional<Language> settings_language(const std::filesystem::path& dir);
+std::optional<Language> language_in_settings(std::string_view bytes);
 
 }  // namespace zub

@@ -87,6 +87,15 @@ std::string_view tr(const char* id) {
   return ::dgettext(kDomain, id);
 }
 
+std::string_view tr_context(const char* context, const char* id) {
+  if (g_language.load(std::memory_order_relaxed) == Language::German) return id;
+  // gettext's key of an entry with a context: context, EOT, id. Without a translation dgettext
+  // gives the key back, which is no text to show.
+  const std::string key = std::string(context) + '\004' + id;
+  const char* text = ::dgettext(kDomain, key.c_str());
+  return text == key.c_str() ? std::string_view(id) : std::string_view(text);
+}
+
 std::string fill(std::string_view form, std::initializer_list<std::string_view> parts) {
   std::string text;
   const std::string_view* part = parts.begin();

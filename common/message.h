@@ -19,14 +19,18 @@ enum class Language { German, English };
 
 // The translation of a message id (a NUL-terminated German text) in the language in use.
 std::string_view tr(const char* id);
+// The same for a German text that needs another English form in another place (a heading, where
+// a sentence has the word in lower case): the catalogue's entry carries `context` as msgctxt.
+std::string_view tr_context(const char* context, const char* id);
 
-// A text of a catalogue header: written Message("…") so xgettext finds it, read wherever a
-// std::string_view goes, and then translated.
+// A text of a catalogue header: written Message("…") (or Message("context", "…")) so xgettext
+// finds it, read wherever a std::string_view goes, and then translated.
 class Message {
  public:
   explicit constexpr Message(const char* id) : id_(id) {}
+  constexpr Message(const char* context, const char* id) : context_(context), id_(id) {}
   constexpr std::string_view id() const { return id_; }
-  std::string_view text() const { return tr(id_); }
+  std::string_view text() const { return context_ ? tr_context(context_, id_) : tr(id_); }
   operator std::string_view() const { return text(); }  // NOLINT: read as the text it is
   // The translation, NUL-terminated: the form printf texts are given in.
   const char* data() const { return text().data(); }
@@ -38,6 +42,7 @@ class Message {
   friend std::ostream& operator<<(std::ostream& out, const Message& m) { return out << m.text(); }
 
  private:
+  const char* context_ = nullptr;
   const char* id_;
 };
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "common/message.h"
+
 namespace zub {
 
 struct ZUB_Modul {
@@ -35,6 +37,9 @@ struct ZUB_Modul {
   std::optional<std::string> Brenner;
   std::optional<float> window_width;
   std::optional<float> window_height;
+  // The language the user chose in the options; nothing: the system's (the locale's). Read at
+  // the start, before the window or a command speaks.
+  std::optional<Language> language;
 };
 
 }  // namespace zub

@@ -15,6 +15,7 @@
 
 #include "app/einzelinstanz.h"
 #include "app/main_fenster.h"
+#include "app/masse.h"
 #include "cli/hilfe.h"
 #include "common/clock.h"
 #include "common/meldungen.h"
@@ -111,7 +112,7 @@ int fenster(int argc, char** argv, const std::optional<zub::PortSpec>& port_spec
   // A chip image that cannot be used is no mistake in the call: the window says so and works
   // on without an adapter.
   if (port_fehler)
-    QMessageBox::warning(&hauptfenster, QStringLiteral("ZUB"),
+    QMessageBox::warning(&hauptfenster, zub::app::qs(zub::meldung::kTitel),
                          QString::fromStdString(port_fehler->reason));
   return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/hilfe.h"
+#include "common/einstellungen.h"
 #include "common/message.h"
 #include "common/verzeichnis.h"
 #include "main/fenster.h"
@@ -52,7 +53,10 @@ int main(int argc, char** argv) {
   // The subcommands come first: they never need a display and never open a window.
   const std::vector<std::string> args(argv, argv + argc);
   const std::filesystem::path dir = zub::programm_verzeichnis();
-  zub::use_language(zub::language_from_environment(), zub::start::locale_dirs());
+  // The language the options chose (ZUB.ini) before the system's, for the window and the
+  // commands alike.
+  zub::use_language(zub::settings_language(dir).value_or(zub::language_from_environment()),
+                    zub::start::locale_dirs());
   zub::cli::Umgebung env{dir, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
   env.out_terminal = ::isatty(STDOUT_FILENO) == 1;
   if (auto code = zub::cli::run(args, env)) return *code;
