@@ -60,9 +60,12 @@ struct Abschnitt {
   Message name;
 };
 constexpr Abschnitt kAbschnitte[] = {
-    {"quelltext", Message("Überschrift", "Quelltext")},     {"typen", Message("Chiptypen")},
-    {"adapter", Message("Adapter")},         {"erkennen", text::kErkennen},
-    {"sicherungen", Message("Sicherungen")}, {"patch", Message("Patch")},
+    {"quelltext", Message("Überschrift", "Quelltext")},
+    {"typen", Message("Chiptypen")},
+    {"adapter", Message("Adapter")},
+    {"erkennen", text::kErkennen},
+    {"sicherungen", Message("Sicherungen")},
+    {"patch", Message("Patch")},
     {"tasten", Message("Tastenkürzel")},
 };
 
@@ -142,8 +145,8 @@ QString chiptypen() {
   s += absatz(t(zub::tr("Der Typ des Chips im Sockel wird in den Optionen unter %1 gewählt; auf "
                         "der Befehlszeile nennt ihn <code>--type</code>."))
                   .arg(zitat(text::kRahmenIcTyp)));
-  QString zeilen = zeile({t(zub::tr("Typ")), t(zub::tr_context("Überschrift", "Bytes")), t(zub::tr("Seite (Bytes)")),
-                          t(zub::tr("Adressbytes"))},
+  QString zeilen = zeile({t(zub::tr("Typ")), t(zub::tr_context("Überschrift", "Bytes")),
+                          t(zub::tr("Seite (Bytes)")), t(zub::tr("Adressbytes"))},
                          true);
   for (const IcTyp& typ : kIcTypen)
     zeilen += zeile({h(typ.name), QString::number(typ.bytes), QString::number(typ.page_size),

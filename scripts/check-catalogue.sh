@@ -43,7 +43,7 @@ def entries(path):
         if msgid:
             out.extend((ctxt + "\x04" + msgid if ctxt else msgid, r) for r in (refs or ["-"]))
             # The context is a literal of its own in the sources.
-            contexts.update((ctxt, r) for r in refs if ctxt)
+            contexts.update((t, r) for r in refs if ctxt for t in (ctxt, msgid))
     for line in open(path, encoding="utf-8"):
         line = line.rstrip("\n")
         if state == "msgstr" and (line.startswith("#") or line.startswith("msg")) \
