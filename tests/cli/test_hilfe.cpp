@@ -12,27 +12,15 @@
 #include "cli/hilfe.h"
 #include "source/abbild.h"
 #include "source/formate.h"
+#include "tests/cli/hilfe_lauf.h"
 
 namespace zub {
 namespace {
 
 namespace h = cli::hilfe;
 
-struct Lauf {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Lauf zub(std::vector<std::string> args) {
-  args.insert(args.begin(), "zub");
-  std::ostringstream out, err;
-  // Help and usage errors never reach ZUB.ini.
-  cli::Umgebung env{"/nonexistent-zub-dir", out, err};
-  const std::optional<int> code = cli::run(args, env);
-  EXPECT_TRUE(code.has_value());
-  return {code.value_or(-1), out.str(), err.str()};
-}
+using test::Lauf;
+using test::zub;
 
 std::string aufruf() {
   std::ostringstream s;

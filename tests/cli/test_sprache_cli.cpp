@@ -11,6 +11,7 @@
 
 #include "cli/cli.h"
 #include "cli/hilfe.h"
+#include "tests/cli/hilfe_lauf.h"
 #include "tests/support/ausfuehren.h"
 #include "tests/support/sprache.h"
 #include "tests/support/temp_dir.h"
@@ -18,19 +19,8 @@
 namespace zub {
 namespace {
 
-struct Lauf {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Lauf zub(std::vector<std::string> args) {
-  args.insert(args.begin(), "zub");
-  std::ostringstream out, err;
-  // Help and usage errors never reach ZUB.ini.
-  cli::Umgebung env{"/nonexistent-zub-dir", out, err};
-  return {cli::run(args, env).value_or(-1), out.str(), err.str()};
-}
+using test::Lauf;
+using test::zub;
 
 bool enthaelt(const std::string& text, const std::string& teil) {
   return text.find(teil) != std::string::npos;
