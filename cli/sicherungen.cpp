@@ -32,9 +32,7 @@ int backups(const Optionen& o, const Umgebung& env) {
   }
   // One line a backup: time, type, size, checksum, port; the file's path last, to burn it back.
   for (const Backup& b : alle)
-    env.out << b.zeit << "  " << b.ic_typ << "  " << b.bytes << ' ' << hilfe::kBytes << "  "
-            << crc_text(b.crc) << "  " << (b.port.empty() ? "-" : b.port) << "  "
-            << b.datei.string() << "\n";
+    env.out << backup_line(b) << "  " << b.datei.string() << "\n";
   return kOk;
 }
 

@@ -170,6 +170,12 @@ inline constexpr Message kSicherungsverzeichnis = Message("Sicherungen vor jedem
 inline constexpr Message kKeineSicherungen = Message("Keine Sicherungen in ");
 // printf form: how many backups were removed.
 inline constexpr Message kSicherungenEntfernt = Message("%d Sicherungen entfernt.");
+// A backup that cannot be burnt back as it is, after "PATH: " (fill forms: its size and type and
+// the type's size; the checksum of its bytes and the one of its name; the type of its name).
+inline constexpr Message kSicherungFalscheGroesse = Message("%s Bytes, ein %s hat %s Bytes");
+inline constexpr Message kSicherungFalscheCrc =
+    Message("die Bytes haben CRC-32 %s, der Name nennt %s");
+inline constexpr Message kSicherungUnbekannterTyp = Message("unbekannter Typ %s");
 
 // The check after a burn: caption, and what a difference shows (printf form: first differing
 // address, byte expected, byte found, how many differ).

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "common/crc32.h"
+#include "common/meldungen.h"
 #include "common/message.h"
 #include "common/verzeichnis.h"
 
@@ -105,6 +106,16 @@ std::string crc_text(uint32_t crc) {
   char puffer[9];
   std::snprintf(puffer, sizeof puffer, "%08x", crc);
   return puffer;
+}
+
+BackupRow backup_row(const Backup& b) {
+  return {b.zeit, b.ic_typ, std::to_string(b.bytes) + " " + meldung::kBytes.str(), crc_text(b.crc),
+          b.port.empty() ? "-" : b.port};
+}
+
+std::string backup_line(const Backup& b) {
+  const BackupRow r = backup_row(b);
+  return r.zeit + "  " + r.ic_typ + "  " + r.groesse + "  " + r.crc + "  " + r.port;
 }
 
 fs::path zustand_verzeichnis(const char* xdg_state_home, const char* home) {

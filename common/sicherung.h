@@ -60,4 +60,17 @@ class BackupStore {
 // "3fa9c1e2"
 std::string crc_text(uint32_t crc);
 
+// A backup as `zub backups` and the window list it: the time of its name, the type, "32768
+// Bytes", the checksum and the port it came from ("-" where that is unknown).
+struct BackupRow {
+  std::string zeit;
+  std::string ic_typ;
+  std::string groesse;
+  std::string crc;
+  std::string port;
+};
+BackupRow backup_row(const Backup& b);
+// The row's columns in one line, two blanks between them.
+std::string backup_line(const Backup& b);
+
 }  // namespace zub

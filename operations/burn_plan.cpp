@@ -9,6 +9,8 @@
 #include "bus/chip_bus.h"
 #include "chips/ic_typen.h"
 #include "common/crc32.h"
+#include "common/meldungen.h"
+#include "common/verzeichnis.h"
 #include "drivers/programmer.h"
 #include "operations/erkennung.h"
 #include "operations/unterschiede.h"
@@ -159,6 +161,33 @@ std::vector<Backup> list_backups() {
 
 int prune_backups(std::size_t n, std::string& fehler) {
   return BackupStore::standard().ausduennen(n, fehler);
+}
+
+std::optional<std::vector<uint8_t>> read_backup(const Backup& b, std::string& fehler) {
+  const std::string pfad = b.datei.string() + ": ";
+  const IcTyp* typ = ic_typ_suchen(b.ic_typ);
+  if (!typ) {
+    fehler = pfad + fill(meldung::kSicherungUnbekannterTyp, {b.ic_typ});
+    return std::nullopt;
+  }
+  // One byte beyond the type's size is enough to tell a file that is too long.
+  const auto soll = static_cast<std::size_t>(typ->bytes);
+  std::string bytes;
+  if (!datei_anfang_lesen(b.datei, soll + 1, bytes, &fehler)) return std::nullopt;
+  if (bytes.size() != soll) {
+    std::error_code ec;
+    const std::uintmax_t groesse = std::filesystem::file_size(b.datei, ec);
+    fehler =
+        pfad + fill(meldung::kSicherungFalscheGroesse,
+                    {std::to_string(ec ? bytes.size() : groesse), b.ic_typ, std::to_string(soll)});
+    return std::nullopt;
+  }
+  // A file changed since it was kept no longer holds the chip's content its name stands for.
+  if (const uint32_t crc = crc32(bytes); crc != b.crc) {
+    fehler = pfad + fill(meldung::kSicherungFalscheCrc, {crc_text(crc), crc_text(b.crc)});
+    return std::nullopt;
+  }
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::optional<Backup> keep_backup(std::span<const uint8_t> bytes, std::string_view type_name,

@@ -96,6 +96,9 @@ std::vector<Backup> list_backups();
 int prune_backups(std::size_t n, std::string& fehler);
 // Keeps bytes, read as a chip of type_name through port, before anything writes to the chip.
 // nullopt with "PATH: reason" in fehler when it cannot be kept.
+// The bytes of a backup, to open or burn back: nullopt with "PATH: reason" in fehler when the
+// file cannot be read, its type is unknown, or its size or checksum are not what its name says.
+std::optional<std::vector<uint8_t>> read_backup(const Backup& b, std::string& fehler);
 std::optional<Backup> keep_backup(std::span<const uint8_t> bytes, std::string_view type_name,
                                   const std::string& port, std::string& fehler);
 
