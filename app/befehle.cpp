@@ -24,6 +24,7 @@
 #include "app/masse.h"
 #include "app/option_fenster.h"
 #include "app/steuerelemente.h"
+#include "app/texte.h"
 #include "chips/ic_typen.h"
 #include "common/meldungen.h"
 #include "common/verzeichnis.h"
@@ -458,6 +459,30 @@ void Main_Fenster::onLoeschen() {
   ZUB_Modul plan = modul_;
   show_hourglass();
   run_burn(plan, {}, Command::Erase);
+}
+
+void Main_Fenster::burn_backup(const Backup& b) {
+  if (befehl_laeuft_ || refuse_pc_bus()) return;
+  // A damaged file is never burnt: the question comes only for bytes that are the chip's.
+  std::string fehler;
+  const std::optional<std::vector<uint8_t>> bytes = read_backup(b, fehler);
+  if (!bytes) {
+    Meldung(qs(text::kSicherungBeschaedigt) + QLatin1Char('\n') + QString::fromStdString(fehler),
+            QMessageBox::Ok, QMessageBox::Ok);
+    return;
+  }
+  const QString frage = QString::fromStdString(
+      fill(text::kZurueckbrennenFrage,
+           {b.ic_typ, b.zeit, b.ic_typ, brenner_kurzname(brenner_, modul_.Port_Adresse)}));
+  if (Meldung(frage, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return;
+  Befehl befehl(*this);
+  // Burnt as the type it was read as, whatever the window is set to; the type check still
+  // stops at a chip that reading shows to be another.
+  ZUB_Modul plan = modul_;
+  plan.IC_Typ = b.ic_typ;
+  show_hourglass();
+  run_burn(plan, *bytes, Command::Burn);
 }
 
 // What the window shows for the outcome of a device command: Fehler_Fenster for the adapter

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -70,6 +71,16 @@ Info_Fenster::Info_Fenster(QWidget* parent) : QWidget(parent, kWerkzeugfenster) 
   Label8 = Beschriftung(this, "Label8", qs(text::kInfoXicor1), 3840, 1440, 1575, 255);
   Label7 = Beschriftung(this, "Label7", qs(text::kInfoXicor2), 3840, 1680, 1575, 255);
   Label9 = Beschriftung(this, "Label9", qs(text::kInfoVorhaben), 0, 1080, 3495, 855, mitte);
+
+  // In the free corner above the list of tested types; the labels keep their places.
+  backups_button = new QPushButton(qs(text::kSicherungenKnopf), this);
+  backups_button->setObjectName(QStringLiteral("backups_button"));
+  backups_button->setGeometry(rechteck(3720, 15, 1800, 330));
+  backups_button->setToolTip(toolTip());
+  connect(backups_button, &QPushButton::clicked, this, [this] {
+    if (show_backups) show_backups();
+    close();
+  });
 
   for (QLabel* l : {Image1, Label1, Label2, Label3, Label4, Label7, Label8, Label9})
     l->installEventFilter(this);

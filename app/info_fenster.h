@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Info_Fenster: the program's name and the chips it was tested with; any click closes it.
+// Info_Fenster: the program's name and the chips it was tested with; any click closes it. Its
+// one button leads to the chip contents kept before every Burn (BackupWindow).
 // Instruction_Set: the help page (app/help_page.h) in a text browser with a find field; its text
 // can be selected and copied.
 #pragma once
@@ -12,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTextBrowser;
 
 namespace zub::app {
@@ -28,6 +30,9 @@ class Info_Fenster : public QWidget {
   QLabel* Label7 = nullptr;
   QLabel* Label8 = nullptr;
   QLabel* Label9 = nullptr;
+  QPushButton* backups_button = nullptr;
+  // What the button does besides closing the window: the main window's list of backups.
+  std::function<void()> show_backups;
 
  protected:
   bool eventFilter(QObject* objekt, QEvent* event) override;

@@ -33,6 +33,7 @@
 #include "app/info_fenster.h"
 #include "app/masse.h"
 #include "app/option_fenster.h"
+#include "app/sicherungen_fenster.h"
 #include "app/steuerelemente.h"
 #include "app/textdatei.h"
 #include "app/texte.h"
@@ -229,6 +230,9 @@ Info_Fenster* Main_Fenster::info_fenster() const {
 }
 Instruction_Set* Main_Fenster::instruction_set() const {
   return offen(instruction_set_) ? instruction_set_.data() : nullptr;
+}
+BackupWindow* Main_Fenster::backup_window() const {
+  return offen(backup_window_) ? backup_window_.data() : nullptr;
 }
 
 void Main_Fenster::Aufbauen() {
@@ -542,6 +546,7 @@ void Main_Fenster::closeEvent(QCloseEvent* event) {
   delete option_fenster_.data();
   delete info_fenster_.data();
   delete instruction_set_.data();
+  delete backup_window_.data();
   fehleranzeige_->schliessen();
   event->accept();
 }
@@ -812,10 +817,44 @@ void Main_Fenster::onHilfe() {
 }
 
 void Main_Fenster::onInfo() {
-  if (!offen(info_fenster_)) info_fenster_ = new Info_Fenster(this);
+  if (!offen(info_fenster_)) {
+    info_fenster_ = new Info_Fenster(this);
+    info_fenster_->show_backups = [this] { show_backups(); };
+  }
   info_fenster_->show();
   info_fenster_->raise();
   info_fenster_->activateWindow();
+}
+
+void Main_Fenster::show_backups() {
+  if (!offen(backup_window_))
+    backup_window_ = new BackupWindow(
+        {[this](const Backup& b) { open_backup(b); }, [this](const Backup& b) { burn_backup(b); }},
+        this);
+  backup_window_->show();
+  backup_window_->raise();
+  backup_window_->activateWindow();
+}
+
+void Main_Fenster::open_backup(const Backup& b) {
+  // Open is off while a command runs; so is this.
+  if (befehl_laeuft_ || !ask_unsaved()) return;
+  std::string fehler;
+  const std::optional<std::vector<uint8_t>> bytes = read_backup(b, fehler);
+  if (!bytes) {
+    Meldung(qs(text::kSicherungBeschaedigt) + QLatin1Char('\n') + QString::fromStdString(fehler),
+            QMessageBox::Ok, QMessageBox::Ok);
+    return;
+  }
+  // The listing of a 24C256 burns only as a 24C256: the window takes the type, as Erkennen does.
+  if (Option_Fenster* o = option_fenster(); !o || !o->choose_type(b.ic_typ))
+    modul_.IC_Typ = b.ic_typ;
+  load_editor(write_listing(*bytes, b.ic_typ, modul_.Datenformat));
+  daten_geaendert_ = false;
+  if (Label_Fortschritt->text() == datei_beschriftung_) Label_Fortschritt->hide();
+  const std::string_view roh(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  remember_outcome(qs(meldung::kGeoeffnet) + Pfad(b.datei.filename()) + QStringLiteral(", ") +
+                   content_summary(*Rohdaten_Box->document(), roh));
 }
 
 void Main_Fenster::activate_error() {

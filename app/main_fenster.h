@@ -40,6 +40,7 @@ struct QuelltextFehler;
 
 namespace zub::app {
 
+class BackupWindow;
 class Fehleranzeige;
 class Info_Fenster;
 class Instruction_Set;
@@ -107,6 +108,18 @@ class Main_Fenster : public QWidget {
   Option_Fenster* option_fenster() const;
   Info_Fenster* info_fenster() const;
   Instruction_Set* instruction_set() const;
+  BackupWindow* backup_window() const;
+
+  // The chip contents kept before every Burn and Erase (the Info window's button): their list,
+  // opened or brought to the front.
+  void show_backups();
+  // A backup into the editor as the listing a Read of that chip would give, in the window's
+  // notation; the unsaved-changes question first, as Open asks it. The window takes the
+  // backup's type, so the listing burns as it is.
+  void open_backup(const Backup& b);
+  // A backup burnt back into the chip, as its type, after a question naming the type and the
+  // Brenner (Nein the default): the window's Burn with its type check and its own backup first.
+  void burn_backup(const Backup& b);
 
   // The --port text of the adapter in use (nothing: the parallel port at Port_Adresse).
   const std::optional<PortSpec>& brenner() const { return brenner_; }
@@ -253,6 +266,7 @@ class Main_Fenster : public QWidget {
   QPointer<Option_Fenster> option_fenster_;
   QPointer<Info_Fenster> info_fenster_;
   QPointer<Instruction_Set> instruction_set_;
+  QPointer<BackupWindow> backup_window_;
 };
 
 }  // namespace zub::app

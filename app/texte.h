@@ -84,6 +84,29 @@ inline constexpr Message kInfoXicor2 = Message("24C04 von XICOR ®");
 inline constexpr Message kInfoVorhaben = Message(
     "Alle Typen von 24C01 bis 24M02 sind in den Optionen wählbar, auch an I²C-Bus und CH341A.");
 
+// Info_Fenster's way to the chip contents kept before every Burn and Erase.
+inline constexpr Message kSicherungenKnopf = Message("Sicherungen…");
+
+// BackupWindow: the backups as `zub backups` lists them, and what can be done with one.
+inline constexpr Message kSicherungenTitel = Message("ZUB Sicherungen");
+inline constexpr Message kSpalteZeit = Message("Zeit");
+inline constexpr Message kSpalteTyp = Message("Typ");
+inline constexpr Message kSpalteGroesse = Message("Größe");
+inline constexpr Message kSpalteCrc = Message("CRC-32");
+inline constexpr Message kSpalteBrenner = Message("Brenner");
+inline constexpr Message kSicherungOeffnen = Message("Ö&ffnen");
+inline constexpr Message kZurueckbrennen = Message("&Zurückbrennen");
+inline constexpr Message kTipSicherungOeffnen =
+    Message("Die Sicherung als Auflistung in den Editor laden, wie Lesen sie zeigen würde");
+inline constexpr Message kTipZurueckbrennen =
+    Message("Die Sicherung in den Chip brennen; sein Inhalt wird vorher selbst gesichert");
+// fill form: the backup's type and time, the type it is burnt as, the Brenner.
+inline constexpr Message kZurueckbrennenFrage =
+    Message("Sicherung %s vom %s in den %s an %s brennen?");
+// Above "PATH: reason".
+inline constexpr Message kSicherungBeschaedigt =
+    Message("Die Sicherung ist beschädigt; es wird nichts geöffnet und nichts gebrannt:");
+
 // Instruction_Set (the page itself: app/help_page.cpp)
 inline constexpr Message kKurzbeschreibung =
     Message("ZUB Kurzbeschreibung zur Dateneingabe und Hardware");
