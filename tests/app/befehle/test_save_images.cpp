@@ -17,6 +17,7 @@
 #include "source/quelltext.h"
 #include "tests/app/befehle/befehl_test.h"
 #include "tests/support/dateien.h"
+#include "tests/support/sprache.h"
 
 namespace zub::test {
 namespace {
@@ -210,6 +211,21 @@ TEST_F(SaveImages, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
                                          : "alt");
     EXPECT_FALSE(Vorhanden("x") || Vorhanden("x.txt"));
   }
+  EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
+}
+
+// In English the entries are English; a name without an extension still gets the entry's first.
+TEST_F(SaveImages, TheEnglishEntriesWriteTheSameFiles) {
+  EnglishTexts en;
+  Listing();
+  save_under(QStringLiteral("S-record (*.srec *.s19 *.s28 *.s37)"), "e");
+  EXPECT_EQ(lesen(dir_ / "e.srec"), write_data(Muster(), all_addresses(256), "24C02", "srec"));
+  EXPECT_EQ(eintraege_,
+            QStringList({QStringLiteral("Text file (*.txt)"), QStringLiteral("EEPROM file (*.eep)"),
+                         QStringLiteral("Hexadecimal file (*.hex)"),
+                         QStringLiteral("Memory image (*.img *.rom)"),
+                         QStringLiteral("Intel HEX (*.ihx *.ihex)"),
+                         QStringLiteral("S-record (*.srec *.s19 *.s28 *.s37)")}));
   EXPECT_EQ(unerwartet_, 0) << unerwartet_texte_.join(" | ").toStdString();
 }
 
