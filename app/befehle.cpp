@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two device commands of the toolbar, Read (Command_Lesen) and Burn (Command_Brennen): the
-// window around read_chip, read_source and burn_chip.
+// window around read_chip, read_source and burn_chip; and the reading of the text for Save's
+// images.
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
@@ -32,6 +33,7 @@
 #include "operations/erkennung.h"
 #include "operations/operations.h"
 #include "source/abbild.h"
+#include "source/formate.h"
 #include "source/listing.h"
 #include "source/quelltext.h"
 
@@ -390,6 +392,23 @@ std::optional<QuelltextErgebnis> Main_Fenster::convert_text(const ZUB_Modul& pla
                                                 Fehlertext(Dateifehler{Warnungstext(w), w.zeile}));
   }
   return quelle;
+}
+
+std::optional<std::string> Main_Fenster::image_of_text(std::string_view format) {
+  // A command of its own while the text is read: the lines give the event loop its turns, and a
+  // close meanwhile waits for the end of the reading.
+  Befehl befehl(*this);
+  const ZUB_Modul plan = modul_;
+  show_hourglass();
+  const std::optional<QuelltextErgebnis> quelle = convert_text(plan, meldung::kKeineDatenSpeichern);
+  if (!quelle) return std::nullopt;
+  restore_pointer(false);
+  Label_Fortschritt->hide();
+  // Every address of the chip, as Read lists it and Burn writes it: the file reads back to the
+  // bytes a Burn of the text would leave in the chip, whichever of its forms was chosen.
+  const auto n = static_cast<std::size_t>(ic_typ_plan(plan.IC_Typ).bytes);
+  return write_data(std::span<const uint8_t>(quelle->daten.data(), n), all_addresses(n),
+                    plan.IC_Typ, format);
 }
 
 // Verify: does the chip hold what the editor's text (a source text, or the listing of an opened

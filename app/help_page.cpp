@@ -137,6 +137,12 @@ QString quelltext() {
                         "als Listing in dieser Notation (Adressen, die die Datei nicht nennt, als "
                         "0):"))) +
        QStringLiteral("<ul>\n") + andere + QStringLiteral("</ul>\n");
+  s +=
+      absatz(t(zub::tr("Speichern schreibt außer dem Text auch die Bytes, die Brennen aus ihm "
+                       "schreiben würde, als Datei für andere Werkzeuge: im Dialog unter "
+                       "Speicherabbild, Intel-HEX oder S-Record, so wie <code>zub read</code> "
+                       "mit <code>--format raw</code>, <code>ihex</code> oder <code>srec</code>. "
+                       "Ein Name ohne Endung bekommt die erste Endung des Eintrags.")));
   return s;
 }
 

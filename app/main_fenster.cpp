@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <system_error>
 
 #include "app/fehler_fenster.h"
@@ -130,6 +131,39 @@ QString tasten_name(const QKeySequence& taste) {
 // The second Burn, of the addresses the text names: not on the toolbar, from its shortcut or the
 // Burn button's context menu.
 constexpr const char* kBrennenGenanntTaste = "Ctrl+Shift+B";
+
+// Save's entries after the listings' own: each writes the editor's bytes as an image for another
+// tool, in the form of the name --format takes.
+struct ImageEntry {
+  Message filter;
+  std::string_view format;
+};
+constexpr std::array<ImageEntry, 3> kImageEntries{{
+    {text::kFilterSpeicherabbild, "raw"},
+    {text::kFilterIntelHex, "ihex"},
+    {text::kFilterSRecord, "srec"},
+}};
+
+// The image entry the dialog shows as `gewaehlt`, or nullptr for a listing's.
+const ImageEntry* image_entry(const QString& gewaehlt) {
+  for (const ImageEntry& e : kImageEntries)
+    if (qt_filter_list(e.filter).value(0) == gewaehlt) return &e;
+  return nullptr;
+}
+
+// The extension a name typed without one gets under entry e: its pattern's first ("*.img").
+// The patterns are the same in every language.
+QString first_extension(const ImageEntry& e) {
+  const std::string_view id = e.filter.id();
+  const std::string_view muster = id.substr(id.find('|') + 1);
+  const std::string_view erstes = muster.substr(0, muster.find(' '));
+  return QString::fromUtf8(erstes.substr(erstes.find('.') + 1));
+}
+
+// A listing's name typed without an extension gets this one, whichever listing entry is chosen.
+QString listing_extension() {
+  return QStringLiteral("txt");
+}
 
 // A closed window may wait a moment for its deletion; for the program it is gone already.
 template <class Fenster>
@@ -735,31 +769,56 @@ bool Main_Fenster::save_editor() {
   d.setAcceptMode(QFileDialog::AcceptSave);
   d.setFileMode(QFileDialog::AnyFile);
   d.setOption(QFileDialog::DontConfirmOverwrite, false);
-  // A name without an extension gets ".txt" (and the question when that file exists).
-  d.setDefaultSuffix(QStringLiteral("txt"));
-  // The filters follow the notation chosen for Read, not the text in the editor; another
-  // value leaves the list of the dialog's last use.
+  // The filters follow the notation chosen for Read, not the text in the editor, with the
+  // images after them; another value leaves the list of the dialog's last use.
   const std::string& f = modul_.Datenformat;
-  if (f == "Hex") d.setNameFilters(qt_filter_list(meldung::kFilterHex));
-  if (f == "Dez") d.setNameFilters(qt_filter_list(meldung::kFilterDez));
-  if (f == "Bin") d.setNameFilters(qt_filter_list(meldung::kFilterBin));
-  if (f == "ASCII") d.setNameFilters(qt_filter_list(meldung::kFilterAscii));
+  QStringList filter;
+  if (f == "Hex") filter = qt_filter_list(meldung::kFilterHex);
+  if (f == "Dez") filter = qt_filter_list(meldung::kFilterDez);
+  if (f == "Bin") filter = qt_filter_list(meldung::kFilterBin);
+  if (f == "ASCII") filter = qt_filter_list(meldung::kFilterAscii);
+  if (!filter.isEmpty()) {
+    for (const ImageEntry& e : kImageEntries)
+      filter << qt_filter_list(e.filter);
+    d.setNameFilters(filter);
+  }
+  // A name without an extension gets ".txt" under a listing's entry, the entry's first extension
+  // under an image's, and then the question when that file exists: the entry chosen sets the
+  // extension at once, before the dialog asks.
+  const auto endung_fuer = [&d](const QString& eintrag) {
+    const ImageEntry* e = image_entry(eintrag);
+    d.setDefaultSuffix(e ? first_extension(*e) : listing_extension());
+  };
+  endung_fuer(d.selectedNameFilter());
+  const QMetaObject::Connection endung = connect(&d, &QFileDialog::filterSelected, &d, endung_fuer);
   d.setDirectory(dialog_dir());
   d.selectFile(QString());
-  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
-  const QString datei = d.selectedFiles().constFirst();
+  const bool gewaehlt = d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty();
+  disconnect(endung);
+  // The name as the dialog completed it, before its extension goes back to the listings'.
+  const QString datei = gewaehlt ? d.selectedFiles().constFirst() : QString();
+  const ImageEntry* abbild = image_entry(d.selectedNameFilter());
+  d.setDefaultSuffix(listing_extension());
+  if (!gewaehlt) return false;
   letzter_dateiname_ = QFileInfo(datei).fileName();
   letztes_verzeichnis_ = QFileInfo(datei).absolutePath();
+  // An image holds the bytes Burn would write; a text with an error writes nothing.
+  std::optional<std::string> bild;
+  if (abbild) {
+    bild = image_of_text(abbild->format);
+    if (!bild) return false;
+  }
   std::string grund;
-  const std::string bytes = editor_bytes();
+  const std::string bytes = bild ? *bild : editor_bytes();
   if (!datei_atomar_schreiben(datei.toStdString(), bytes, &grund)) {
     Meldung(qs(meldung::kDateiNichtGeschrieben) + QLatin1Char('\n') + QString::fromStdString(grund),
             QMessageBox::Ok, QMessageBox::Ok);
     return false;
   }
   daten_geaendert_ = false;
-  remember_outcome(qs(meldung::kGespeichert) + letzter_dateiname_ + QStringLiteral(", ") +
-                   content_summary(*Rohdaten_Box->document(), bytes));
+  remember_outcome(
+      qs(meldung::kGespeichert) + letzter_dateiname_ + QStringLiteral(", ") +
+      (bild ? size_and_crc(bytes) : content_summary(*Rohdaten_Box->document(), bytes)));
   return true;
 }
 

@@ -185,6 +185,10 @@ class Main_Fenster : public QWidget {
   // True, with a box saying why, where the Brenner is a bus of the PC itself: Burn and Erase
   // write nothing there.
   bool refuse_pc_bus();
+  // The file Save writes for an image entry of its dialog: the bytes Burn would write from the
+  // editor's text, in format (raw, ihex or srec); nothing after a source error, which shows as
+  // Burn shows it.
+  std::optional<std::string> image_of_text(std::string_view format);
   // The editor's text as the image Burn would write; nothing after a source error (shown), or
   // with leer_meldung for an empty editor. Burn's text goes through zubf.tmp (ueber_datei).
   std::optional<QuelltextErgebnis> convert_text(const ZUB_Modul& plan,

@@ -18,6 +18,14 @@ inline constexpr Message kTipHilfe = Message("Kurzbeschreibung");
 inline constexpr Message kTipInfo = Message("Info");
 inline constexpr Message kTipPruefen = Message("E²Prom prüfen");
 inline constexpr Message kTipLoeschen = Message("E²Prom löschen");
+// The entries of Save's file dialog after the listings: the editor's bytes as an image for
+// another tool, in the form of `zub read --format raw`, `ihex` and `srec`. Each pattern's first
+// extension is the one a name typed without one gets.
+inline constexpr Message kFilterSpeicherabbild =
+    Message("Speicherabbild (*.img *.rom)|*.img *.rom");
+inline constexpr Message kFilterIntelHex = Message("Intel-HEX (*.ihx *.ihex)|*.ihx *.ihex");
+inline constexpr Message kFilterSRecord =
+    Message("S-Record (*.srec *.s19 *.s28 *.s37)|*.srec *.s19 *.s28 *.s37");
 
 // Option_Fenster
 inline constexpr Message kOptionen = Message("ZUB Optionen");

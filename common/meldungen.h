@@ -259,12 +259,12 @@ inline constexpr Message kTitelOeffnen = Message("Datei öffnen");
 inline constexpr Message kTitelSpeichern = Message("EEProm Daten speichern unter");
 // File dialog filters: pairs of a shown name and a pattern, divided by "|".
 inline constexpr Message kFilterOeffnen = Message(
-    "Alle Dateien für ZUB (*.txt *.hex *.ihx *.s19 *.s28 *.s37 *.srec *.mot *.bin)|"
-    "*.txt *.hex *.ihx *.s19 *.s28 *.s37 *.srec *.mot *.bin|"
+    "Alle Dateien für ZUB (*.txt *.hex *.ihx *.ihex *.s19 *.s28 *.s37 *.srec *.mot *.bin *.img "
+    "*.rom)|*.txt *.hex *.ihx *.ihex *.s19 *.s28 *.s37 *.srec *.mot *.bin *.img *.rom|"
     "Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Hexadezimaldatei (*.hex)|*.hex|"
     "Dezimaldatei (*.dez)|*.dez|Binärdatei (*.bin)|*.bin|Alle Dateien (*.*)|*.*|"
-    "Intel-HEX (*.hex *.ihx)|*.hex *.ihx|S-Record (*.s19 *.s28 *.s37 *.srec *.mot)|"
-    "*.s19 *.s28 *.s37 *.srec *.mot|Rohdaten (*.bin *.rom *.eep)|*.bin *.rom *.eep");
+    "Intel-HEX (*.hex *.ihx *.ihex)|*.hex *.ihx *.ihex|S-Record (*.s19 *.s28 *.s37 *.srec *.mot)|"
+    "*.s19 *.s28 *.s37 *.srec *.mot|Rohdaten (*.bin *.rom *.eep *.img)|*.bin *.rom *.eep *.img");
 inline constexpr Message kFilterHex =
     Message("Textdatei (*.txt)|*.txt|EEPromdatei (*.eep)|*.eep|Hexadezimaldatei (*.hex)|*.hex");
 inline constexpr Message kFilterDez =

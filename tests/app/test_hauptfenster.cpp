@@ -140,13 +140,14 @@ TEST_F(Hauptfenster, OpenReadsWindows1252AndEveryKindOfLineEnd) {
   // The first time in the home directory, never in the program's own; the first filter is
   // every kind ZUB reads.
   EXPECT_EQ(verzeichnis, QDir::homePath());
-  EXPECT_EQ(filter,
-            (QStringList{"Alle Dateien für ZUB (*.txt *.hex *.ihx *.s19 *.s28 *.s37 *.srec *.mot "
-                         "*.bin)",
-                         "Textdatei (*.txt)", "EEPromdatei (*.eep)", "Hexadezimaldatei (*.hex)",
-                         "Dezimaldatei (*.dez)", "Binärdatei (*.bin)", "Alle Dateien (*.*)",
-                         "Intel-HEX (*.hex *.ihx)", "S-Record (*.s19 *.s28 *.s37 *.srec *.mot)",
-                         "Rohdaten (*.bin *.rom *.eep)"}));
+  EXPECT_EQ(
+      filter,
+      (QStringList{"Alle Dateien für ZUB (*.txt *.hex *.ihx *.ihex *.s19 *.s28 *.s37 *.srec "
+                   "*.mot *.bin *.img *.rom)",
+                   "Textdatei (*.txt)", "EEPromdatei (*.eep)", "Hexadezimaldatei (*.hex)",
+                   "Dezimaldatei (*.dez)", "Binärdatei (*.bin)", "Alle Dateien (*.*)",
+                   "Intel-HEX (*.hex *.ihx *.ihex)", "S-Record (*.s19 *.s28 *.s37 *.srec *.mot)",
+                   "Rohdaten (*.bin *.rom *.eep *.img)"}));
   EXPECT_EQ(app::editor_text(*editor_), QString::fromUtf8("A\nB\nC\nGrüße €\u00A0!\n"));
   // Saved again, the file comes back with CR LF everywhere and the same code page bytes; the
   // dialog starts where the last file was.
@@ -307,12 +308,25 @@ TEST_F(Hauptfenster, TextOfOnlyLineBreaksIsSaved) {
 
 TEST_F(Hauptfenster, SaveFiltersFollowDatenformat) {
   const std::pair<const char*, QStringList> faelle[] = {
-      {"Hex", {"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Hexadezimaldatei (*.hex)"}},
-      {"Dez", {"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Dezimaldatei (*.dez)"}},
-      {"Bin", {"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Binärdatei (*.bin)"}},
-      {"ASCII", {"Textdatei (*.txt)"}},
+      {"Hex",
+       {"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Hexadezimaldatei (*.hex)",
+        "Speicherabbild (*.img *.rom)", "Intel-HEX (*.ihx *.ihex)",
+        "S-Record (*.srec *.s19 *.s28 *.s37)"}},
+      {"Dez",
+       {"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Dezimaldatei (*.dez)",
+        "Speicherabbild (*.img *.rom)", "Intel-HEX (*.ihx *.ihex)",
+        "S-Record (*.srec *.s19 *.s28 *.s37)"}},
+      {"Bin",
+       {"Textdatei (*.txt)", "EEPromdatei (*.eep)", "Binärdatei (*.bin)",
+        "Speicherabbild (*.img *.rom)", "Intel-HEX (*.ihx *.ihex)",
+        "S-Record (*.srec *.s19 *.s28 *.s37)"}},
+      {"ASCII",
+       {"Textdatei (*.txt)", "Speicherabbild (*.img *.rom)", "Intel-HEX (*.ihx *.ihex)",
+        "S-Record (*.srec *.s19 *.s28 *.s37)"}},
       // Another value keeps the list of the dialog's last use.
-      {"dez", {"Textdatei (*.txt)"}},
+      {"dez",
+       {"Textdatei (*.txt)", "Speicherabbild (*.img *.rom)", "Intel-HEX (*.ihx *.ihex)",
+        "S-Record (*.srec *.s19 *.s28 *.s37)"}},
   };
   QTest::keyClicks(editor_, ".FORMAT=HEX");
   for (const auto& [format, erwartet] : faelle) {
