@@ -2,6 +2,7 @@
 // The grid of bytes in the editor's place: Ctrl+T shows a chip that was read, a byte typed there
 // rewrites the listing's line, Go to refuses an address beyond the chip, and a verify marks the
 // bytes that differ and shows the first in both views.
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "app/hex_grid_view.h"
 #include "common/meldungen.h"
 #include "tests/app/befehle/befehl_test.h"
+#include "tests/support/sprache.h"
 
 namespace zub::test {
 namespace {
@@ -179,6 +181,26 @@ TEST_F(HexGrid, AHexListingKeepsTheMessageAsItWas) {
   EXPECT_TRUE(grid_->model().differs(0x14));
   CtrlT();
   EXPECT_EQ(Editor()->textCursor().selectedText(), "0014:41");
+}
+
+TEST_F(HexGrid, InEnglish) {
+  EnglishTexts en;
+  Lesen("Dez");
+  EXPECT_EQ(Knopf("grid_button")->toolTip(), "Hex view (Ctrl+T)");
+  CtrlT();
+  Zelle(0x14, false);
+  EXPECT_EQ(Kind<QLabel>("hex_address_label")->text(), "Address 0014h");
+  QTest::keyClick(table_, Qt::Key_F, Qt::ControlModifier);
+  auto* eingabe = Kind<QLineEdit>("hex_input");
+  Box box;
+  answer_box(box, QMessageBox::Ok);
+  QTest::keyClicks(eingabe, "Testchip");  // the hexadecimal bytes are chosen
+  QTest::keyClick(eingabe, Qt::Key_Return);
+  EXPECT_EQ(box.text, "“Testchip” are not hexadecimal bytes (such as “41 42” or “4142”).");
+  Kind<QComboBox>("hex_find_mode")->setCurrentIndex(1);
+  QTest::keyClick(eingabe, Qt::Key_Return);
+  // From the byte after the cursor on, then from the start.
+  EXPECT_EQ(grid_->model().address_of(table_->currentIndex()), 4u);
 }
 
 }  // namespace
