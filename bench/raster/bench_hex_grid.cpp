@@ -78,6 +78,9 @@ void BM_ScrollPageByPage(benchmark::State& state) {
     }
   }
   state.counters["pages"] = seiten;
+  // The time of one page: the whole walk over the pages painted.
+  state.counters["per_page"] = benchmark::Counter(
+      seiten, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScrollPageByPage)->Unit(benchmark::kMillisecond);
 
