@@ -21,6 +21,8 @@
 #include <system_error>
 
 #include "app/fehler_fenster.h"
+#include "app/hex_grid_model.h"
+#include "app/hex_grid_view.h"
 #include "app/main_fenster.h"
 #include "app/masse.h"
 #include "app/option_fenster.h"
@@ -221,6 +223,8 @@ void Main_Fenster::onLesen() {
       Meldung(qs(meldung::kDateiNichtGelesen), QMessageBox::Ok, QMessageBox::Ok);
     } else {
       load_editor(gelesen);
+      // The grid's marks spoke of the text before.
+      hex_grid->model().clear_marks();
       if (ergebnis.ok())
         remember_outcome(QString::fromStdString(plan.IC_Typ) + qs(meldung::kGelesen) +
                          QStringLiteral(": ") +
@@ -332,6 +336,8 @@ void Main_Fenster::run_burn(const ZUB_Modul& plan, std::span<const uint8_t> bild
       load_editor(
           write_listing(std::vector<uint8_t>(chip.bytes(), 0xFF), plan.IC_Typ, modul_.Datenformat));
     remember_outcome(brenn_ergebnis(befehl, ergebnis.pages.written, genannt.has_value()));
+    // The chip holds what the grid shows: nothing typed is pending any more.
+    hex_grid->model().clear_marks();
   }
   restore_pointer(ergebnis.result.kind == OperationResult::Kind::NoAdapter);
   hide_progress();
@@ -428,7 +434,12 @@ void Main_Fenster::onPruefen() {
   pruefplan.command = Command::Verify;
   pruefplan.image = quelle->daten;
   const OperationResult ergebnis = verify(*hardware_, chip_spec(plan), pruefplan, host);
-  if (!show_outcome(ergebnis)) return;
+  hex_grid->model().mark_differing({});
+  if (!show_outcome(ergebnis)) {
+    show_differences(ergebnis,
+                     std::span<const uint8_t>(quelle->daten).first(chip_spec(plan).bytes()));
+    return;
+  }
   restore_pointer(ergebnis.kind == OperationResult::Kind::NoAdapter);
   Shape_Fortschritt->hide();
   if (ergebnis.ok()) {
@@ -519,6 +530,8 @@ bool Main_Fenster::show_outcome(const OperationResult& ergebnis) {
         (grund.empty() ? QString() : QStringLiteral(" ") + QString::fromStdString(grund)));
   } else if (ergebnis.kind == Kind::NoAnswer) {
     remember_outcome(qs(meldung::kIcAntwortetNicht));
+  } else if (ergebnis.kind == Kind::Differs) {
+    remember_outcome(difference_text(ergebnis));
   } else if (!ergebnis.ok() && ergebnis.kind != Kind::Stopped) {
     remember_outcome(QString::fromStdString(beschreibung(ergebnis)));
   }
@@ -550,9 +563,36 @@ bool Main_Fenster::show_outcome(const OperationResult& ergebnis) {
   }
   restore_pointer(false);
   Shape_Fortschritt->hide();
-  show_caption(QString::fromStdString(pruef_meldung(ergebnis)));
+  show_caption(difference_text(ergebnis));
   umgebung_.piepen();
   return false;
+}
+
+QString Main_Fenster::difference_text(const OperationResult& ergebnis) const {
+  QString text = QString::fromStdString(pruef_meldung(ergebnis));
+  // A listing that counts its addresses in decimal (DEZ and ASCII) or in bits gets the address
+  // in decimal too, beside the hexadecimal the message has always had.
+  const std::optional<Notation> n =
+      detect_notation(Rohdaten_Box->document()->firstBlock().text().trimmed().toStdString());
+  if (n != Notation::Dez && n != Notation::Bin && n != Notation::Ascii) return text;
+  const QString hex = QString::asprintf("%04Xh", ergebnis.address);
+  const qsizetype an = text.indexOf(hex);
+  if (an >= 0)
+    text.insert(an + hex.size(),
+                QStringLiteral(" (") + QString::number(ergebnis.address) + QLatin1Char(')'));
+  return text;
+}
+
+void Main_Fenster::show_differences(const OperationResult& ergebnis,
+                                    std::span<const uint8_t> bild) {
+  if (ergebnis.kind != OperationResult::Kind::Differs) return;
+  HexGridModel& m = hex_grid->model();
+  // The grid shows the image that was compared, with the typed marks it had.
+  if (m.bytes().size() != bild.size() || !std::equal(bild.begin(), bild.end(), m.bytes().begin()))
+    m.set_bytes(bild, true);
+  m.mark_differing(ergebnis.differing_addresses);
+  hex_grid->go_to(ergebnis.address);
+  select_listing_line(ergebnis.address);
 }
 
 void Main_Fenster::Fehler_Melden(const QuelltextFehler& fehler) {

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTime>
@@ -31,6 +32,8 @@
 #include <system_error>
 
 #include "app/fehler_fenster.h"
+#include "app/hex_grid_model.h"
+#include "app/hex_grid_view.h"
 #include "app/info_fenster.h"
 #include "app/masse.h"
 #include "app/option_fenster.h"
@@ -38,6 +41,7 @@
 #include "app/steuerelemente.h"
 #include "app/textdatei.h"
 #include "app/texte.h"
+#include "common/cp1252.h"
 #include "common/crc32.h"
 #include "common/einstellungen.h"
 #include "common/meldungen.h"
@@ -46,6 +50,7 @@
 #include "operations/operations.h"
 #include "source/abbild.h"
 #include "source/listing.h"
+#include "source/quelltext.h"
 
 namespace zub::app {
 
@@ -165,6 +170,13 @@ QString listing_extension() {
   return QStringLiteral("txt");
 }
 
+// The grid's button: right of the editor, at the toolbar buttons' size and at the editor's top.
+// The nine buttons fill the toolbar's row at the window's start width; the column right of the
+// editor is free at every width.
+QRect grid_button_place(const QRect& editor) {
+  return QRect(editor.right() + 1 + px(120), editor.top(), px(495), px(495));
+}
+
 // A closed window may wait a moment for its deletion; for the program it is gone already.
 template <class Fenster>
 bool offen(const QPointer<Fenster>& f) {
@@ -225,6 +237,9 @@ std::span<const Main_Fenster::Knopf> Main_Fenster::knoepfe() {
       // Erase has no shortcut: a chip is not blanked by a slip of the fingers.
       {&Main_Fenster::erase_button, "erase_button", "loeschen.png", text::kTipLoeschen,
        &Main_Fenster::onLoeschen},
+      // The grid of bytes: beside the editor whose place it takes (place_grid_button).
+      {&Main_Fenster::grid_button, "grid_button", "raster.png", text::kTipHexAnsicht,
+       &Main_Fenster::onHexAnsicht, "Ctrl+T"},
   };
   return leiste;
 }
@@ -326,11 +341,23 @@ void Main_Fenster::Aufbauen() {
   schrift.setPointSize(9);
   Rohdaten_Box->setFont(schrift);
   Rohdaten_Box->setLineWrapMode(QPlainTextEdit::NoWrap);
-  connect(Rohdaten_Box, &QPlainTextEdit::textChanged, this, [this] { daten_geaendert_ = true; });
+  connect(Rohdaten_Box, &QPlainTextEdit::textChanged, this, [this] {
+    daten_geaendert_ = true;
+    editor_changed();
+  });
   // A file dropped on the editor opens as Open opens it.
   Rohdaten_Box->setAcceptDrops(true);
   Rohdaten_Box->viewport()->installEventFilter(this);
   Rohdaten_Box->installEventFilter(this);
+
+  hex_grid = new HexGridView(this);
+  hex_grid->setGeometry(kEditor);
+  hex_grid->hide();
+  hex_grid->on_typed([this](uint32_t a) { grid_typed(a); });
+  hex_grid->on_message(
+      [this](const QString& text) { Meldung(text, QMessageBox::Ok, QMessageBox::Ok); });
+  grid_button->setCheckable(true);
+  grid_button->setGeometry(grid_button_place(kEditor));
 
   // The bar first, so the caption lies in front of it; the caption has no background of its
   // own, so the bar shows through behind its text.
@@ -461,6 +488,8 @@ void Main_Fenster::resizeEvent(QResizeEvent* event) {
   const int mehr_breite = width() - px(kStartBreite);
   const int mehr_hoehe = height() - px(kHoehe);
   Rohdaten_Box->setGeometry(kEditor.adjusted(0, 0, mehr_breite, mehr_hoehe));
+  hex_grid->setGeometry(Rohdaten_Box->geometry());
+  grid_button->setGeometry(grid_button_place(Rohdaten_Box->geometry()));
   const QRect balken = bar_frame();
   fit_caption();
   // The bar's width is the command's progress; it keeps it and follows the label's place.
@@ -914,6 +943,129 @@ void Main_Fenster::open_backup(const Backup& b) {
   const std::string_view roh(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   remember_outcome(qs(meldung::kGeoeffnet) + Pfad(b.datei.filename()) + QStringLiteral(", ") +
                    content_summary(*Rohdaten_Box->document(), roh));
+}
+
+namespace {
+
+// The notation the editor's text names in its first line, as Read names it ("Hex", "Dez", "Bin",
+// "ASCII"); nothing for a SELF text or a first line that names none.
+std::optional<std::string> listing_format(const QPlainTextEdit& editor) {
+  const std::string kopf = editor.document()->firstBlock().text().trimmed().toStdString();
+  const std::optional<Notation> n = detect_notation(kopf);
+  if (!n) return std::nullopt;
+  switch (*n) {
+    case Notation::Hex:
+      return "Hex";
+    case Notation::Dez:
+      return "Dez";
+    case Notation::Bin:
+      return "Bin";
+    case Notation::Ascii:
+      return "ASCII";
+    case Notation::Self:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool Main_Fenster::grid_shown() const {
+  return !hex_grid->isHidden();
+}
+
+void Main_Fenster::onHexAnsicht() {
+  if (befehl_laeuft_) {
+    grid_button->setChecked(grid_shown());
+    return;
+  }
+  if (grid_shown()) {
+    show_editor_view();
+    Rohdaten_Box->setFocus();
+    return;
+  }
+  if (fill_grid(true)) hex_grid->table().setFocus();
+}
+
+bool Main_Fenster::fill_grid(bool marks_bleiben) {
+  // The text is read as Burn reads it, with Burn's messages where it cannot be; those point into
+  // the editor, so it is what the window shows meanwhile. The conversion's caption and the
+  // warning for the status line belong to the commands and stay as they were.
+  show_editor_view();
+  const QString beschriftung = Label_Fortschritt->text();
+  const bool beschriftet = !Label_Fortschritt->isHidden();
+  const QString warnung = quelltext_warnung_;
+  const ZUB_Modul plan = modul_;
+  const std::optional<QuelltextErgebnis> quelle = convert_text(plan, meldung::kKeineDatenBrennen);
+  quelltext_warnung_ = warnung;
+  if (!quelle) return false;
+  if (beschriftet)
+    show_caption(beschriftung);
+  else
+    Label_Fortschritt->hide();
+  grid_typ_ = plan.IC_Typ;
+  grid_format_ = listing_format(*Rohdaten_Box).value_or(plan.Datenformat);
+  const std::size_t n = chip_spec(plan).bytes();
+  hex_grid->model().set_bytes(std::span<const uint8_t>(quelle->daten).first(n), marks_bleiben);
+  Rohdaten_Box->hide();
+  hex_grid->show();
+  grid_button->setChecked(true);
+  if (!hex_grid->table().currentIndex().isValid()) hex_grid->go_to(0);
+  return true;
+}
+
+void Main_Fenster::show_editor_view() {
+  hex_grid->hide();
+  Rohdaten_Box->show();
+  grid_button->setChecked(false);
+}
+
+void Main_Fenster::grid_typed(uint32_t address) {
+  const std::vector<uint8_t>& bytes = hex_grid->model().bytes();
+  raster_schreibt_ = true;
+  if (!listing_ist_raster_) {
+    // The first byte typed: the whole text as Read would write the grid's bytes.
+    load_editor(write_listing(bytes, grid_typ_, grid_format_));
+    listing_ist_raster_ = true;
+  } else {
+    // Then the line of that address alone.
+    QTextCursor zeile(Rohdaten_Box->document()->findBlockByNumber(static_cast<int>(address) + 2));
+    zeile.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    zeile.insertText(QString::fromStdString(
+        cp1252::to_utf8(listing_line(address, bytes[address], grid_typ_, grid_format_))));
+  }
+  raster_schreibt_ = false;
+}
+
+void Main_Fenster::editor_changed() {
+  if (raster_schreibt_) return;
+  listing_ist_raster_ = false;
+  // A listing loaded while the grid is shown (Read, Open, Erase) shows there at once.
+  if (grid_shown()) fill_grid(true);
+}
+
+void Main_Fenster::select_listing_line(uint32_t address) {
+  QTextDocument& text = *Rohdaten_Box->document();
+  QTextBlock zeile;
+  const std::optional<std::string> format = listing_format(*Rohdaten_Box);
+  if (listing_ist_raster_ && grid_typ_ == modul_.IC_Typ) {
+    zeile = text.findBlockByNumber(static_cast<int>(address) + 2);
+  } else if (format) {
+    // The line that starts with the address as Read writes it in this notation.
+    const std::string muster = listing_line(address, 0, modul_.IC_Typ, *format);
+    const QString adresse = QString::fromStdString(muster.substr(0, muster.find(':') + 1));
+    for (QTextBlock b = text.firstBlock(); b.isValid(); b = b.next()) {
+      if (b.text().trimmed().startsWith(adresse, Qt::CaseInsensitive)) {
+        zeile = b;
+        break;
+      }
+    }
+  }
+  if (!zeile.isValid()) return;
+  QTextCursor markiert(zeile);
+  markiert.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  Rohdaten_Box->setTextCursor(markiert);
+  Rohdaten_Box->centerCursor();
 }
 
 void Main_Fenster::activate_error() {

@@ -42,6 +42,7 @@ namespace zub::app {
 
 class BackupWindow;
 class Fehleranzeige;
+class HexGridView;
 class Info_Fenster;
 class Instruction_Set;
 class Option_Fenster;
@@ -175,6 +176,26 @@ class Main_Fenster : public QWidget {
   void onInfo();            // Command_Info
   void onPruefen();         // Verify (app/befehle.cpp)
   void onLoeschen();        // Erase (app/befehle.cpp)
+  void onHexAnsicht();      // the grid of bytes instead of the editor, or back
+
+  // The grid of bytes (app/hex_grid_view.h) in the editor's place. The editor's text stays what
+  // the commands use: the grid shows the image Burn would write of it, and a byte typed there
+  // rewrites the text as Read would write it.
+  bool grid_shown() const;
+  // The editor's text into the grid; false (the editor shown, with the error as Burn shows it)
+  // for a text Burn would refuse.
+  bool fill_grid(bool marks_bleiben);
+  void show_editor_view();
+  void grid_typed(uint32_t address);
+  void editor_changed();
+  // After a verify: the differing bytes marked, the first one shown in the grid and its line in
+  // the editor.
+  void show_differences(const OperationResult& ergebnis, std::span<const uint8_t> bild);
+  // The editor's line that names address, selected and scrolled to.
+  void select_listing_line(uint32_t address);
+  // The first difference of a verify, with the address also in decimal where the editor's
+  // listing counts its addresses so.
+  QString difference_text(const OperationResult& ergebnis) const;
 
   // Around Read and Burn (app/befehle.cpp).
   class Befehl;  // the guard of a running command
@@ -255,6 +276,14 @@ class Main_Fenster : public QWidget {
   QToolButton* Command_Info = nullptr;
   QToolButton* verify_button = nullptr;
   QToolButton* erase_button = nullptr;
+  QToolButton* grid_button = nullptr;
+  HexGridView* hex_grid = nullptr;
+  // The notation the grid writes the editor's text in, and whether that text is the grid's own
+  // listing of every address (a typed byte then changes one line, else the whole text).
+  std::string grid_format_;
+  std::string grid_typ_;  // the chip type the grid shows
+  bool listing_ist_raster_ = false;
+  bool raster_schreibt_ = false;  // the grid is writing the editor's text
   QPlainTextEdit* Rohdaten_Box = nullptr;
   Rechteck* Shape_Fortschritt = nullptr;
   QLabel* Label_Fortschritt = nullptr;

@@ -26,6 +26,20 @@ inline constexpr Message kFilterSpeicherabbild =
 inline constexpr Message kFilterIntelHex = Message("Intel-HEX (*.ihx *.ihex)|*.ihx *.ihex");
 inline constexpr Message kFilterSRecord =
     Message("S-Record (*.srec *.s19 *.s28 *.s37)|*.srec *.s19 *.s28 *.s37");
+// The second view of the editor's content, a grid of bytes (app/hex_grid_view.h).
+inline constexpr Message kTipHexAnsicht = Message("Hex-Ansicht");
+inline constexpr Message kAdresseAnzeige = Message("Adresse %1");
+inline constexpr Message kGeheZu = Message("Gehe zu Adresse:");
+inline constexpr Message kBytesSuchen = Message("Suchen:");
+inline constexpr Message kSucheHex = Message("Hex-Bytes");
+inline constexpr Message kSucheText = Message("Text");
+inline constexpr Message kKeineAdresse = Message("„%1“ ist keine hexadezimale Adresse.");
+inline constexpr Message kAdresseJenseits =
+    Message("Adresse %1h liegt jenseits des Chips (letzte Adresse %2h).");
+inline constexpr Message kKeineHexBytes =
+    Message("„%1“ sind keine hexadezimalen Bytes (etwa „41 42“ oder „4142“).");
+inline constexpr Message kNichtsZuSuchen = Message("Nichts zu suchen.");
+inline constexpr Message kSucheNichtGefunden = Message("„%1“ nicht gefunden.");
 
 // Option_Fenster
 inline constexpr Message kOptionen = Message("ZUB Optionen");

@@ -126,6 +126,7 @@ OperationResult mit_unterschieden(std::span<const uint8_t> image, const std::vec
   if (diff.empty()) return o;
   o.kind = OperationResult::Kind::Differs;
   o.differing = diff.size();
+  o.differing_addresses = diff;
   o.address = diff.front();
   o.expected = image[o.address];
   o.found = gelesen[o.address];

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "bus/bus.h"
 #include "chips/ic_typen.h"
@@ -83,6 +84,8 @@ struct OperationResult {
   bool unveraendert = false;
   // NoAdapter: the adapter is there, but the user may not open it.
   bool kein_zugriff = false;
+  // Differs: every differing address, in order (the window marks them).
+  std::vector<uint32_t> differing_addresses;
 
   bool ok() const { return kind == Kind::Done; }
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Draws the program's own pictures into app/pictures/: the nine toolbar pictures, the icons
+"""Draws the program's own pictures into app/pictures/: the ten toolbar pictures, the icons
 of the info window and of the two error windows, and Insructions.gif, the short description of
 the source text and of the adapter shown by the instruction window; and into data/icons/ the
 program's icon for the desktop (the Burn picture as SVG and as PNG in several sizes).
@@ -182,6 +182,20 @@ def pruefen():
 def loeschen():
     # A red cross over the chip: every byte back to FFh.
     zeichen_ueber_chip("loeschen.png", ROT, [(4, 0.8, 12, 8.5), (12, 0.8, 4, 8.5)])
+
+
+def raster():
+    # A grid of bytes, two of them marked: the second view of the text, byte by byte.
+    bild, d = leinwand(16)
+    d.rectangle(s(1, 2, 15, 14), fill=WEISS, outline=SCHWARZ, width=FAKTOR)
+    d.rectangle(s(4.5, 5, 7.5, 8), fill=GELB)
+    d.rectangle(s(8.5, 8, 11.5, 11), fill=(255, 120, 110, 255))
+    for x in (4.5, 8, 11.5):
+        d.line(s(x, 2, x, 14), fill=GRAU, width=FAKTOR // 2)
+    for y in (5, 8, 11):
+        d.line(s(1, y, 15, y), fill=GRAU, width=FAKTOR // 2)
+    d.rectangle(s(1, 2, 15, 14), outline=BLAU, width=FAKTOR)
+    speichern(bild, 16, "raster.png")
 
 
 def oeffnen():
@@ -465,6 +479,7 @@ def main():
     info(32, "info.png")
     pruefen()
     loeschen()
+    raster()
     stop()
     fehler()
     anleitung()

@@ -56,6 +56,43 @@ void binaer(std::string& out, unsigned wert, int stellen) {
     out.push_back(((wert >> i) & 1) ? '1' : '0');
 }
 
+// One address's line without its line end.
+void zeile(std::string& out, Form form, unsigned adresse, unsigned wert, int hex_stellen,
+           int bin_stellen) {
+  switch (form) {
+    case Form::Hex:
+      hexadezimal(out, adresse, hex_stellen);
+      out.push_back(':');
+      hexadezimal(out, wert, 2);
+      break;
+    case Form::Dez:
+      dezimal(out, adresse, 4);
+      out.push_back(':');
+      dezimal(out, wert, 3);
+      break;
+    case Form::Bin:
+      binaer(out, adresse, bin_stellen);
+      out.push_back(':');
+      binaer(out, wert, 8);
+      break;
+    case Form::Ascii:
+      dezimal(out, adresse, 4);
+      out += ":\"";
+      out.push_back(static_cast<char>(wert));
+      out.push_back('"');
+      break;
+  }
+}
+
+// The address digits of ic_typ: hexadecimal and binary as wide as the highest address needs (at
+// least 4 and 12 digits).
+int hex_stellen_von(const IcTyp& typ) {
+  return std::max(4, (typ.address_bits() + 3) / 4);
+}
+int bin_stellen_von(const IcTyp& typ) {
+  return std::max(12, typ.address_bits());
+}
+
 }  // namespace
 
 std::string write_listing(std::span<const uint8_t> image, std::string_view ic_typ,
@@ -65,8 +102,8 @@ std::string write_listing(std::span<const uint8_t> image, std::string_view ic_ty
   const int anzahl = typ.bytes;
   // The address text grows with the chip: hexadecimal and binary as wide as the highest address
   // needs (at least 4 and 12 digits), decimal at least 4 digits and as many as each address has.
-  const int hex_stellen = std::max(4, (typ.address_bits() + 3) / 4);
-  const int bin_stellen = std::max(12, typ.address_bits());
+  const int hex_stellen = hex_stellen_von(typ);
+  const int bin_stellen = bin_stellen_von(typ);
   std::string out;
   out.reserve(32 + static_cast<size_t>(anzahl) * 24);
   out += kopf(form);
@@ -75,31 +112,17 @@ std::string write_listing(std::span<const uint8_t> image, std::string_view ic_ty
     // The buffer of a Read starts zero-filled: an address the image does not reach lists 0.
     const unsigned wert = static_cast<size_t>(a) < image.size() ? image[a] : 0;
     const auto adresse = static_cast<unsigned>(a);
-    switch (form) {
-      case Form::Hex:
-        hexadezimal(out, adresse, hex_stellen);
-        out.push_back(':');
-        hexadezimal(out, wert, 2);
-        break;
-      case Form::Dez:
-        dezimal(out, adresse, 4);
-        out.push_back(':');
-        dezimal(out, wert, 3);
-        break;
-      case Form::Bin:
-        binaer(out, adresse, bin_stellen);
-        out.push_back(':');
-        binaer(out, wert, 8);
-        break;
-      case Form::Ascii:
-        dezimal(out, adresse, 4);
-        out += ":\"";
-        out.push_back(static_cast<char>(wert));
-        out.push_back('"');
-        break;
-    }
+    zeile(out, form, adresse, wert, hex_stellen, bin_stellen);
     out += "\r\n";
   }
+  return out;
+}
+
+std::string listing_line(uint32_t address, uint8_t value, std::string_view ic_typ,
+                         std::string_view datenformat) {
+  const IcTyp& typ = ic_typ_plan(ic_typ);
+  std::string out;
+  zeile(out, form_von(datenformat), address, value, hex_stellen_von(typ), bin_stellen_von(typ));
   return out;
 }
 

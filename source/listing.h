@@ -15,4 +15,8 @@ namespace zub {
 std::string write_listing(std::span<const uint8_t> image, std::string_view ic_typ,
                           std::string_view datenformat);
 
+// The line write_listing writes for address (without its line end).
+std::string listing_line(uint32_t address, uint8_t value, std::string_view ic_typ,
+                         std::string_view datenformat);
+
 }  // namespace zub

@@ -205,5 +205,24 @@ TEST(Rundreise, AsciiTraegtJedenBytewert) {
   EXPECT_EQ(f.fehler->zeile, 5);
 }
 
+// The line of one address (the window's grid rewrites one line at a time) is the line the whole
+// listing has, in each notation and at each width of the address.
+TEST(ListingLine, IsTheLineOfTheWholeListing) {
+  for (const char* typ : {"24C02", "24C16", "24C512", "24C1024", "24M02"}) {
+    const uint32_t n = static_cast<uint32_t>(ic_typ_plan(typ).bytes);
+    std::vector<uint8_t> bild(n);
+    for (uint32_t a = 0; a < n; ++a)
+      bild[a] = static_cast<uint8_t>((a * 37 + 11) % 256 == 10 ? 9 : (a * 37 + 11) % 256);
+    for (const char* format : {"Hex", "Dez", "Bin", "ASCII"}) {
+      const auto z = zeilen_von(write_listing(bild, typ, format));
+      ASSERT_EQ(z.size(), n + 2u);
+      for (const uint32_t a : {0u, 1u, 10u, n / 2 + 3, n - 1})
+        EXPECT_EQ(listing_line(a, bild[a], typ, format), z[2 + a]) << typ << " " << format << a;
+    }
+  }
+  EXPECT_EQ(listing_line(0x3FFFF, 0x41, "24M02", "Hex"), "3FFFF:41");
+  EXPECT_EQ(listing_line(20, 65, "24C256", "Dez"), "0020:065");
+}
+
 }  // namespace
 }  // namespace zub
