@@ -33,6 +33,7 @@
 #include "app/info_fenster.h"
 #include "app/masse.h"
 #include "app/option_fenster.h"
+#include "app/serie_fenster.h"
 #include "app/steuerelemente.h"
 #include "app/textdatei.h"
 #include "app/texte.h"
@@ -230,6 +231,9 @@ Info_Fenster* Main_Fenster::info_fenster() const {
 Instruction_Set* Main_Fenster::instruction_set() const {
   return offen(instruction_set_) ? instruction_set_.data() : nullptr;
 }
+Serie_Fenster* Main_Fenster::serie_fenster() const {
+  return offen(serie_fenster_) ? serie_fenster_.data() : nullptr;
+}
 
 void Main_Fenster::Aufbauen() {
   setObjectName(QStringLiteral("Main_Fenster"));
@@ -268,12 +272,19 @@ void Main_Fenster::Aufbauen() {
   // A menu of its own, not the button's actions: a tool button with actions draws a menu arrow,
   // and Burn keeps its face.
   Command_Brennen->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(Command_Brennen, &QWidget::customContextMenuRequested, this, [this, genannt](QPoint p) {
-    QMenu menue(this);
-    menue.setObjectName(QStringLiteral("burn_menu"));
-    menue.addAction(genannt);
-    menue.exec(Command_Brennen->mapToGlobal(p));
-  });
+  // Beside it a production batch, chip after chip with serial numbers.
+  auto* serie = new QAction(qs(text::kSerieMenue), this);
+  serie->setObjectName(QStringLiteral("batch_action"));
+  addAction(serie);
+  connect(serie, &QAction::triggered, this, &Main_Fenster::onSerie);
+  connect(Command_Brennen, &QWidget::customContextMenuRequested, this,
+          [this, genannt, serie](QPoint p) {
+            QMenu menue(this);
+            menue.setObjectName(QStringLiteral("burn_menu"));
+            menue.addAction(genannt);
+            menue.addAction(serie);
+            menue.exec(Command_Brennen->mapToGlobal(p));
+          });
   Command_Brennen->setToolTip(Command_Brennen->toolTip() + QLatin1Char('\n') +
                               qs(meldung::kNurGenannteBrennen) + QStringLiteral(" (") +
                               tasten_name(taste) + QLatin1Char(')'));
@@ -809,6 +820,13 @@ void Main_Fenster::onHilfe() {
   instruction_set_->show();
   instruction_set_->raise();
   instruction_set_->activateWindow();
+}
+
+void Main_Fenster::onSerie() {
+  if (!serie_fenster_) serie_fenster_ = new Serie_Fenster(*this);
+  serie_fenster_->show();
+  serie_fenster_->raise();
+  serie_fenster_->activateWindow();
 }
 
 void Main_Fenster::onInfo() {
