@@ -272,19 +272,12 @@ void Main_Fenster::Aufbauen() {
   // A menu of its own, not the button's actions: a tool button with actions draws a menu arrow,
   // and Burn keeps its face.
   Command_Brennen->setContextMenuPolicy(Qt::CustomContextMenu);
-  // Beside it a production batch, chip after chip with serial numbers.
-  auto* serie = new QAction(qs(text::kSerieMenue), this);
-  serie->setObjectName(QStringLiteral("batch_action"));
-  addAction(serie);
-  connect(serie, &QAction::triggered, this, &Main_Fenster::onSerie);
-  connect(Command_Brennen, &QWidget::customContextMenuRequested, this,
-          [this, genannt, serie](QPoint p) {
-            QMenu menue(this);
-            menue.setObjectName(QStringLiteral("burn_menu"));
-            menue.addAction(genannt);
-            menue.addAction(serie);
-            menue.exec(Command_Brennen->mapToGlobal(p));
-          });
+  connect(Command_Brennen, &QWidget::customContextMenuRequested, this, [this, genannt](QPoint p) {
+    QMenu menue(this);
+    menue.setObjectName(QStringLiteral("burn_menu"));
+    menue.addAction(genannt);
+    menue.exec(Command_Brennen->mapToGlobal(p));
+  });
   Command_Brennen->setToolTip(Command_Brennen->toolTip() + QLatin1Char('\n') +
                               qs(meldung::kNurGenannteBrennen) + QStringLiteral(" (") +
                               tasten_name(taste) + QLatin1Char(')'));
@@ -299,6 +292,19 @@ void Main_Fenster::Aufbauen() {
   schrift.setPointSize(9);
   Rohdaten_Box->setFont(schrift);
   Rohdaten_Box->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A production batch burns the editor's text into chip after chip, each with its serial
+  // number: from the editor's context menu, below the editing entries.
+  auto* serie = new QAction(qs(text::kSerieMenue), this);
+  serie->setObjectName(QStringLiteral("batch_action"));
+  connect(serie, &QAction::triggered, this, &Main_Fenster::onSerie);
+  Rohdaten_Box->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Rohdaten_Box, &QWidget::customContextMenuRequested, this, [this, serie](QPoint p) {
+    std::unique_ptr<QMenu> menue(Rohdaten_Box->createStandardContextMenu());
+    menue->setObjectName(QStringLiteral("editor_menu"));
+    menue->addSeparator();
+    menue->addAction(serie);
+    menue->exec(Rohdaten_Box->viewport()->mapToGlobal(p));
+  });
   connect(Rohdaten_Box, &QPlainTextEdit::textChanged, this, [this] { daten_geaendert_ = true; });
   // A file dropped on the editor opens as Open opens it.
   Rohdaten_Box->setAcceptDrops(true);

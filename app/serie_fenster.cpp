@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -161,7 +162,9 @@ Serie_Fenster::Serie_Fenster(Main_Fenster& fenster)
     ziel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   };
   label(message_label, "batch_message");
-  message_label->setStyleSheet(QStringLiteral("color: red"));
+  QPalette rot = message_label->palette();
+  rot.setColor(QPalette::WindowText, Qt::red);
+  message_label->setPalette(rot);
   label(prompt_label, "batch_prompt");
   QFont gross = prompt_label->font();
   gross.setBold(true);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include <string>
@@ -64,7 +65,16 @@ class SerieFenster : public Befehlstest {
     };
     Zeigen(std::move(u));
     Text(QStringLiteral(".Format=Hex\n0000:5A\n0001:A5\n00FF:77\n"));
-    fenster_->findChild<QAction*>(QStringLiteral("batch_action"))->trigger();
+    // From the editor's context menu, its last entry.
+    QTimer::singleShot(20, [] {
+      auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menue, nullptr);
+      QAction* serie = menue->actions().back();
+      EXPECT_EQ(serie->text(), U("Serie …"));
+      menue->close();
+      serie->trigger();
+    });
+    emit Editor()->customContextMenuRequested(QPoint(5, 5));
     app::Serie_Fenster* serie = fenster_->serie_fenster();
     EXPECT_NE(serie, nullptr);
     return *serie;
