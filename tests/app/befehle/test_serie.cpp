@@ -15,6 +15,7 @@
 #include "tests/app/befehle/befehl_test.h"
 #include "tests/support/dateien.h"
 #include "tests/support/sockel.h"
+#include "tests/support/sprache.h"
 
 namespace zub::test {
 namespace {
@@ -70,7 +71,7 @@ class SerieFenster : public Befehlstest {
       auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       ASSERT_NE(menue, nullptr);
       QAction* serie = menue->actions().back();
-      EXPECT_EQ(serie->text(), U("Serie …"));
+      EXPECT_EQ(serie->objectName(), QStringLiteral("batch_action"));
       menue->close();
       serie->trigger();
     });
@@ -182,6 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
         Falsch{"batch_count", "drei", "Die Anzahl ist keine ganze Zahl ab 1."},
         Falsch{"serial_name", "a/b",
                "Der Name des Zählers ist kein Dateiname (nicht leer, ohne /)."}));
+
+// In English the dialog's captions and its messages are English.
+TEST_F(SerieFenster, InEnglish) {
+  EnglishTexts en;
+  app::Serie_Fenster& serie = Oeffnen();
+  EXPECT_EQ(serie.windowTitle(), U("ZUB Batch"));
+  EXPECT_EQ(serie.start_button->text(), U("Start"));
+  serie.address_field->setText(QStringLiteral("0x100"));
+  serie.counter_field->setText(QStringLiteral("platine"));
+  serie.start_button->click();
+  EXPECT_EQ(serie.message_label->text(),
+            U("The serial number's field does not lie within the chip (24C02, 256 bytes)."));
+  EXPECT_FALSE(fs::exists(zaehler("platine")));
+}
 
 }  // namespace
 }  // namespace zub::test
