@@ -11,12 +11,12 @@
 
 namespace zub {
 
-SocketState look_into_socket(Programmer& hardware, const ChipSpec& spec, std::string& reason) {
+SocketState look_into_socket(Programmer& hardware, const ChipSpec& target, std::string& reason) {
   if (BusResult probe = hardware.bus().probe(); !probe.ok()) {
     reason = probe.reason.empty() ? std::string(meldung::kBrennerNichtGefunden) : probe.reason;
     return SocketState::AdapterFault;
   }
-  ChipBus chip(hardware.bus(), spec);
+  ChipBus chip(hardware.bus(), target);
   const BusResult r = chip.present(0);
   if (r.kind == BusResult::Kind::Failed || r.kind == BusResult::Kind::NoAdapter) {
     reason = beschreibung(r);
