@@ -273,6 +273,23 @@ void Main_Fenster::burn_text(bool patch) {
            patch ? std::optional(std::span(genannt)) : std::nullopt);
 }
 
+bool Main_Fenster::run_batch(const BatchRun& lauf) {
+  if (befehl_laeuft_ || refuse_pc_bus()) return false;
+  Befehl befehl(*this);
+  // The image is built for the type of this moment, and every chip is burnt with the same plan.
+  ZUB_Modul plan = modul_;
+  show_hourglass();
+  const std::optional<QuelltextErgebnis> quelle =
+      convert_text(plan, meldung::kKeineDatenBrennen, true);
+  if (!quelle) return false;
+  restore_pointer(false);
+  hide_progress();
+  if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);
+  lauf(plan, std::span<const uint8_t>(quelle->daten).first(chip_spec(plan).bytes()), *hardware_,
+       befehl_stoppen_);
+  return true;
+}
+
 void Main_Fenster::run_burn(const ZUB_Modul& plan, std::span<const uint8_t> bild, Command befehl,
                             std::optional<std::span<const Bereich>> genannt) {
   if (SimulatedChipControls* sim = hardware_->simulation()) sim->choose_chip(plan.IC_Typ);

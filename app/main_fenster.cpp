@@ -37,6 +37,7 @@
 #include "app/info_fenster.h"
 #include "app/masse.h"
 #include "app/option_fenster.h"
+#include "app/serie_fenster.h"
 #include "app/sicherungen_fenster.h"
 #include "app/steuerelemente.h"
 #include "app/textdatei.h"
@@ -284,6 +285,10 @@ BackupWindow* Main_Fenster::backup_window() const {
   return offen(backup_window_) ? backup_window_.data() : nullptr;
 }
 
+Serie_Fenster* Main_Fenster::serie_fenster() const {
+  return offen(serie_fenster_) ? serie_fenster_.data() : nullptr;
+}
+
 void Main_Fenster::Aufbauen() {
   setObjectName(QStringLiteral("Main_Fenster"));
   setWindowTitle(qs(text::kHauptfenster));
@@ -341,6 +346,19 @@ void Main_Fenster::Aufbauen() {
   schrift.setPointSize(9);
   Rohdaten_Box->setFont(schrift);
   Rohdaten_Box->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A production batch burns the editor's text into chip after chip, each with its serial
+  // number: from the editor's context menu, below the editing entries.
+  auto* serie = new QAction(qs(text::kSerieMenue), this);
+  serie->setObjectName(QStringLiteral("batch_action"));
+  connect(serie, &QAction::triggered, this, &Main_Fenster::onSerie);
+  Rohdaten_Box->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Rohdaten_Box, &QWidget::customContextMenuRequested, this, [this, serie](QPoint p) {
+    std::unique_ptr<QMenu> menue(Rohdaten_Box->createStandardContextMenu());
+    menue->setObjectName(QStringLiteral("editor_menu"));
+    menue->addSeparator();
+    menue->addAction(serie);
+    menue->exec(Rohdaten_Box->viewport()->mapToGlobal(p));
+  });
   connect(Rohdaten_Box, &QPlainTextEdit::textChanged, this, [this] {
     daten_geaendert_ = true;
     editor_changed();
@@ -902,6 +920,13 @@ void Main_Fenster::onHilfe() {
   instruction_set_->show();
   instruction_set_->raise();
   instruction_set_->activateWindow();
+}
+
+void Main_Fenster::onSerie() {
+  if (!serie_fenster_) serie_fenster_ = new Serie_Fenster(*this);
+  serie_fenster_->show();
+  serie_fenster_->raise();
+  serie_fenster_->activateWindow();
 }
 
 void Main_Fenster::onInfo() {

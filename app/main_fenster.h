@@ -47,6 +47,7 @@ class Info_Fenster;
 class Instruction_Set;
 class Option_Fenster;
 class Rechteck;
+class Serie_Fenster;
 
 // A filter list as the program writes it ("Textdatei (*.txt)|*.txt|...") in Qt's form
 // ("Textdatei (*.txt)", ...): Qt takes the patterns from the parentheses of the shown name.
@@ -105,8 +106,20 @@ class Main_Fenster : public QWidget {
     return umgebung_.programm_verzeichnis;
   }
 
+  // The Serie dialog's batch, run as a command (the toolbar's device buttons off, a close of the
+  // window waits for its end): the editor's text converted as Burn converts it, its errors shown
+  // as Burn shows them, then lauf with the image of the plan's type, the Brenner, and a flag that
+  // turns true when the window is closed meanwhile. False where nothing ran.
+  using BatchRun = std::function<void(const ZUB_Modul& plan, std::span<const uint8_t> bild,
+                                      Programmer& hardware, const bool& schliessen)>;
+  bool run_batch(const BatchRun& lauf);
+  // The system beep (one per chip of a batch).
+  void beep() { umgebung_.piepen(); }
+
   // The windows opened from the toolbar, while they are open.
   Option_Fenster* option_fenster() const;
+  // The Serie dialog, from the Burn button's context menu.
+  Serie_Fenster* serie_fenster() const;
   Info_Fenster* info_fenster() const;
   Instruction_Set* instruction_set() const;
   BackupWindow* backup_window() const;
@@ -168,6 +181,7 @@ class Main_Fenster : public QWidget {
   void onLesen();           // Read (app/befehle.cpp)
   void onBrennen();         // Burn (app/befehle.cpp)
   void onBrennenGenannt();  // Burn of the named addresses only (app/befehle.cpp)
+  void onSerie();           // the Serie dialog
   void onOeffnen();         // Command_Öffnen
   void onSpeichern();       // Command_Speichern
   bool save_editor();       // Save: false where nothing was saved
@@ -298,6 +312,7 @@ class Main_Fenster : public QWidget {
 
   QPointer<Option_Fenster> option_fenster_;
   QPointer<Info_Fenster> info_fenster_;
+  QPointer<Serie_Fenster> serie_fenster_;
   QPointer<Instruction_Set> instruction_set_;
   QPointer<BackupWindow> backup_window_;
 };

@@ -95,6 +95,40 @@ inline constexpr Message kAbNaechstemStart = Message("ab dem nächsten Start");
 inline constexpr Message kTipSprache =
     Message("Die Sprache der Fenster und der Befehlszeile; sie gilt ab dem nächsten Start.");
 
+// Serie_Fenster: a production batch on the Brenner, as zub burn --batch runs it.
+inline constexpr Message kSerieMenue = Message("Serie …");
+inline constexpr Message kSerieTitel = Message("ZUB Serie");
+inline constexpr Message kSerieAdresse = Message("Adresse der Seriennummer:");
+inline constexpr Message kSerieLaenge = Message("Länge in Bytes:");
+inline constexpr Message kSerieForm = Message("Schreibweise:");
+inline constexpr Message kSerieFormLe = Message("binär, niedrigstes Byte zuerst");
+inline constexpr Message kSerieFormBe = Message("binär, höchstes Byte zuerst");
+inline constexpr Message kSerieFormAscii = Message("Dezimalziffern");
+inline constexpr Message kSerieFormHex = Message("Hexadezimalziffern");
+inline constexpr Message kSerieStart = Message("Erste Nummer (leer: vom Zähler):");
+inline constexpr Message kSerieSchritt = Message("Schrittweite:");
+inline constexpr Message kSerieZaehler = Message("Name des Zählers:");
+inline constexpr Message kSerieProtokoll = Message("Protokolldatei (leer: keines):");
+inline constexpr Message kSerieAnzahl = Message("Anzahl Chips (leer: bis Stopp):");
+inline constexpr Message kSerieStartKnopf = Message("Start");
+inline constexpr Message kSerieStoppKnopf = Message("Stopp");
+inline constexpr Message kSerieEinsetzen = Message("Nächsten Chip einsetzen");
+inline constexpr Message kSerieBrennt = Message("Chip %1 wird gebrannt");
+inline constexpr Message kSerieZaehlung = Message("gut: %1   fehlerhaft: %2");
+inline constexpr Message kSerieLetzte = Message("Letzte Seriennummer: %1");
+inline constexpr Message kSerieProtokollPfad = Message("Protokoll: %1");
+inline constexpr Message kSerieFeldFalsch = Message(
+    "Adresse und Länge der Seriennummer sind keine passenden ganzen Zahlen (binär 1 bis 8 "
+    "Bytes, Ziffern 1 bis 64).");
+inline constexpr Message kSerieFeldAusserhalb =
+    Message("Das Feld der Seriennummer liegt nicht im Chip (%1, %2 Bytes).");
+inline constexpr Message kSerieStartFalsch = Message("Die erste Nummer ist keine ganze Zahl.");
+inline constexpr Message kSerieSchrittFalsch =
+    Message("Die Schrittweite ist keine ganze Zahl ab 1.");
+inline constexpr Message kSerieAnzahlFalsch = Message("Die Anzahl ist keine ganze Zahl ab 1.");
+inline constexpr Message kSerieZaehlerFalsch =
+    Message("Der Name des Zählers ist kein Dateiname (nicht leer, ohne /).");
+
 // Info_Fenster
 inline constexpr Message kInfo = Message("ZUB Info");
 inline constexpr Message kInfoName = Message("ZUB\nfür die 24er Serie");
