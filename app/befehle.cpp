@@ -511,13 +511,8 @@ void Main_Fenster::onLoeschen() {
 void Main_Fenster::burn_backup(const Backup& b) {
   if (befehl_laeuft_ || refuse_pc_bus()) return;
   // A damaged file is never burnt: the question comes only for bytes that are the chip's.
-  std::string fehler;
-  const std::optional<std::vector<uint8_t>> bytes = read_backup(b, fehler);
-  if (!bytes) {
-    Meldung(qs(text::kSicherungBeschaedigt) + QLatin1Char('\n') + QString::fromStdString(fehler),
-            QMessageBox::Ok, QMessageBox::Ok);
-    return;
-  }
+  const std::optional<std::vector<uint8_t>> bytes = backup_bytes(b);
+  if (!bytes) return;
   const QString frage = QString::fromStdString(
       fill(text::kZurueckbrennenFrage,
            {b.ic_typ, b.zeit, b.ic_typ, brenner_kurzname(brenner_, modul_.Port_Adresse)}));

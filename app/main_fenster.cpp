@@ -949,16 +949,20 @@ void Main_Fenster::show_backups() {
   backup_window_->activateWindow();
 }
 
+std::optional<std::vector<uint8_t>> Main_Fenster::backup_bytes(const Backup& b) {
+  std::string fehler;
+  std::optional<std::vector<uint8_t>> bytes = read_backup(b, fehler);
+  if (!bytes)
+    Meldung(qs(text::kSicherungBeschaedigt) + QLatin1Char('\n') + QString::fromStdString(fehler),
+            QMessageBox::Ok, QMessageBox::Ok);
+  return bytes;
+}
+
 void Main_Fenster::open_backup(const Backup& b) {
   // Open is off while a command runs; so is this.
   if (befehl_laeuft_ || !ask_unsaved()) return;
-  std::string fehler;
-  const std::optional<std::vector<uint8_t>> bytes = read_backup(b, fehler);
-  if (!bytes) {
-    Meldung(qs(text::kSicherungBeschaedigt) + QLatin1Char('\n') + QString::fromStdString(fehler),
-            QMessageBox::Ok, QMessageBox::Ok);
-    return;
-  }
+  const std::optional<std::vector<uint8_t>> bytes = backup_bytes(b);
+  if (!bytes) return;
   // The listing of a 24C256 burns only as a 24C256: the window takes the type, as Erkennen does.
   if (Option_Fenster* o = option_fenster(); !o || !o->choose_type(b.ic_typ))
     modul_.IC_Typ = b.ic_typ;

@@ -134,6 +134,8 @@ class Main_Fenster : public QWidget {
   // A backup burnt back into the chip, as its type, after a question naming the type and the
   // Brenner (Nein the default): the window's Burn with its type check and its own backup first.
   void burn_backup(const Backup& b);
+  // A backup's bytes, checked; a damaged one is named in a box and gives nothing.
+  std::optional<std::vector<uint8_t>> backup_bytes(const Backup& b);
 
   // The --port text of the adapter in use (nothing: the parallel port at Port_Adresse).
   const std::optional<PortSpec>& brenner() const { return brenner_; }
