@@ -31,13 +31,13 @@
 #include <array>
 #include <system_error>
 
+#include "app/batch_window.h"
 #include "app/fehler_fenster.h"
 #include "app/hex_grid_model.h"
 #include "app/hex_grid_view.h"
 #include "app/info_fenster.h"
 #include "app/masse.h"
 #include "app/option_fenster.h"
-#include "app/serie_fenster.h"
 #include "app/sicherungen_fenster.h"
 #include "app/steuerelemente.h"
 #include "app/textdatei.h"
@@ -285,8 +285,8 @@ BackupWindow* Main_Fenster::backup_window() const {
   return offen(backup_window_) ? backup_window_.data() : nullptr;
 }
 
-Serie_Fenster* Main_Fenster::serie_fenster() const {
-  return offen(serie_fenster_) ? serie_fenster_.data() : nullptr;
+BatchWindow* Main_Fenster::batch_window() const {
+  return offen(batch_window_) ? batch_window_.data() : nullptr;
 }
 
 void Main_Fenster::Aufbauen() {
@@ -923,10 +923,10 @@ void Main_Fenster::onHilfe() {
 }
 
 void Main_Fenster::onSerie() {
-  if (!serie_fenster_) serie_fenster_ = new Serie_Fenster(*this);
-  serie_fenster_->show();
-  serie_fenster_->raise();
-  serie_fenster_->activateWindow();
+  if (!batch_window_) batch_window_ = new BatchWindow(*this);
+  batch_window_->show();
+  batch_window_->raise();
+  batch_window_->activateWindow();
 }
 
 void Main_Fenster::onInfo() {

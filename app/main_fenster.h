@@ -47,7 +47,7 @@ class Info_Fenster;
 class Instruction_Set;
 class Option_Fenster;
 class Rechteck;
-class Serie_Fenster;
+class BatchWindow;
 
 // A filter list as the program writes it ("Textdatei (*.txt)|*.txt|...") in Qt's form
 // ("Textdatei (*.txt)", ...): Qt takes the patterns from the parentheses of the shown name.
@@ -119,7 +119,7 @@ class Main_Fenster : public QWidget {
   // The windows opened from the toolbar, while they are open.
   Option_Fenster* option_fenster() const;
   // The Serie dialog, from the Burn button's context menu.
-  Serie_Fenster* serie_fenster() const;
+  BatchWindow* batch_window() const;
   Info_Fenster* info_fenster() const;
   Instruction_Set* instruction_set() const;
   BackupWindow* backup_window() const;
@@ -314,7 +314,7 @@ class Main_Fenster : public QWidget {
 
   QPointer<Option_Fenster> option_fenster_;
   QPointer<Info_Fenster> info_fenster_;
-  QPointer<Serie_Fenster> serie_fenster_;
+  QPointer<BatchWindow> batch_window_;
   QPointer<Instruction_Set> instruction_set_;
   QPointer<BackupWindow> backup_window_;
 };

@@ -95,7 +95,7 @@ inline constexpr Message kAbNaechstemStart = Message("ab dem nächsten Start");
 inline constexpr Message kTipSprache =
     Message("Die Sprache der Fenster und der Befehlszeile; sie gilt ab dem nächsten Start.");
 
-// Serie_Fenster: a production batch on the Brenner, as zub burn --batch runs it.
+// BatchWindow: a production batch on the Brenner, as zub burn --batch runs it.
 inline constexpr Message kSerieMenue = Message("Serie …");
 inline constexpr Message kSerieTitel = Message("ZUB Serie");
 inline constexpr Message kSerieAdresse = Message("Adresse der Seriennummer:");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/serie_fenster.h"
+#include "app/batch_window.h"
 #include "common/crc32.h"
 #include "tests/app/befehle/befehl_test.h"
 #include "tests/support/dateien.h"
@@ -55,7 +55,7 @@ std::vector<string> felder(const string& zeile) {
 class SerieFenster : public Befehlstest {
  protected:
   // The window on the socket of chip.bin, its editor holding a few bytes for a 24C02.
-  app::Serie_Fenster& Oeffnen() {
+  app::BatchWindow& Oeffnen() {
     chip_ = dir_ / "chip.bin";
     SockelWerker::einsetzen(chip_, {leer()});
     Einstellungen("24C02", "Hex");
@@ -76,7 +76,7 @@ class SerieFenster : public Befehlstest {
       serie->trigger();
     });
     emit Editor()->customContextMenuRequested(QPoint(5, 5));
-    app::Serie_Fenster* serie = fenster_->serie_fenster();
+    app::BatchWindow* serie = fenster_->batch_window();
     EXPECT_NE(serie, nullptr);
     return *serie;
   }
@@ -90,7 +90,7 @@ class SerieFenster : public Befehlstest {
 // Three chips: each gets the next number, big-endian at 10h, is verified and logged; the counter
 // holds the next number, as zub burn --batch leaves it, and every chip beeps.
 TEST_F(SerieFenster, ThreeChipsGetThreeSerialsTheCounterAndTheLog) {
-  app::Serie_Fenster& serie = Oeffnen();
+  app::BatchWindow& serie = Oeffnen();
   serie.address_field->setText(QStringLiteral("0x10"));
   serie.length_field->setText(QStringLiteral("4"));
   serie.form_field->setCurrentIndex(1);  // be
@@ -151,7 +151,7 @@ struct Falsch {
 class SerieFalsch : public SerieFenster, public ::testing::WithParamInterface<Falsch> {};
 
 TEST_P(SerieFalsch, SaysWhyAndWritesNothing) {
-  app::Serie_Fenster& serie = Oeffnen();
+  app::BatchWindow& serie = Oeffnen();
   serie.address_field->setText(QStringLiteral("0x10"));
   serie.length_field->setText(QStringLiteral("4"));
   serie.counter_field->setText(QStringLiteral("platine"));
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
 // In English the dialog's captions and its messages are English.
 TEST_F(SerieFenster, InEnglish) {
   EnglishTexts en;
-  app::Serie_Fenster& serie = Oeffnen();
+  app::BatchWindow& serie = Oeffnen();
   EXPECT_EQ(serie.windowTitle(), U("ZUB Batch"));
   EXPECT_EQ(serie.start_button->text(), U("Start"));
   serie.address_field->setText(QStringLiteral("0x100"));

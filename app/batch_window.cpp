@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/serie_fenster.h"
+#include "app/batch_window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -124,9 +124,8 @@ std::string text_of(const QLineEdit* feld) {
 
 }  // namespace
 
-Serie_Fenster::Serie_Fenster(Main_Fenster& fenster)
-    : QWidget(&fenster, Qt::Window), fenster_(fenster) {
-  setObjectName(QStringLiteral("Serie_Fenster"));
+BatchWindow::BatchWindow(Main_Fenster& fenster) : QWidget(&fenster, Qt::Window), fenster_(fenster) {
+  setObjectName(QStringLiteral("BatchWindow"));
   setWindowTitle(qs(text::kSerieTitel));
   setFont(Fensterschrift());
 
@@ -181,16 +180,16 @@ Serie_Fenster::Serie_Fenster(Main_Fenster& fenster)
     spalte->addWidget(l);
 }
 
-void Serie_Fenster::closeEvent(QCloseEvent* event) {
+void BatchWindow::closeEvent(QCloseEvent* event) {
   stopp_ = true;
   QWidget::closeEvent(event);
 }
 
-void Serie_Fenster::say(const QString& text) {
+void BatchWindow::say(const QString& text) {
   message_label->setText(text);
 }
 
-void Serie_Fenster::start_or_stop() {
+void BatchWindow::start_or_stop() {
   if (laeuft_) {
     stopp_ = true;
     return;
@@ -198,7 +197,7 @@ void Serie_Fenster::start_or_stop() {
   run();
 }
 
-void Serie_Fenster::run() {
+void BatchWindow::run() {
   say({});
   // Everything is read and checked before anything is written: a wrong field leaves the chip,
   // the counter and the log as they are.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Serie_Fenster: a production batch on the window's Brenner, the loop of zub burn --batch: the
+// BatchWindow: a production batch on the window's Brenner, the loop of zub burn --batch: the
 // editor's text burnt into chip after chip, each with the next serial number and a row in the
 // log. The counter and the log are the command line's files, so a batch here and one of zub burn
 // --batch at another adapter share one range of numbers.
@@ -16,9 +16,9 @@ namespace zub::app {
 
 class Main_Fenster;
 
-class Serie_Fenster : public QWidget {
+class BatchWindow : public QWidget {
  public:
-  explicit Serie_Fenster(Main_Fenster& fenster);
+  explicit BatchWindow(Main_Fenster& fenster);
 
   // Whether a batch runs (Start was pressed and it has not ended).
   bool running() const { return laeuft_; }
