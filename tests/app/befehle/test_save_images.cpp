@@ -203,7 +203,11 @@ TEST_F(SaveImages, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
     SCOPED_TRACE(antwort);
     schreiben(dir_ / "x.ihx", "alt");
     Box frage;
+    // The file dialog's own question comes and goes inside its accept(); the guard stands aside
+    // meanwhile, as it does for every box a test answers.
+    ++erwartet_;
     save_under(kIntelHex, "x", antwort, &frage);
+    --erwartet_;
     EXPECT_EQ(frage.gezeigt, 1);
     EXPECT_TRUE(frage.text.startsWith(QStringLiteral("x.ihx"))) << frage.text.toStdString();
     EXPECT_EQ(lesen(dir_ / "x.ihx"), antwort == QMessageBox::Yes
